@@ -1,0 +1,640 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace eng {
+
+// ---------------------------------------------------------------- templates and scenes
+
+Template::Template(std::string name, Build build)
+    : def_(std::make_shared<const Def>(Def{std::move(name), std::move(build)})) {}
+
+const std::string& Template::name() const {
+    static const std::string empty;
+    return def_ ? def_->name : empty;
+}
+
+void SceneManager::Register(std::string name, Builder builder) {
+    for (auto& e : scenes_)
+        if (e.name == name) {
+            e.builder = std::move(builder);
+            return;
+        }
+    scenes_.push_back({std::move(name), std::move(builder)});
+}
+
+bool SceneManager::Has(std::string_view name) const { return FindEntry(name) != nullptr; }
+
+const SceneManager::Entry* SceneManager::FindEntry(std::string_view name) const {
+    for (auto& e : scenes_)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+void SceneManager::Load(std::string_view name) {
+    if (!Has(name)) {
+        Log::Error("Scene '", name, "' couldn't be loaded because it has not been registered");
+        return;
+    }
+    pending_ = name;
+    pendingFrames_ = 0;
+}
+
+void SceneManager::LoadAsync(std::string_view name) {
+    if (!Has(name)) {
+        Log::Error("Scene '", name, "' couldn't be loaded because it has not been registered");
+        return;
+    }
+    pending_ = name;
+    pendingFrames_ = 2;
+}
+
+// ---------------------------------------------------------------- engine
+
+size_t Engine::NextServiceIndex() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) {
+    time_.SetPhysicsStep(config.physicsStep);
+}
+
+Engine::~Engine() {
+    unloading_ = true;
+    DestroyAllObjects(false);
+    for (auto& r : routines_) DestroyRoutine(r);
+    routines_.clear();
+    // Services go in reverse order of installation.
+    systems_.clear();
+    while (!services_.empty()) services_.pop_back();
+}
+
+SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    SceneObject& ref = *obj;
+    ref.order_ = ++nextOrder_;
+    ref.transform_->order_ = ref.order_;
+    objects_.push_back(std::move(obj));
+    if (parent) {
+        ref.transform_->SetParent(parent, false);
+    }
+    ref.activeInHierarchy_ = ref.activeSelf_ && (!parent || parent->object().activeInHierarchy());
+    return ref;
+}
+
+SceneObject& Engine::Spawn(const Template& t, Transform* parent) {
+    if (!t) throw MissingReference("missing reference: spawning from an empty template");
+    CreationBatch batch(*this);
+    SceneObject& root = CreateObject(t.name(), parent);
+    t.def_->build(root);
+    return root;
+}
+
+SceneObject& Engine::Spawn(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+    if (!t) throw MissingReference("missing reference: spawning from an empty template");
+    CreationBatch batch(*this);
+    SceneObject& root = CreateObject(t.name(), parent);
+    t.def_->build(root);
+    root.transform().SetPositionAndRotation(position, rotation);
+    return root;
+}
+
+void Engine::Register(Component& c) {
+    c.order_ = ++nextOrder_;
+    frameList_.push_back(&c);
+    lateList_.push_back(&c);
+    physicsList_.push_back(&c);
+    if (c.object().activeInHierarchy()) {
+        if (batchDepth_ > 0) {
+            createQueue_.emplace_back(&c);
+        } else {
+            CreateNow(c);
+        }
+    }
+}
+
+void Engine::CloseBatch() {
+    if (--batchDepth_ > 0) return;
+    // Creation may add components or spawn templates; those act at once (the batch is closed).
+    for (size_t i = 0; i < createQueue_.size(); ++i) {
+        Component* c = createQueue_[i].get();
+        if (c && !c->created_ && c->object().activeInHierarchy()) CreateNow(*c);
+    }
+    createQueue_.clear();
+}
+
+void Engine::CreateNow(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    Guard([&] { c.OnCreate(); });
+    startQueue_.emplace_back(&c);
+    if (c.enabled_ && c.object().activeInHierarchy() && !c.onEnableCalled_ && !c.dying_) {
+        c.onEnableCalled_ = true;
+        Guard([&] { c.OnEnable(); });
+    }
+}
+
+void Engine::ActivateComponent(Component& c) {
+    if (!c.created_) {
+        if (batchDepth_ > 0) {
+            createQueue_.emplace_back(&c);
+        } else {
+            CreateNow(c);
+        }
+        return;
+    }
+    if (c.enabled_ && !c.onEnableCalled_) {
+        c.onEnableCalled_ = true;
+        Guard([&] { c.OnEnable(); });
+    }
+}
+
+void Engine::DeactivateComponent(Component& c) {
+    if (c.onEnableCalled_) {
+        c.onEnableCalled_ = false;
+        Guard([&] { c.OnDisable(); });
+    }
+    StopRoutines(c);
+}
+
+void Engine::OnObjectActiveChanged(SceneObject& o) {
+    // Copy: handlers may add components to this object.
+    std::vector<Component*> comps;
+    comps.reserve(o.components_.size());
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c == o.transform_) continue;
+        if (o.activeInHierarchy_) {
+            ActivateComponent(*c);
+        } else {
+            DeactivateComponent(*c);
+        }
+    }
+}
+
+void Engine::Destroy(SceneObject& object) {
+    if (object.destroyRequested_) return;
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->destroyRequested_ = true;
+        for (Transform* c : o->transform().children()) stack.push_back(&c->object());
+    }
+    destroyObjects_.push_back(&object);
+    for (System* s : systems_) s->OnDestroyRequested(object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (&component == component.object().transform_) {
+        Log::Error("Can't destroy the transform of '", component.name(), "'; destroy the object instead");
+        return;
+    }
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    destroyComponents_.push_back(&component);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+    object.transform().root().object().persistentRoot_ = true;
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->dying_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (!o->dying_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (!o->dying_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+bool Engine::SendMessage(std::string_view objectName, std::string_view operation, std::string_view arg) {
+    SceneObject* o = Find(objectName);
+    if (!o) {
+        Log::Error("SendMessage: no active object named '", objectName, "' for ", operation);
+        return false;
+    }
+    if (!o->SendMessage(operation, arg)) {
+        Log::Error("SendMessage ", operation, " has no receiver!");
+        return false;
+    }
+    return true;
+}
+
+void Engine::PostToFrameThread(std::function<void()> fn) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+// ---------------------------------------------------------------- the loop
+
+void Engine::Frame(float unscaledDt) {
+    if (unscaledDt < 0) unscaledDt = 0;
+    if (unscaledDt > time_.maxFrameTime) unscaledDt = time_.maxFrameTime;
+    ++time_.frameCount_;
+    time_.unscaledFrameTime_ = unscaledDt;
+    time_.frameTime_ = unscaledDt * time_.timeScale_;
+    time_.realTime_ += unscaledDt;
+    time_.scaledTime_ += time_.frameTime_;
+    time_.frameSinceLoad_ += time_.frameTime_;
+
+    // 1. Host messages, input and UI events.
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) Guard(fn);
+    for (System* s : systems_) Guard([&] { s->BeginFrame(*this); });
+
+    // 2. Starts.
+    RunStarts();
+
+    // 3. Physics steps.
+    const double step = time_.physicsStep_;
+    physicsAccumulator_ += time_.frameTime_;
+    while (physicsAccumulator_ + 1e-7 >= step) {
+        physicsAccumulator_ -= step;
+        RunPhysicsStep();
+    }
+    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+
+    // 4. Frame updates.
+    Dispatch<hooks::kFrame>(frameList_, [](Component& c) { c.OnFrame(); });
+
+    // 5. Routines and delayed calls.
+    ResumeRoutines(WaitKind::Frame);
+    ResumeRoutines(WaitKind::ScaledSeconds);
+    ResumeRoutines(WaitKind::RealSeconds);
+    RunDelayedCalls();
+
+    // 6. Late frame.
+    Dispatch<hooks::kLateFrame>(lateList_, [](Component& c) { c.OnLateFrame(); });
+    for (System* s : systems_) Guard([&] { s->LateFrame(*this); });
+
+    // 7. Render.
+    for (System* s : systems_) Guard([&] { s->Render(*this); });
+
+    // 8. Destructions and scene loads.
+    FlushDestroys();
+    if (listsDirty_) CompactLists();
+    if (!scenes_.pending_.empty()) {
+        if (scenes_.pendingFrames_ > 0) {
+            --scenes_.pendingFrames_;
+        } else {
+            std::string name = std::move(scenes_.pending_);
+            scenes_.pending_.clear();
+            PerformSceneLoad(name);
+        }
+    }
+}
+
+void Engine::RunStarts() {
+    // Components started here may create others that start in the same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c || c->started_) {
+            startQueue_[i].reset();
+            continue;
+        }
+        if (!c->enabled_ || !c->object().activeInHierarchy() || c->dying_) continue;
+        c->started_ = true;
+        startQueue_[i].reset();
+        Guard([&] { c->OnStart(); });
+    }
+    std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
+}
+
+void Engine::RunPhysicsStep() {
+    time_.inPhysicsStep_ = true;
+    const float step = time_.physicsStep_;
+    Dispatch<hooks::kPhysicsStep>(physicsList_, [](Component& c) { c.OnPhysicsStep(); });
+    for (System* s : systems_) Guard([&] { s->PhysicsStep(*this, step); });
+    ++time_.physicsSteps_;
+    ResumeRoutines(WaitKind::PhysicsStep);
+    time_.physicsSinceLoad_ += step;
+    time_.inPhysicsStep_ = false;
+}
+
+template <uint32_t Hook, class Call>
+void Engine::Dispatch(std::vector<Component*>& list, Call call) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->missingHooks_ & Hook) {
+            list[i] = nullptr;
+            listsDirty_ = true;
+            continue;
+        }
+        if (!HookDispatch::Runnable(*c)) continue;
+        Guard([&] { call(*c); });
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+    } catch (...) {
+        Log::Error("unknown exception in a routine");
+    }
+}
+
+namespace detail {
+void SuspendRoutine(Routine::Handle h, WaitKind kind, double seconds) {
+    h.promise().engine->Suspend(h.promise().id, kind, seconds);
+}
+}  // namespace detail
+
+RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    uint64_t id = ++nextRoutineId_;
+    h.promise().engine = this;
+    h.promise().id = id;
+    detail::Retain(owner.lifeBlock());
+    routines_.push_back({id, h, &owner, owner.lifeBlock()});
+    // Run the first part at once. The vector may grow meanwhile, so look the entry up again.
+    size_t index = routines_.size() - 1;
+    if (!Resume(routines_[index])) {
+        for (auto& e : routines_)
+            if (e.id == id) {
+                DestroyRoutine(e);
+                break;
+            }
+    }
+    return RoutineHandle{id};
+}
+
+bool Engine::Resume(RoutineEntry& entryRef) {
+    // Returns false when the routine is finished or was cancelled while it ran.
+    uint64_t id = entryRef.id;
+    Routine::Handle h = entryRef.handle;
+    entryRef.running = true;
+    entryRef.wait = WaitKind::None;
+    h.resume();
+    // `entryRef` may have moved if the routine started others.
+    for (auto& e : routines_)
+        if (e.id == id) {
+            e.running = false;
+            return !(h.done() || e.cancelled);
+        }
+    return false;
+}
+
+void Engine::DestroyRoutine(RoutineEntry& e) {
+    if (e.handle) {
+        e.handle.destroy();
+        e.handle = {};
+    }
+    detail::Release(e.ownerLife);
+    e.ownerLife = nullptr;
+    e.cancelled = true;
+}
+
+void Engine::Suspend(uint64_t id, WaitKind kind, double seconds) {
+    for (auto& e : routines_)
+        if (e.id == id) {
+            e.wait = kind;
+            switch (kind) {
+                case WaitKind::ScaledSeconds:
+                    e.due = time_.scaledTime_ + seconds;
+                    e.mark = time_.frameCount_;
+                    break;
+                case WaitKind::RealSeconds:
+                    e.due = time_.realTime_ + seconds;
+                    e.mark = time_.frameCount_;
+                    break;
+                case WaitKind::Frame: e.mark = time_.frameCount_; break;
+                case WaitKind::PhysicsStep: e.mark = time_.physicsSteps_; break;
+                case WaitKind::None: break;
+            }
+            return;
+        }
+}
+
+void Engine::ResumeRoutines(WaitKind kind) {
+    const size_t n = routines_.size();
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.cancelled || e.wait != kind || e.running) continue;
+        if (!e.ownerLife || !e.ownerLife->alive) {
+            DestroyRoutine(e);
+            any = true;
+            continue;
+        }
+        bool due = false;
+        switch (kind) {
+            case WaitKind::Frame: due = time_.frameCount_ > e.mark; break;
+            case WaitKind::ScaledSeconds: due = time_.frameCount_ > e.mark && time_.scaledTime_ + 1e-9 >= e.due; break;
+            case WaitKind::RealSeconds: due = time_.frameCount_ > e.mark && time_.realTime_ + 1e-9 >= e.due; break;
+            case WaitKind::PhysicsStep: due = time_.physicsSteps_ > e.mark; break;
+            case WaitKind::None: break;
+        }
+        if (!due) continue;
+        uint64_t id = e.id;
+        bool alive = Resume(e);
+        if (!alive) {
+            for (auto& r : routines_)
+                if (r.id == id) DestroyRoutine(r);
+            any = true;
+        }
+    }
+    if (any) std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.handle; });
+}
+
+void Engine::StopRoutine(RoutineHandle h) {
+    for (auto& e : routines_)
+        if (e.id == h.id && !e.cancelled) {
+            if (e.running) {
+                e.cancelled = true;  // destroyed when it next suspends
+            } else {
+                DestroyRoutine(e);
+            }
+        }
+    std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.handle; });
+}
+
+void Engine::StopRoutines(const Component& owner) {
+    bool any = false;
+    for (auto& e : routines_)
+        if (e.owner == &owner && !e.cancelled) {
+            any = true;
+            if (e.running) {
+                e.cancelled = true;
+            } else {
+                DestroyRoutine(e);
+            }
+        }
+    if (any) std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.handle; });
+}
+
+size_t Engine::routineCount() const {
+    size_t n = 0;
+    for (auto& e : routines_)
+        if (!e.cancelled) ++n;
+    return n;
+}
+
+void Engine::AddDelayedCall(Component& owner, std::string name, float delay) {
+    detail::Retain(owner.lifeBlock());
+    delayed_.push_back({&owner, owner.lifeBlock(), std::move(name), time_.scaledTime_ + delay, time_.frameCount_});
+}
+
+void Engine::CancelDelayedCalls(const Component& owner, std::string_view name) {
+    for (auto& d : delayed_)
+        if (d.owner == &owner && (name.empty() || d.name == name)) d.cancelled = true;
+}
+
+bool Engine::HasDelayedCall(const Component& owner, std::string_view name) const {
+    for (auto& d : delayed_)
+        if (!d.cancelled && d.owner == &owner && d.ownerLife->alive && d.name == name) return true;
+    return false;
+}
+
+void Engine::RunDelayedCalls() {
+    const size_t n = delayed_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (delayed_[i].cancelled) continue;
+        if (!delayed_[i].ownerLife->alive) {
+            delayed_[i].cancelled = true;
+            continue;
+        }
+        if (time_.frameCount_ <= delayed_[i].frame || time_.scaledTime_ + 1e-9 < delayed_[i].due) continue;
+        delayed_[i].cancelled = true;
+        Component* owner = delayed_[i].owner;
+        std::string name = delayed_[i].name;
+        owner->CallOperation(name);
+    }
+    std::erase_if(delayed_, [](DelayedCall& d) {
+        if (!d.cancelled) return false;
+        detail::Release(d.ownerLife);
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- destruction and scene loads
+
+void Engine::DestroyTree(SceneObject& o) {
+    // Children first.
+    std::vector<Transform*> children = o.transform().children();
+    for (Transform* c : children) DestroyTree(c->object());
+    o.dying_ = true;
+    o.destroyRequested_ = true;
+    for (auto& c : o.components_) {
+        if (c.get() == o.transform_) continue;
+        Component& comp = *c;
+        if (comp.dying_) continue;
+        if (comp.onEnableCalled_) {
+            comp.onEnableCalled_ = false;
+            Guard([&] { comp.OnDisable(); });
+        }
+        StopRoutines(comp);
+        CancelDelayedCalls(comp, {});
+        if (comp.created_) Guard([&] { comp.OnDestroy(); });
+        comp.dying_ = true;
+    }
+}
+
+void Engine::FlushDestroys() {
+    // OnDestroy may request more destructions; take them in the same pass.
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(destroyComponents_);
+        for (Component* c : comps) {
+            if (c->dying_) continue;
+            if (c->onEnableCalled_) {
+                c->onEnableCalled_ = false;
+                Guard([&] { c->OnDisable(); });
+            }
+            StopRoutines(*c);
+            CancelDelayedCalls(*c, {});
+            if (c->created_) Guard([&] { c->OnDestroy(); });
+            c->dying_ = true;
+        }
+        std::vector<SceneObject*> objs;
+        objs.swap(destroyObjects_);
+        for (SceneObject* o : objs)
+            if (!o->dying_) DestroyTree(*o);
+        CompactLists();
+    }
+}
+
+void Engine::CompactLists() {
+    auto dead = [](Component* c) { return c == nullptr || c->dying_; };
+    std::erase_if(frameList_, dead);
+    std::erase_if(lateList_, dead);
+    std::erase_if(physicsList_, dead);
+    listsDirty_ = false;
+    // Delete dying components and objects. Unlink objects from their parents first.
+    for (auto& o : objects_) {
+        if (o->dying_) continue;
+        auto& comps = o->components_;
+        if (std::any_of(comps.begin(), comps.end(), [](auto& c) { return c->dying_; }))
+            std::erase_if(comps, [](auto& c) { return c->dying_; });
+    }
+    for (auto& o : objects_)
+        if (o->dying_) {
+            Transform* p = o->transform().parent();
+            if (p && !p->object().dying_) o->transform().Unlink();
+        }
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->dying_; });
+}
+
+void Engine::DestroyAllObjects(bool keepPersistent) {
+    // Objects created by OnDestroy handlers during an unload are unloaded with the rest.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool any = false;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            SceneObject& o = *objects_[i];
+            if (o.dying_ || o.transform().parent()) continue;
+            if (keepPersistent && o.persistentRoot_) continue;
+            any = true;
+            o.destroyRequested_ = true;
+            for (System* s : systems_) s->OnDestroyRequested(o);
+            DestroyTree(o);
+        }
+        destroyObjects_.clear();
+        destroyComponents_.clear();
+        CompactLists();
+        if (!any) break;
+    }
+}
+
+void Engine::PerformSceneLoad(const std::string& name) {
+    const SceneManager::Entry* entry = scenes_.FindEntry(name);
+    if (!entry) return;
+    auto builder = entry->builder;
+    unloading_ = true;
+    DestroyAllObjects(true);
+    unloading_ = false;
+    time_.frameSinceLoad_ = 0;
+    time_.physicsSinceLoad_ = 0;
+    scenes_.active_ = name;
+    ++scenes_.loadCount_;
+    {
+        CreationBatch batch(*this);
+        Guard([&] { builder(*this); });
+    }
+    for (System* s : systems_) Guard([&] { s->OnSceneLoaded(*this); });
+    scenes_.sceneLoaded.Invoke(name);
+}
+
+}  // namespace eng
