@@ -6,16 +6,20 @@
 
 namespace eng {
 
-Json JsonReader::ParseFile(const std::string& path) {
+Json ParseJson(const std::string& text, const std::string& source) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw DataError(source + ": invalid JSON: " + e.what());
+    }
+}
+
+Json ReadJsonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path + ": cannot read the file");
+    if (!in) throw DataError(path + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw DataError(path + ": invalid JSON: " + e.what());
-    }
+    return ParseJson(ss.str(), path);
 }
 
 std::string JsonReader::ChildPath(std::string_view key) const {

@@ -12,18 +12,23 @@
 
 namespace eng {
 
-using Json = nlohmann::json;
+// Keys keep the order of the file, so errors and round trips follow it.
+using Json = nlohmann::ordered_json;
 
 class DataError : public std::runtime_error {
 public:
     explicit DataError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Reads and parses a whole file. Throws DataError "path: cannot be read" or "path: invalid JSON: ...".
+Json ReadJsonFile(const std::string& path);
+// Parses text; `source` names it in the error.
+Json ParseJson(const std::string& text, const std::string& source);
+
 // A view of one JSON value with its location, for validated reading.
 class JsonReader {
 public:
-    // Reads and parses a file; unreadable files and syntax errors become DataError.
-    static Json ParseFile(const std::string& path);
+    static Json ParseFile(const std::string& path) { return ReadJsonFile(path); }
 
     JsonReader(std::string file, const Json& value, std::string path = {})
         : file_(std::move(file)), value_(&value), path_(std::move(path)) {}
