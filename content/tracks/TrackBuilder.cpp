@@ -333,8 +333,51 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     // An open route must end beyond the finish line, or drivers would stop short of it.
     if (g.waypoints.empty() || (!g.closed && end - last > 1.0f)) g.waypoints.push_back(g.PoseAt(end, 0, 0.5f).position);
 
+    if (layout.arenaSize > 0) {
+        Vec3 lo = g.samples.front().center, hi = lo;
+        for (const TrackSample& smp : g.samples) {
+            lo = glm::min(lo, smp.center);
+            hi = glm::max(hi, smp.center);
+        }
+        Vec3 c = (lo + hi) * 0.5f;
+        float h = layout.arenaSize * 0.5f, y = lo.y - 0.05f;
+        Color grass(0.3f, 0.58f, 0.24f);
+        MeshData& a = g.arena;
+        for (Vec3 p : {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z - h), Vec3(c.x + h, y, c.z + h)}) {
+            a.vertices.push_back(p);
+            a.normals.push_back(math::kUp);
+            a.uvs.push_back({(p.x - c.x) / 8, (p.z - c.z) / 8});
+            a.colors.push_back(grass);
+        }
+        Quad(a, 0, 1, 2, 3);
+        // A fence round the square, facing inwards.
+        Vec3 corners[5] = {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z + h),
+                           Vec3(c.x + h, y, c.z - h), Vec3(c.x - h, y, c.z - h)};
+        for (int k = 0; k < 4; ++k) {
+            MeshData wall;
+            Vec3 p0 = corners[k], p1 = corners[k + 1];
+            Vec3 inward = Normalized(c - (p0 + p1) * 0.5f);
+            inward.y = 0;
+            inward = Normalized(inward);
+            for (Vec3 p : {p0, p0 + Vec3(0, 2.5f, 0), p1, p1 + Vec3(0, 2.5f, 0)}) {
+                wall.vertices.push_back(p);
+                wall.normals.push_back(inward);
+                wall.uvs.push_back({0, 0});
+                wall.colors.push_back(Color(0.55f, 0.4f, 0.25f));
+            }
+            wall.indices = {0, 2, 1, 2, 3, 1};
+            if (math::Dot(math::Cross(wall.vertices[2] - wall.vertices[0], wall.vertices[1] - wall.vertices[0]), inward) < 0)
+                wall.indices = {0, 1, 2, 2, 1, 3};
+            g.walls.Append(wall);
+        }
+    }
+
     g.boundsMin = g.boundsMax = g.samples.front().center;
     for (const Vec3& v : g.walls.vertices.empty() ? g.road.vertices : g.walls.vertices) {
+        g.boundsMin = glm::min(g.boundsMin, v);
+        g.boundsMax = glm::max(g.boundsMax, v);
+    }
+    for (const Vec3& v : g.arena.vertices) {
         g.boundsMin = glm::min(g.boundsMin, v);
         g.boundsMax = glm::max(g.boundsMax, v);
     }

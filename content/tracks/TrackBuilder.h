@@ -43,6 +43,7 @@ struct TrackGeometry {
     float length = 0;
     bool closed = false;
     MeshData road, shoulders, walls;
+    MeshData arena;  // the free-roam ground, when the layout has one
     std::vector<PlacedRamp> ramps;
     Pose spawn, finish;
     float finishWidth = 12;

@@ -70,6 +70,9 @@ struct TrackLayout {
     std::vector<HazardSpec> hazards;
     std::vector<PickupSpec> pickups;
     std::vector<AiKartSpec> aiKarts;
+    // Free-roam arena: a flat square of this size around the route, fenced in. 0: none.
+    float arenaSize = 0;
+    std::string arenaSurface = "grass";
     int propSeed = 1;
     float propDensity = 0.04f;  // trees, rocks and cones per metre of track edge
 };

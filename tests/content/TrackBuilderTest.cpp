@@ -85,3 +85,42 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
         }
     }
 }
+
+TEST(TrackBuilderTest, PathWalksStraightsAndArcs) {
+    // Four right-hand quarter turns of radius 20 between 40 m straights close a loop.
+    TrackLayout t = Parse(R"({"closed": true, "path": [
+        {"straight": 40}, {"turn": 90, "radius": 20}, {"straight": 40}, {"turn": 90, "radius": 20},
+        {"straight": 40}, {"turn": 90, "radius": 20}, {"straight": 40, "climb": 0}, {"turn": 90, "radius": 20}]})");
+    TrackGeometry g = BuildTrackGeometry(t);
+    float expected = 4 * 40 + 2 * math::kPi * 20;
+    EXPECT_NEAR(g.length, expected, expected * 0.02f);
+    // The first turn goes right: towards +x from a +z start.
+    TrackSample s = g.SampleAt(40 + 31.4f);
+    EXPECT_GT(s.center.x, 15.0f);
+    EXPECT_NEAR(s.forward.x, 1.0f, 0.05f);
+    TrackLayout climb = Parse(R"({"path": [{"straight": 50, "climb": 5}, {"turn": -45, "radius": 30, "climb": -5}]})");
+    TrackGeometry cg = BuildTrackGeometry(climb);
+    EXPECT_NEAR(cg.SampleAt(50).center.y, 5.0f, 0.3f);
+    EXPECT_LT(cg.SampleAt(cg.length).center.x, -5.0f);  // a negative turn goes left
+}
+
+TEST(TrackBuilderTest, EveryShippedLayoutLoadsAndBuilds) {
+    std::vector<std::string> files = {"freemode.json"};
+    for (int i = 1; i <= 11; ++i) files.push_back((i < 10 ? "level0" : "level") + std::to_string(i) + ".json");
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        TrackLayout t = LoadTrackLayout(std::string(KART_CONTENT_DIR) + "/tracks/" + f);
+        TrackGeometry g = BuildTrackGeometry(t);
+        EXPECT_GT(g.length, 500.0f);
+        EXPECT_GT(g.waypoints.size(), 20u);
+        EXPECT_FALSE(t.aiKarts.empty());
+        for (const Vec3& v : g.road.vertices) ASSERT_TRUE(math::IsFinite(v));
+        // Loops must close without a seam: the last sample sits next to the first.
+        if (t.closed) {
+            EXPECT_LT(math::Distance(g.samples.front().center, g.samples.back().center), 3.0f);
+        }
+        // Placements lie on the track.
+        for (const auto& r : t.ramps) EXPECT_LT(r.at, g.length);
+        for (const auto& p : t.pickups) EXPECT_LT(p.at, g.length);
+    }
+}
