@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,29 @@ TEST_F(LifecycleTest, InactiveObjectCreatesOnFirstActivation) {
     g_calls.clear();
     parent.SetActive(false);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c.disable"}));
+}
+
+class DestroysOwnObject : public Component {
+protected:
+    void OnCreate() override { engine().Destroy(object()); }
+};
+
+TEST_F(LifecycleTest, ObjectDestroyedBeforeItsFirstFrameNeverStarts) {
+    Engine e;
+    HeadlessRunner run(e);
+    // Built by a scene load, which runs after the frame's deferred destructions: the object lives
+    // through one more frame before it goes.
+    e.scenes().Register("s", [](Engine& en) {
+        auto& o = en.CreateObject("o");
+        o.AddComponent<DestroysOwnObject>();
+        o.AddComponent<Recorder>("r");
+    });
+    e.scenes().Load("s");
+    run.RunFrames(3);
+    EXPECT_EQ(e.Find("o"), nullptr);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.start"), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.frame"), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.destroy"), 1);
 }
 
 TEST_F(LifecycleTest, MissingReferenceStopsOnlyThatCallback) {
