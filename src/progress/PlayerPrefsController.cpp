@@ -49,7 +49,9 @@ PlayerPrefsController::PlayerPrefsController() {
         {"SetHandlingUpgrade", &Self::SetHandlingUpgrade},
     };
     for (auto& [name, op] : numbered)
-        Expose(name, [this, name = std::string(name), op](std::string_view arg) { op(*this, ParseNumber(name, arg)); });
+        Expose(name, [this, name = std::string(name), op](std::string_view arg) {
+            op(*this, ParseNumber(name, arg));
+        });
 }
 
 void PlayerPrefsController::OnCreate() {
@@ -81,9 +83,13 @@ void PlayerPrefsController::OnStart() {
     PlayerPrefTotalLevelsUnlocked2();
 }
 
-eng::SettingsStore& PlayerPrefsController::store() const { return engine().Service<eng::SettingsStore>(); }
+eng::SettingsStore& PlayerPrefsController::store() const {
+    return engine().Service<eng::SettingsStore>();
+}
 
-bool PlayerPrefsController::ReadFlag(std::string_view key) const { return store().GetInt(key) != 0; }
+bool PlayerPrefsController::ReadFlag(std::string_view key) const {
+    return store().GetInt(key) != 0;
+}
 
 void PlayerPrefsController::CreateIfAbsent(std::string_view key, int32_t value) {
     if (!store().HasKey(key)) store().SetInt(key, value);
@@ -95,45 +101,39 @@ std::string PlayerPrefsController::ItemKey(std::string_view base, int32_t number
 
 int32_t PlayerPrefsController::AddToStored(std::string_view key, int32_t delta) {
     // Wraps like the 32-bit arithmetic of the stored format instead of overflowing.
-    int32_t value = static_cast<int32_t>(static_cast<uint32_t>(store().GetInt(key)) + static_cast<uint32_t>(delta));
+    int32_t value =
+        static_cast<int32_t>(static_cast<uint32_t>(store().GetInt(key)) + static_cast<uint32_t>(delta));
     store().SetInt(key, value);
     return value;
 }
 
 // ---- loads ----
 
-void PlayerPrefsController::PlayerPrefRateUs() { isRateUs = ReadFlag(rateUs); }
-void PlayerPrefsController::PlayerPrefMusicOn() { isMusicOn = ReadFlag(musicOn); }
-void PlayerPrefsController::PlayerPrefSoundOn() { isSoundOn = ReadFlag(soundOn); }
-void PlayerPrefsController::PlayerPrefTotalCoin() { totalCoinsValue = store().GetInt(totalCoins); }
-void PlayerPrefsController::PlayerPrefTotalLevelsUnlocked1() { totalLevelsUnlocked1 = store().GetInt(levelsUnlocked1); }
-void PlayerPrefsController::PlayerPrefTotalLevelsUnlocked2() { totalLevelsUnlocked2 = store().GetInt(levelsUnlocked2); }
+void PlayerPrefsController::PlayerPrefRateUs() {
+    isRateUs = ReadFlag(rateUs);
+}
+void PlayerPrefsController::PlayerPrefMusicOn() {
+    isMusicOn = ReadFlag(musicOn);
+}
+void PlayerPrefsController::PlayerPrefSoundOn() {
+    isSoundOn = ReadFlag(soundOn);
+}
+void PlayerPrefsController::PlayerPrefTotalCoin() {
+    totalCoinsValue = store().GetInt(totalCoins);
+}
+void PlayerPrefsController::PlayerPrefTotalLevelsUnlocked1() {
+    totalLevelsUnlocked1 = store().GetInt(levelsUnlocked1);
+}
+void PlayerPrefsController::PlayerPrefTotalLevelsUnlocked2() {
+    totalLevelsUnlocked2 = store().GetInt(levelsUnlocked2);
+}
 
 // ---- switches ----
 
-void PlayerPrefsController::SetRateUs() {
-    store().SetInt(rateUs, 1);
-    PlayerPrefRateUs();
-}
-void PlayerPrefsController::UnSetRateUs() {
-    store().SetInt(rateUs, 0);
-    PlayerPrefRateUs();
-}
-void PlayerPrefsController::SetMusicOn() {
-    store().SetInt(musicOn, 1);
-    PlayerPrefMusicOn();
-}
-void PlayerPrefsController::SetMusicOff() {
-    store().SetInt(musicOn, 0);
-    PlayerPrefMusicOn();
-}
-void PlayerPrefsController::SetSoundOn() {
-    store().SetInt(soundOn, 1);
-    PlayerPrefSoundOn();
-}
-void PlayerPrefsController::SetSoundOff() {
-    store().SetInt(soundOn, 0);
-    PlayerPrefSoundOn();
+void PlayerPrefsController::WriteFlag(std::string_view key, bool on,
+                                      void (PlayerPrefsController::*reload)()) {
+    store().SetInt(key, on ? 1 : 0);
+    (this->*reload)();
 }
 
 // ---- coins and levels ----
@@ -176,10 +176,18 @@ void PlayerPrefsController::PlayerPrefAnimalData(int32_t value) {
     }
 }
 
-void PlayerPrefsController::SetPlayerData(int32_t value) { store().SetInt(ItemKey(player, value), 1); }
-void PlayerPrefsController::SetAnimalData(int32_t value) { store().SetInt(ItemKey(animal, value), 1); }
-bool PlayerPrefsController::CheckPlayerData(int32_t value) { return store().GetInt(ItemKey(player, value)) == 0; }
-bool PlayerPrefsController::CheckAnimalData(int32_t value) { return store().GetInt(ItemKey(animal, value)) == 0; }
+void PlayerPrefsController::SetPlayerData(int32_t value) {
+    store().SetInt(ItemKey(player, value), 1);
+}
+void PlayerPrefsController::SetAnimalData(int32_t value) {
+    store().SetInt(ItemKey(animal, value), 1);
+}
+bool PlayerPrefsController::CheckPlayerData(int32_t value) {
+    return store().GetInt(ItemKey(player, value)) == 0;
+}
+bool PlayerPrefsController::CheckAnimalData(int32_t value) {
+    return store().GetInt(ItemKey(animal, value)) == 0;
+}
 
 int32_t PlayerPrefsController::CheckSpeedUpgrade(int32_t playerNumber) {
     return speedUpgradeValue = store().GetInt(ItemKey(speedUpgrade, playerNumber));
@@ -191,15 +199,8 @@ int32_t PlayerPrefsController::CheckHandlingUpgrade(int32_t playerNumber) {
     return handlingUpgradeValue = store().GetInt(ItemKey(handlingUpgrade, playerNumber));
 }
 
-void PlayerPrefsController::SetSpeedUpgrade(int32_t playerNumber) {
-    AddToStored(ItemKey(speedUpgrade, playerNumber), 1);
-    CheckSpeedUpgrade(playerNumber);
-}
-void PlayerPrefsController::SetBrakingUpgrade(int32_t playerNumber) {
-    AddToStored(ItemKey(brakingUpgrade, playerNumber), 1);
-    CheckBrakingUpgrade(playerNumber);
-}
-void PlayerPrefsController::SetHandlingUpgrade(int32_t playerNumber) {
-    AddToStored(ItemKey(handlingUpgrade, playerNumber), 1);
-    CheckHandlingUpgrade(playerNumber);
+void PlayerPrefsController::RaiseUpgrade(std::string_view base, int32_t playerNumber,
+                                         int32_t (PlayerPrefsController::*check)(int32_t)) {
+    AddToStored(ItemKey(base, playerNumber), 1);
+    (this->*check)(playerNumber);
 }

@@ -66,12 +66,12 @@ public:
     int32_t CheckTotalLevelsUnlocked2() const { return totalLevelsUnlocked2; }
 
     // Switches: write the flag, then reload its copy.
-    void SetRateUs();
-    void UnSetRateUs();
-    void SetMusicOn();
-    void SetMusicOff();
-    void SetSoundOn();
-    void SetSoundOff();
+    void SetRateUs() { WriteFlag(rateUs, true, &PlayerPrefsController::PlayerPrefRateUs); }
+    void UnSetRateUs() { WriteFlag(rateUs, false, &PlayerPrefsController::PlayerPrefRateUs); }
+    void SetMusicOn() { WriteFlag(musicOn, true, &PlayerPrefsController::PlayerPrefMusicOn); }
+    void SetMusicOff() { WriteFlag(musicOn, false, &PlayerPrefsController::PlayerPrefMusicOn); }
+    void SetSoundOn() { WriteFlag(soundOn, true, &PlayerPrefsController::PlayerPrefSoundOn); }
+    void SetSoundOff() { WriteFlag(soundOn, false, &PlayerPrefsController::PlayerPrefSoundOn); }
 
     // Read-modify-write on the stored value (the coin store may have written it directly).
     void AddTotalCoins(int32_t value);
@@ -91,9 +91,16 @@ public:
     int32_t CheckSpeedUpgrade(int32_t playerNumber);
     int32_t CheckBrakingUpgrade(int32_t playerNumber);
     int32_t CheckHandlingUpgrade(int32_t playerNumber);
-    void SetSpeedUpgrade(int32_t playerNumber);
-    void SetBrakingUpgrade(int32_t playerNumber);
-    void SetHandlingUpgrade(int32_t playerNumber);
+    // Stored level + 1, then the matching check.
+    void SetSpeedUpgrade(int32_t n) {
+        RaiseUpgrade(speedUpgrade, n, &PlayerPrefsController::CheckSpeedUpgrade);
+    }
+    void SetBrakingUpgrade(int32_t n) {
+        RaiseUpgrade(brakingUpgrade, n, &PlayerPrefsController::CheckBrakingUpgrade);
+    }
+    void SetHandlingUpgrade(int32_t n) {
+        RaiseUpgrade(handlingUpgrade, n, &PlayerPrefsController::CheckHandlingUpgrade);
+    }
 
 protected:
     void OnCreate() override;
@@ -106,4 +113,7 @@ private:
     // "Base" + n.
     static std::string ItemKey(std::string_view base, int32_t number);
     int32_t AddToStored(std::string_view key, int32_t delta);
+    void WriteFlag(std::string_view key, bool on, void (PlayerPrefsController::*reload)());
+    void RaiseUpgrade(std::string_view base, int32_t playerNumber,
+                      int32_t (PlayerPrefsController::*check)(int32_t));
 };

@@ -86,8 +86,8 @@ TEST(Application, SystemOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
     std::string marker = (dir.path / "shell-ran").string();
     {
         std::ofstream script(dir.path / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record << ".tmp'\n/bin/mv '" << record << ".tmp' '"
-               << record << "'\n";
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record << ".tmp'\n/bin/mv '" << record
+               << ".tmp' '" << record << "'\n";
     }
     chmod((dir.path / "xdg-open").c_str(), 0700);
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";

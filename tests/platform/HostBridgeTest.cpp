@@ -91,10 +91,12 @@ TEST_F(DesktopFixture, ServicePagesOpenTheirLinksAndAdsAreOnlyLogged) {
     s.serviceUrl = "https://support.example.org/kart";
     const DesktopHost& host = Install(s);
     ScopedLogCapture log;
-    for (const char* m : {"YinSi", "KeFu", "MoreGame", "ChaPing", "OnPanelCha", "InGameCha"}) CallHost(engine, m);
+    for (const char* m : {"YinSi", "KeFu", "MoreGame", "ChaPing", "OnPanelCha", "InGameCha"})
+        CallHost(engine, m);
     run.RunFrames(1);
-    EXPECT_EQ(opened, (std::vector<std::string>{host.settings().privacyUrl, "https://support.example.org/kart",
-                                                host.settings().moreGamesUrl}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{host.settings().privacyUrl, "https://support.example.org/kart",
+                                        host.settings().moreGamesUrl}));
     EXPECT_TRUE(menu->received.empty());
     EXPECT_TRUE(garage->received.empty());
     EXPECT_EQ(log->Count("desktop host: ChaPing"), 1);

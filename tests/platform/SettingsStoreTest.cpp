@@ -60,7 +60,8 @@ TEST_P(StoreContract, AbsentKeysReadZeroAndWritesReadBack) {
 
 TEST_P(StoreContract, AwkwardKeysAreStoredVerbatim) {
     auto store = Make();
-    for (size_t i = 0; i < kAwkwardKeys.size(); ++i) store->SetInt(kAwkwardKeys[i], static_cast<int32_t>(i + 1));
+    for (size_t i = 0; i < kAwkwardKeys.size(); ++i)
+        store->SetInt(kAwkwardKeys[i], static_cast<int32_t>(i + 1));
     for (size_t i = 0; i < kAwkwardKeys.size(); ++i) {
         SCOPED_TRACE("key #" + std::to_string(i));
         EXPECT_TRUE(store->HasKey(kAwkwardKeys[i]));
@@ -76,10 +77,12 @@ TEST(SqliteStore, ValuesSurviveReopening) {
     TempDir dir;
     {
         SqliteStore store(dir.path);
-        for (size_t i = 0; i < kAwkwardKeys.size(); ++i) store.SetInt(kAwkwardKeys[i], static_cast<int32_t>(i * 10));
+        for (size_t i = 0; i < kAwkwardKeys.size(); ++i)
+            store.SetInt(kAwkwardKeys[i], static_cast<int32_t>(i * 10));
     }
     SqliteStore store(dir.path);
-    for (size_t i = 0; i < kAwkwardKeys.size(); ++i) EXPECT_EQ(store.GetInt(kAwkwardKeys[i]), static_cast<int32_t>(i * 10));
+    for (size_t i = 0; i < kAwkwardKeys.size(); ++i)
+        EXPECT_EQ(store.GetInt(kAwkwardKeys[i]), static_cast<int32_t>(i * 10));
 }
 
 TEST(SqliteStore, CreatesOwnerOnlyDirectoriesAndFiles) {
@@ -90,7 +93,7 @@ TEST(SqliteStore, CreatesOwnerOnlyDirectoriesAndFiles) {
         SqliteStore store(data);
         store.SetInt("k", 1);
         auto mode = [](const fs::path& p) {
-            struct stat st{};
+            struct stat st {};
             EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
             return st.st_mode & 0777;
         };
@@ -109,7 +112,7 @@ TEST(SqliteStore, ExistingFileIsTightenedToOwnerOnly) {
     fs::path file = dir.path / "settings.db";
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
     SqliteStore store(dir.path);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -149,7 +152,8 @@ struct DamageCase {
 };
 
 const DamageCase kDamage[] = {
-    {"garbage", [](const fs::path& d) { WriteAll(d / "settings.db", std::string(5000, 'x') + "not a database"); }},
+    {"garbage",
+     [](const fs::path& d) { WriteAll(d / "settings.db", std::string(5000, 'x') + "not a database"); }},
     // The header survives, so SQLite opens it; only the integrity check finds the missing pages.
     {"truncated", MakeTruncatedDatabase},
     // Something that can never be opened as a file.

@@ -57,9 +57,15 @@ struct PrefsFixture : ::testing::Test {
 TEST_F(PrefsFixture, FirstLaunchCreatesTheStartUpKeysAndLoadsTheCopies) {
     PlayerPrefsController& prefs = Boot();
     const std::pair<const char*, int32_t> startUp[] = {
-        {"TotalCoins", 0},        {"RateUs", 0},         {"MusicOn", 1},
-        {"SoundOn", 1},           {"LevelUnlocked1", 1}, {"LevelUnlocked2", 1},
-        {"PlayerSpeedUpgrade", 0}, {"PlayerBrakingUpgrade", 0}, {"PlayerHandlingUpgrade", 0},
+        {"TotalCoins", 0},
+        {"RateUs", 0},
+        {"MusicOn", 1},
+        {"SoundOn", 1},
+        {"LevelUnlocked1", 1},
+        {"LevelUnlocked2", 1},
+        {"PlayerSpeedUpgrade", 0},
+        {"PlayerBrakingUpgrade", 0},
+        {"PlayerHandlingUpgrade", 0},
     };
     for (auto [key, value] : startUp) {
         EXPECT_TRUE(Has(key)) << key;
@@ -96,7 +102,8 @@ TEST_F(PrefsFixture, PerItemKeysRunFromOneToCount) {
     PlayerPrefsController& prefs = Boot();
     prefs.PlayerPrefPlayerData(3);
     prefs.PlayerPrefAnimalData(2);
-    for (const char* base : {"Player", "PlayerSpeedUpgrade", "PlayerBrakingUpgrade", "PlayerHandlingUpgrade"}) {
+    for (const char* base :
+         {"Player", "PlayerSpeedUpgrade", "PlayerBrakingUpgrade", "PlayerHandlingUpgrade"}) {
         for (int n = 1; n <= 3; ++n) {
             EXPECT_TRUE(Has(base + std::to_string(n))) << base << n;
             EXPECT_EQ(Stored(base + std::to_string(n)), 0);
@@ -165,14 +172,16 @@ TEST_F(PrefsFixture, UpgradesCountUpFromTheStoredLevel) {
         int32_t PlayerPrefsController::*copy;
     };
     const Case cases[] = {
-        {"PlayerSpeedUpgrade1", &PlayerPrefsController::SetSpeedUpgrade, &PlayerPrefsController::speedUpgradeValue},
+        {"PlayerSpeedUpgrade1", &PlayerPrefsController::SetSpeedUpgrade,
+         &PlayerPrefsController::speedUpgradeValue},
         {"PlayerBrakingUpgrade1", &PlayerPrefsController::SetBrakingUpgrade,
          &PlayerPrefsController::brakingUpgradeValue},
         {"PlayerHandlingUpgrade1", &PlayerPrefsController::SetHandlingUpgrade,
          &PlayerPrefsController::handlingUpgradeValue},
     };
     for (const Case& c : cases) {
-        store->inner.SetInt(c.key, 3);  // the top level: the garage does not offer more, the store does not cap
+        store->inner.SetInt(c.key,
+                            3);  // the top level: the garage does not offer more, the store does not cap
         (prefs.*c.set)(1);
         EXPECT_EQ(Stored(c.key), 4) << c.key;
         EXPECT_EQ(prefs.*c.copy, 4) << c.key;

@@ -35,9 +35,13 @@ std::string Printable(std::string_view url) {
 
 Application::Application(Engine& engine, LinkOpener opener) : engine_(engine), opener_(std::move(opener)) {}
 
-void Application::Quit() { engine_.RequestQuit(); }
+void Application::Quit() {
+    engine_.RequestQuit();
+}
 
-bool Application::IsDevelopment() const { return engine_.developmentMode(); }
+bool Application::IsDevelopment() const {
+    return engine_.developmentMode();
+}
 
 bool Application::IsOpenableLink(std::string_view url) {
     size_t rest;

@@ -8,9 +8,9 @@
 namespace eng {
 
 struct DesktopHostSettings {
-    std::string mainMenuObject = "MainMenuController";         // receives InitQuDao
-    std::string garageObject = "PlayerSelecionController";     // receives AddMoneyCallBack
-    std::string channel = "1";                                 // InitQuDao argument: 1 = more-games page
+    std::string mainMenuObject = "MainMenuController";      // receives InitQuDao
+    std::string garageObject = "PlayerSelecionController";  // receives AddMoneyCallBack
+    std::string channel = "1";                              // InitQuDao argument: 1 = more-games page
     std::string privacyUrl = "https://kart-racer.example.com/privacy";
     std::string serviceUrl = "https://kart-racer.example.com/support";
     std::string moreGamesUrl = "https://kart-racer.example.com/games";

@@ -7,7 +7,9 @@ namespace eng {
 HostCallError::HostCallError(std::string_view method, std::string_view why)
     : std::runtime_error("host call \"" + std::string(method) + "\" failed: " + std::string(why)) {}
 
-void NoHost::Call(std::string_view method) { throw HostCallError(method, "no host activity"); }
+void NoHost::Call(std::string_view method) {
+    throw HostCallError(method, "no host activity");
+}
 
 void CallHost(Engine& engine, std::string_view method) {
     if (HostActivity* host = engine.TryService<HostActivity>()) {

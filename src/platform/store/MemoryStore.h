@@ -13,7 +13,9 @@ public:
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
     }
-    void SetInt(std::string_view key, int32_t value) override { values_.insert_or_assign(std::string(key), value); }
+    void SetInt(std::string_view key, int32_t value) override {
+        values_.insert_or_assign(std::string(key), value);
+    }
     size_t size() const { return values_.size(); }
 
 private:

@@ -114,7 +114,9 @@ SqliteStore::SqliteStore(const fs::path& directory) : file_(directory / kFileNam
                aside.string(), "' and started a fresh store");
 }
 
-SqliteStore::~SqliteStore() { Close(); }
+SqliteStore::~SqliteStore() {
+    Close();
+}
 
 void SqliteStore::Close() {
     for (sqlite3_stmt** s : {&has_, &get_, &set_}) {
@@ -137,8 +139,8 @@ std::string SqliteStore::TryOpen(bool& damaged) {
     ::fchmod(fd, 0600);
     ::close(fd);
 
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     auto failure = [&](int code, const char* step) {
         damaged = IsDamage(code);
         return std::string(step) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
@@ -174,7 +176,8 @@ std::string SqliteStore::TryOpen(bool& damaged) {
 
     const char* setup =
         "PRAGMA synchronous=FULL;"
-        "CREATE TABLE IF NOT EXISTS settings(key BLOB PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;";
+        "CREATE TABLE IF NOT EXISTS settings(key BLOB PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT "
+        "ROWID;";
     rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(rc, "set-up");
 
@@ -184,7 +187,9 @@ std::string SqliteStore::TryOpen(bool& damaged) {
     } statements[] = {
         {&has_, "SELECT 1 FROM settings WHERE key = ?1"},
         {&get_, "SELECT value FROM settings WHERE key = ?1"},
-        {&set_, "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&set_,
+         "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+         "excluded.value"},
     };
     for (auto& s : statements) {
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
@@ -194,13 +199,13 @@ std::string SqliteStore::TryOpen(bool& damaged) {
 }
 
 void SqliteStore::Fail(const char* what, std::string_view key) const {
-    throw StoreError(file_.string() + ": " + what + " of key '" + std::string(key) + "' failed: " + sqlite3_errmsg(db_));
+    throw StoreError(file_.string() + ": " + what + " of key '" + std::string(key) +
+                     "' failed: " + sqlite3_errmsg(db_));
 }
 
 bool SqliteStore::HasKey(std::string_view key) const {
     StatementUse use{has_};
-    if (!BindKey(has_, key))
-        Fail("lookup", key);
+    if (!BindKey(has_, key)) Fail("lookup", key);
     int rc = sqlite3_step(has_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("lookup", key);
     return rc == SQLITE_ROW;
@@ -208,8 +213,7 @@ bool SqliteStore::HasKey(std::string_view key) const {
 
 int32_t SqliteStore::GetInt(std::string_view key) const {
     StatementUse use{get_};
-    if (!BindKey(get_, key))
-        Fail("read", key);
+    if (!BindKey(get_, key)) Fail("read", key);
     int rc = sqlite3_step(get_);
     if (rc == SQLITE_DONE) return 0;
     if (rc != SQLITE_ROW) Fail("read", key);
@@ -218,9 +222,7 @@ int32_t SqliteStore::GetInt(std::string_view key) const {
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
     StatementUse use{set_};
-    if (!BindKey(set_, key) ||
-        sqlite3_bind_int64(set_, 2, value) != SQLITE_OK)
-        Fail("write", key);
+    if (!BindKey(set_, key) || sqlite3_bind_int64(set_, 2, value) != SQLITE_OK) Fail("write", key);
     // Autocommit: the statement is its own transaction, committed (and synced) before step returns.
     if (sqlite3_step(set_) != SQLITE_DONE) Fail("write", key);
 }
@@ -235,7 +237,8 @@ fs::path DefaultDataDirectory(const std::string& game) {
         passwd pw{};
         passwd* found = nullptr;
         char buf[4096];
-        if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir) homeDir = found->pw_dir;
+        if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
+            homeDir = found->pw_dir;
     }
     if (homeDir.empty()) throw StoreError("no data directory: neither XDG_DATA_HOME nor HOME is set");
     return fs::path(homeDir) / ".local" / "share" / game;

@@ -31,13 +31,15 @@ void AndroidHost::Call(std::string_view method) {
 #else
         void** attached = reinterpret_cast<void**>(&env);  // the desktop JDK's declaration differs
 #endif
-        if (vm_->AttachCurrentThread(attached, nullptr) != JNI_OK) throw HostCallError(method, "no JNI environment");
+        if (vm_->AttachCurrentThread(attached, nullptr) != JNI_OK)
+            throw HostCallError(method, "no JNI environment");
     }
     std::string name(method);
     // Declared in release order: the activity goes before the player class.
     LocalRef player{env, env->FindClass(playerClass_.c_str())};
     if (TakeException(env) || !player.ref) throw HostCallError(method, "no player class " + playerClass_);
-    jfieldID field = env->GetStaticFieldID(static_cast<jclass>(player.ref), "currentActivity", "Landroid/app/Activity;");
+    jfieldID field =
+        env->GetStaticFieldID(static_cast<jclass>(player.ref), "currentActivity", "Landroid/app/Activity;");
     if (TakeException(env) || !field) throw HostCallError(method, "no currentActivity field");
     LocalRef activity{env, env->GetStaticObjectField(static_cast<jclass>(player.ref), field)};
     if (TakeException(env) || !activity.ref) throw HostCallError(method, "no host activity");
