@@ -174,3 +174,22 @@ TEST_F(LifecycleTest, RoutinesFollowScaledTimeAndStopWithOwner) {
     EXPECT_EQ(steps, 26);
     EXPECT_EQ(e.routineCount(), 0u);
 }
+
+namespace {
+class Buttons : public Component {
+public:
+    std::vector<std::string> pressed;
+    Buttons() { ExposeMembers(this, {{"Play", &Buttons::Play}, {"Home", &Buttons::Home}}); }
+    void Play() { pressed.push_back("Play"); }
+    void Home() { pressed.push_back("Home"); }
+};
+}  // namespace
+
+TEST(ExposeMembers, NamesReachTheirMembers) {
+    Engine e;
+    auto& b = e.CreateObject("ui").AddComponent<Buttons>();
+    EXPECT_TRUE(b.object().SendMessage("Home"));
+    EXPECT_TRUE(b.CallOperation("Play"));
+    EXPECT_FALSE(b.CallOperation("Quit"));
+    EXPECT_EQ(b.pressed, (std::vector<std::string>{"Home", "Play"}));
+}
