@@ -20,23 +20,20 @@ int32_t ParseNumber(std::string_view operation, std::string_view arg) {
 
 PlayerPrefsController::PlayerPrefsController() {
     using Self = PlayerPrefsController;
-    const std::pair<const char*, void (Self::*)()> plain[] = {
-        {"PlayerPrefRateUs", &Self::PlayerPrefRateUs},
-        {"PlayerPrefMusicOn", &Self::PlayerPrefMusicOn},
-        {"PlayerPrefSoundOn", &Self::PlayerPrefSoundOn},
-        {"PlayerPrefTotalCoin", &Self::PlayerPrefTotalCoin},
-        {"PlayerPrefTotalLevelsUnlocked1", &Self::PlayerPrefTotalLevelsUnlocked1},
-        {"PlayerPrefTotalLevelsUnlocked2", &Self::PlayerPrefTotalLevelsUnlocked2},
-        {"SetRateUs", &Self::SetRateUs},
-        {"UnSetRateUs", &Self::UnSetRateUs},
-        {"SetMusicOn", &Self::SetMusicOn},
-        {"SetMusicOff", &Self::SetMusicOff},
-        {"SetSoundOn", &Self::SetSoundOn},
-        {"SetSoundOff", &Self::SetSoundOff},
-        {"UnlockNextLevel1", &Self::UnlockNextLevel1},
-        {"UnlockNextLevel2", &Self::UnlockNextLevel2},
-    };
-    for (auto [name, op] : plain) Expose(name, [this, op] { (this->*op)(); });
+    ExposeMembers(this, {{"PlayerPrefRateUs", &Self::PlayerPrefRateUs},
+                         {"PlayerPrefMusicOn", &Self::PlayerPrefMusicOn},
+                         {"PlayerPrefSoundOn", &Self::PlayerPrefSoundOn},
+                         {"PlayerPrefTotalCoin", &Self::PlayerPrefTotalCoin},
+                         {"PlayerPrefTotalLevelsUnlocked1", &Self::PlayerPrefTotalLevelsUnlocked1},
+                         {"PlayerPrefTotalLevelsUnlocked2", &Self::PlayerPrefTotalLevelsUnlocked2},
+                         {"SetRateUs", &Self::SetRateUs},
+                         {"UnSetRateUs", &Self::UnSetRateUs},
+                         {"SetMusicOn", &Self::SetMusicOn},
+                         {"SetMusicOff", &Self::SetMusicOff},
+                         {"SetSoundOn", &Self::SetSoundOn},
+                         {"SetSoundOff", &Self::SetSoundOff},
+                         {"UnlockNextLevel1", &Self::UnlockNextLevel1},
+                         {"UnlockNextLevel2", &Self::UnlockNextLevel2}});
     const std::pair<const char*, std::function<void(Self&, int32_t)>> numbered[] = {
         {"AddTotalCoins", &Self::AddTotalCoins},
         {"SubtractTotalCoins", &Self::SubtractTotalCoins},
