@@ -1,0 +1,41 @@
+#pragma once
+// The sun (a directional light shining along its transform's +z) and the scene's ambient light
+// and fog. Without a light the renderer uses a soft default sun; without RenderSettings, a grey
+// ambient and no fog.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace eng {
+
+class Engine;
+
+class Light : public Component {
+public:
+    Color color{1.0f, 0.96f, 0.9f, 1.0f};
+    float intensity = 1;
+    bool shadows = true;
+
+    // The first enabled light, or nullptr.
+    static Light* Main(Engine& engine);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class RenderSettings : public Component {
+public:
+    Color ambientColor{0.35f, 0.38f, 0.45f, 1.0f};
+    bool fog = false;
+    Color fogColor{0.7f, 0.78f, 0.86f, 1.0f};
+    float fogStart = 50;  // linear fog, distance from the camera
+    float fogEnd = 300;
+
+    static RenderSettings* Main(Engine& engine);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace eng

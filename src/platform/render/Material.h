@@ -1,0 +1,28 @@
+#pragma once
+// Surface look shared by many renderers: changing a shared material's colour changes all of them.
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
+
+namespace eng {
+
+class Material {
+public:
+    Material() = default;
+    explicit Material(const Color& c, std::string n = {}) : name(std::move(n)), color(c) {}
+    static std::shared_ptr<Material> Create(const Color& c = Color(), std::string name = {}) {
+        return std::make_shared<Material>(c, std::move(name));
+    }
+
+    std::string name;
+    Color color;                       // multiplies the texture and the vertex colours
+    std::shared_ptr<Texture> texture;  // optional
+    bool transparent = false;          // drawn after opaque geometry, back to front, alpha blended
+    bool unlit = false;                // ignores the light (signs, sky, effects)
+    bool doubleSided = false;          // no back-face culling
+    bool additive = false;             // with transparent: adds instead of blending (flames, sparks)
+};
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// Triangle meshes built by code (tracks, karts, tire marks). Shared as std::shared_ptr<Mesh>.
+//
+// Winding: a triangle is seen from its front when its corners run clockwise on screen, so its
+// normal is cross(b - a, c - a) in the game's left-handed world (x right, y up, z forward).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+// Axis-aligned box.
+struct Bounds {
+    Vec3 center{0.0f};
+    Vec3 extents{0.0f};  // half the size
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+    Vec3 size() const { return extents * 2.0f; }
+    bool Contains(const Vec3& p) const;
+    void Encapsulate(const Vec3& p);
+};
+
+class Mesh {
+public:
+    Mesh() = default;
+    static std::shared_ptr<Mesh> Create() { return std::make_shared<Mesh>(); }
+    // A unit cube centred on the origin, 24 vertices with flat normals.
+    static std::shared_ptr<Mesh> Cube(const Vec3& size = Vec3(1.0f), const Color& color = Color());
+    // A flat quad in the xz plane facing +y.
+    static std::shared_ptr<Mesh> Plane(float width, float depth, const Color& color = Color());
+
+    const std::vector<Vec3>& vertices() const { return vertices_; }
+    const std::vector<int>& triangles() const { return triangles_; }
+    const std::vector<Vec2>& uv() const { return uv_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<Vec3>& normals() const { return normals_; }
+    const std::vector<Vec4>& tangents() const { return tangents_; }
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+
+    // Setting fewer vertices than the triangles reference drops the triangles (set them again).
+    void SetVertices(std::vector<Vec3> v);
+    // Throws std::invalid_argument naming the entry when the count is not a multiple of 3 or an
+    // index is outside the vertices.
+    void SetTriangles(std::vector<int> t);
+    // UVs, colours and normals must have one entry per vertex (or none); otherwise
+    // std::invalid_argument with both counts.
+    void SetUVs(std::vector<Vec2> uv);
+    void SetColors(std::vector<Color> colors);
+    void SetNormals(std::vector<Vec3> normals);
+    void Clear();
+
+    // Smooth normals: the area-weighted average of the faces around each vertex.
+    void RecalculateNormals();
+    void RecalculateBounds();
+    // Tangents along +u in each triangle's plane, w = handedness; needs UVs and normals.
+    void RecalculateTangents();
+    const Bounds& bounds() const { return bounds_; }
+
+    // Bumped by every change; the renderer re-uploads when it differs from what it holds.
+    uint64_t version() const { return version_; }
+
+private:
+    void CheckCount(size_t count, const char* field) const;
+    std::vector<Vec3> vertices_;
+    std::vector<int> triangles_;
+    std::vector<Vec2> uv_;
+    std::vector<Color> colors_;
+    std::vector<Vec3> normals_;
+    std::vector<Vec4> tangents_;
+    Bounds bounds_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#include "platform/render/Texture.h"
+
+#include <stb_image.h>
+
+#include <stdexcept>
+
+namespace eng {
+
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : width_(width), height_(height) {
+    if (width <= 0 || height <= 0)
+        throw std::invalid_argument("Texture: size " + std::to_string(width) + "x" + std::to_string(height) +
+                                    " is not positive");
+    SetPixels(std::move(rgba));
+}
+
+void Texture::SetPixels(std::vector<uint8_t> rgba) {
+    size_t want = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+    if (rgba.size() != want)
+        throw std::invalid_argument("Texture: pixels has " + std::to_string(rgba.size()) + " bytes, expected " +
+                                    std::to_string(want));
+    rgba_ = std::move(rgba);
+    ++version_;
+}
+
+std::shared_ptr<Texture> Texture::Solid(const Color& c) {
+    return std::make_shared<Texture>(1, 1, std::vector<uint8_t>{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        throw std::runtime_error(path + ": cannot read image (" + (why ? why : "unknown reason") + ")");
+    }
+    std::vector<uint8_t> px(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    return std::make_shared<Texture>(w, h, std::move(px));
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+// An RGBA8 image shared by materials and UI images. Rows run bottom to top (row 0 is the bottom).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+class Texture {
+public:
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+    static std::shared_ptr<Texture> Solid(const Color& c);
+    // Throws std::runtime_error naming the file when it cannot be read as an image.
+    static std::shared_ptr<Texture> LoadFile(const std::string& path);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return rgba_; }
+    // Throws std::invalid_argument when the size does not match width x height x 4.
+    void SetPixels(std::vector<uint8_t> rgba);
+    bool linearFilter = true;
+    bool repeat = true;
+    uint64_t version() const { return version_; }
+
+private:
+    int width_, height_;
+    std::vector<uint8_t> rgba_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,146 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/ComponentRegistry.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/Widgets.h"
+
+namespace eng {
+
+void UiSystem::SetScreenSize(Vec2 pixels) {
+    if (pixels.x > 0 && pixels.y > 0) screen_ = pixels;
+}
+
+void UiSystem::Collect(Engine& engine) {
+    nodes_.clear();
+    std::vector<UiCanvas*> canvases = ComponentRegistry<UiCanvas>::Of(engine).items();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+    for (UiCanvas* c : canvases) {
+        // A canvas nested in another canvas's tree is drawn by the outer one.
+        if (Transform* p = c->transform().parent())
+            if (p->object().GetComponentInParent<UiCanvas>()) continue;
+        Walk(c->transform(), 1.0f, true);
+    }
+}
+
+void UiSystem::Walk(Transform& t, float alpha, bool blocks) {
+    SceneObject& o = t.object();
+    if (!o.activeInHierarchy() || o.destroyRequested()) return;
+    if (CanvasGroup* g = o.GetComponent<CanvasGroup>()) {
+        alpha *= math::Clamp01(g->alpha);
+        blocks = blocks && g->blocksRaycasts;
+    }
+    if (UiRect* r = o.GetComponent<UiRect>()) {
+        Rect rect = r->ScreenRect();
+        // Draw order on one object: the slider's bar, the image, then the label.
+        if (Slider* s = o.GetComponent<Slider>(); s && s->isActiveAndEnabled()) {
+            s->UpdateFill();
+            nodes_.push_back({s, rect, alpha, false});
+        }
+        Image* img = o.GetComponent<Image>();
+        if (img && img->isActiveAndEnabled()) nodes_.push_back({img, rect, alpha, blocks && img->raycastTarget});
+        Button* b = o.GetComponent<Button>();
+        if (b && b->isActiveAndEnabled() && !img) nodes_.push_back({b, rect, alpha, blocks});
+        if (Text* txt = o.GetComponent<Text>(); txt && txt->isActiveAndEnabled())
+            nodes_.push_back({txt, rect, alpha, blocks && txt->raycastTarget});
+    }
+    for (Transform* c : t.children()) Walk(*c, alpha, blocks);
+}
+
+Button* UiSystem::HitTest(Vec2 pixel) {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        if (!it->blocks || !it->rect.Contains(pixel)) continue;
+        // The topmost target takes the touch; it goes to the nearest button at or above it.
+        Button* b = it->widget->GetComponentInParent<Button>();
+        return b && b->IsInteractable() ? b : nullptr;
+    }
+    return nullptr;
+}
+
+Button* UiSystem::ButtonAt(Vec2 pixel) {
+    Collect(*engine_);
+    return HitTest(pixel);
+}
+
+void UiSystem::PointerDown(int fingerId, Vec2 pos) {
+    Button* b = HitTest(pos);
+    if (!b) return;
+    captures_.push_back({fingerId, Ref<Button>(b)});
+    b->Press();
+}
+
+void UiSystem::PointerUp(int fingerId, Vec2 pos, bool canceled) {
+    auto it = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.fingerId == fingerId; });
+    if (it == captures_.end()) return;
+    Ref<Button> b = it->button;
+    captures_.erase(it);
+    Button* btn = b.get();
+    if (!btn) return;
+    btn->Release();
+    // Click only when lifted over the same button; the release may have changed the screen.
+    if (!canceled && b && HitTest(pos) == btn) btn->Click();
+}
+
+void UiSystem::BeginFrame(Engine& engine) {
+    Input* input = engine.TryService<Input>();
+    if (!input) return;
+    input->Update(engine);
+    if (input->pointerEvents().empty()) return;
+    Collect(engine);
+    for (const PointerEvent& e : input->pointerEvents()) {
+        switch (e.type) {
+            case PointerEvent::Type::Down: PointerDown(e.fingerId, e.position); break;
+            case PointerEvent::Type::Up: PointerUp(e.fingerId, e.position, false); break;
+            case PointerEvent::Type::Cancel: PointerUp(e.fingerId, e.position, true); break;
+            case PointerEvent::Type::Move: break;
+        }
+        // Handlers may show or hide panels; later events see the new screen.
+        Collect(engine);
+    }
+}
+
+void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
+    out.clear();
+    Collect(*engine_);
+    for (const Node& n : nodes_) {
+        UiDrawItem item;
+        item.rect = n.rect;
+        if (auto* img = dynamic_cast<Image*>(n.widget)) {
+            Color c = img->color;
+            if (Button* b = img->GetComponent<Button>()) {
+                Color t = b->tint();
+                c = Color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a);
+            }
+            c.a *= n.alpha;
+            item.color = c;
+            item.texture = img->texture.get();
+            out.push_back(item);
+        } else if (auto* txt = dynamic_cast<Text*>(n.widget)) {
+            if (txt->text.empty()) continue;
+            item.kind = UiDrawItem::Kind::Text;
+            item.text = txt;
+            item.color = txt->color;
+            item.color.a *= n.alpha;
+            UiRect* r = txt->GetComponent<UiRect>();
+            item.pixelFontSize = txt->fontSize * (r ? r->scale() : 1.0f);
+            out.push_back(item);
+        } else if (auto* s = dynamic_cast<Slider*>(n.widget)) {
+            item.color = s->backgroundColor;
+            item.color.a *= n.alpha;
+            out.push_back(item);
+            if (!s->fillRect) {
+                UiDrawItem fill = item;
+                fill.rect.max.x = n.rect.min.x + n.rect.size().x * s->normalizedValue();
+                fill.color = s->fillColor;
+                fill.color.a *= n.alpha;
+                if (fill.rect.max.x > fill.rect.min.x) out.push_back(fill);
+            }
+        }
+    }
+}
+
+}  // namespace eng

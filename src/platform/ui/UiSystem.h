@@ -1,0 +1,72 @@
+#pragma once
+// The UI service: at the start of each frame it turns this frame's pointer events (touches and the
+// left mouse button, which acts as one finger) into button presses, releases and clicks; for
+// drawing it lists the visible widgets of every canvas in draw order.
+//
+// Install it after Input (it also prepares the input state itself if Input was installed later).
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/UiRect.h"
+
+namespace eng {
+
+class Button;
+class Image;
+class Text;
+class Slider;
+class UiCanvas;
+
+// One thing to draw, in screen pixels (origin bottom-left), in back-to-front order.
+struct UiDrawItem {
+    enum class Kind : uint8_t { Quad, Text };
+    Kind kind = Kind::Quad;
+    Rect rect;
+    Color color;  // alpha already includes every CanvasGroup above
+    const Texture* texture = nullptr;
+    const Text* text = nullptr;
+    float pixelFontSize = 0;
+};
+
+class UiSystem final : public System {
+public:
+    explicit UiSystem(Engine& engine) : engine_(&engine) {}
+
+    // The screen in pixels; the window updates it, headless runs keep the 1280x720 default.
+    Vec2 screenSize() const { return screen_; }
+    void SetScreenSize(Vec2 pixels);
+
+    // The topmost button that a touch at `pixel` would press, or nullptr (also when the topmost
+    // thing there is a panel that blocks touches, or the button does not react).
+    Button* ButtonAt(Vec2 pixel);
+    // Every visible widget in draw order.
+    void BuildDrawList(std::vector<UiDrawItem>& out);
+
+    void BeginFrame(Engine& engine) override;
+
+private:
+    struct Node {
+        Component* widget;   // Image, Text, Slider or Button
+        Rect rect;
+        float alpha;
+        bool blocks;         // a touch target
+    };
+    struct Capture {
+        int fingerId;
+        Ref<Button> button;
+    };
+    void Collect(Engine& engine);
+    void Walk(Transform& t, float alpha, bool blocks);
+    Button* HitTest(Vec2 pixel);
+    void PointerDown(int fingerId, Vec2 pos);
+    void PointerUp(int fingerId, Vec2 pos, bool canceled);
+
+    Engine* engine_;
+    Vec2 screen_{1280.0f, 720.0f};
+    std::vector<Node> nodes_;
+    std::vector<Capture> captures_;
+};
+
+}  // namespace eng

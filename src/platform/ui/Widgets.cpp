@@ -1,0 +1,65 @@
+#include "platform/ui/Widgets.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiRect.h"
+
+namespace eng {
+
+void Slider::SetValue(float v) {
+    float c = math::Clamp(v, min_, max_);
+    if (c == value_) return;
+    value_ = c;
+    UpdateFill();
+    onValueChanged.Invoke(value_);
+}
+
+void Slider::SetRange(float min, float max) {
+    if (min > max) std::swap(min, max);
+    min_ = min;
+    max_ = max;
+    float before = value_;
+    value_ = math::Clamp(value_, min_, max_);
+    UpdateFill();
+    if (before != value_) onValueChanged.Invoke(value_);
+}
+
+float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+
+void Slider::UpdateFill() {
+    if (UiRect* r = fillRect.get()) {
+        r->anchorMin = Vec2(0.0f);
+        r->anchorMax = Vec2(normalizedValue(), 1.0f);
+        r->sizeDelta = Vec2(0.0f);
+        r->anchoredPosition = Vec2(0.0f);
+        r->pivot = Vec2(0.0f, 0.5f);
+    }
+}
+
+bool Button::IsInteractable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (CanvasGroup* g = t->object().GetComponent<CanvasGroup>())
+            if (!g->interactable) return false;
+    return true;
+}
+
+void Button::Click() {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::Press() {
+    if (!IsInteractable()) return;
+    if (++holds_ == 1) onPress.Invoke();
+}
+
+void Button::Release() {
+    if (holds_ == 0 || !isActiveAndEnabled()) return;
+    if (--holds_ == 0) onRelease.Invoke();
+}
+
+Color Button::tint() const {
+    if (!IsInteractable()) return disabledColor;
+    return pressed() ? pressedColor : normalColor;
+}
+
+}  // namespace eng

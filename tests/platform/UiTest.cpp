@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app/HeadlessRunner.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+
+using namespace eng;
+
+namespace {
+
+// A canvas on a 1280x720 screen (one pixel per canvas unit) with helpers to add widgets.
+struct UiTest : ::testing::Test {
+    Engine engine;
+    ScriptedInput& script = InstallScriptedInput(engine);
+    UiSystem& ui = engine.Install(std::make_unique<UiSystem>(engine));
+    HeadlessRunner run{engine};
+    SceneObject& canvas = MakeCanvas();
+    std::vector<std::string> log;
+
+    SceneObject& MakeCanvas() {
+        auto& o = engine.CreateObject("Canvas");
+        o.AddComponent<UiCanvas>();
+        return o;
+    }
+    UiRect& AddRect(SceneObject& o, Vec2 center, Vec2 size) {
+        auto& r = o.AddComponent<UiRect>();
+        r.anchorMin = r.anchorMax = Vec2(0.0f);
+        r.anchoredPosition = center;
+        r.sizeDelta = size;
+        return r;
+    }
+    Button& MakeButton(const std::string& name, Vec2 center, Vec2 size = {100, 100}, Transform* parent = nullptr) {
+        auto& o = engine.CreateObject(name, parent ? parent : &canvas.transform());
+        AddRect(o, center, size);
+        o.AddComponent<Image>();
+        auto& b = o.AddComponent<Button>();
+        b.onPress.AddListener([this, name] { log.push_back(name + ".press"); });
+        b.onRelease.AddListener([this, name] { log.push_back(name + ".release"); });
+        b.onClick.AddListener([this, name] { log.push_back(name + ".click"); });
+        return b;
+    }
+    void Frame() {
+        run.RunFrames(1);
+    }
+};
+
+}  // namespace
+
+TEST_F(UiTest, LayoutResolvesAnchorsPivotAndOffsetsAgainstTheParent) {
+    auto& panelObj = engine.CreateObject("Panel", &canvas.transform());
+    auto& panel = panelObj.AddComponent<UiRect>();
+    panel.anchorMin = {0.5f, 0.0f};
+    panel.anchorMax = {1.0f, 1.0f};
+    panel.sizeDelta = {-40, -20};  // inset 20 x, 10 y
+    panel.anchoredPosition = {0, 0};
+    EXPECT_EQ(panel.ScreenRect().min, Vec2(660, 10));
+    EXPECT_EQ(panel.ScreenRect().max, Vec2(1260, 710));
+
+    struct Case {
+        const char* what;
+        Vec2 aMin, aMax, pivot, size, pos;
+        Vec2 wantMin, wantMax;
+    };
+    const Case cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0}, {910, 335}, {1010, 385}},
+        {"bottom-left pivot", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}, {670, 30}, {770, 80}},
+        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {100, 50}, {-5, -5}, {1155, 655}, {1255, 705}},
+        {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {660, 10}, {1260, 710}},
+        {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 100}, {0, 0}, {660, 10}, {1260, 110}},
+    };
+    for (const Case& c : cases) {
+        auto& o = engine.CreateObject(c.what, &panelObj.transform());
+        auto& r = o.AddComponent<UiRect>();
+        r.anchorMin = c.aMin;
+        r.anchorMax = c.aMax;
+        r.pivot = c.pivot;
+        r.sizeDelta = c.size;
+        r.anchoredPosition = c.pos;
+        EXPECT_EQ(r.ScreenRect().min, c.wantMin) << c.what;
+        EXPECT_EQ(r.ScreenRect().max, c.wantMax) << c.what;
+    }
+}
+
+TEST_F(UiTest, CanvasScalesFromTheReferenceScreen) {
+    auto& o = engine.CreateObject("corner", &canvas.transform());
+    auto& r = o.AddComponent<UiRect>().Place({1, 0}, {20, 20}, {100, 50});
+    ui.SetScreenSize({2560, 1440});
+    EXPECT_FLOAT_EQ(r.scale(), 2.0f);
+    EXPECT_EQ(r.ScreenRect().min, Vec2(2560 - 40 - 200, 40));
+    // A wider phone blends width and height scales.
+    ui.SetScreenSize({2400, 1080});
+    float s = r.scale();
+    EXPECT_GT(s, 1080.0f / 720.0f);
+    EXPECT_LT(s, 2400.0f / 1280.0f);
+}
+
+TEST_F(UiTest, SeveralFingersHoldSeveralButtonsEachReleasedByItsOwnFinger) {
+    Button& throttle = MakeButton("throttle", {1200, 80});
+    Button& left = MakeButton("left", {80, 80});
+    Button& drift = MakeButton("drift", {1080, 80});
+    script.TouchDown(1, {1200, 80});
+    script.TouchDown(2, {80, 80});
+    Frame();
+    script.TouchDown(3, {1080, 80});
+    // Finger 2 slides off its button: it stays held until lifted.
+    script.TouchMove(2, {400, 400});
+    Frame();
+    EXPECT_TRUE(throttle.pressed() && left.pressed() && drift.pressed());
+    script.TouchUp(2, {400, 400});
+    Frame();
+    EXPECT_TRUE(throttle.pressed());
+    EXPECT_FALSE(left.pressed());
+    EXPECT_TRUE(drift.pressed());
+    script.TouchUp(3, {1080, 80});
+    script.TouchUp(1, {1200, 80});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"throttle.press", "left.press", "drift.press", "left.release",
+                                             "drift.release", "drift.click", "throttle.release", "throttle.click"}));
+}
+
+TEST_F(UiTest, PressAndReleaseInsideOneFramePressesReleasesAndClicks) {
+    MakeButton("b", {640, 360});
+    script.TouchDown(1, {640, 360});
+    script.TouchUp(1, {640, 360});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b.press", "b.release", "b.click"}));
+}
+
+TEST_F(UiTest, ButtonsThatDoNotReactIgnoreTouchesAndCalls) {
+    Button& off = MakeButton("off", {100, 100});
+    off.interactable = false;
+    Button& hidden = MakeButton("hidden", {300, 100});
+    hidden.object().SetActive(false);
+    auto& groupObj = engine.CreateObject("group", &canvas.transform());
+    groupObj.AddComponent<UiRect>().Stretch();
+    groupObj.AddComponent<CanvasGroup>().interactable = false;
+    Button& grouped = MakeButton("grouped", {500, 100}, {100, 100}, &groupObj.transform());
+    Button& disabled = MakeButton("disabled", {700, 100});
+    disabled.SetEnabled(false);
+
+    for (Vec2 p : {Vec2(100, 100), Vec2(300, 100), Vec2(500, 100), Vec2(700, 100)}) {
+        script.TouchDown(1, p);
+        script.TouchUp(1, p);
+        Frame();
+    }
+    for (Button* b : {&off, &hidden, &grouped, &disabled}) {
+        b->Press();
+        b->Click();
+        b->Release();
+    }
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(UiTest, TopmostTargetTakesTheTouch) {
+    Button& under = MakeButton("under", {640, 360});
+    // A label on top of the button lets the touch through to it...
+    auto& label = engine.CreateObject("label", &under.transform());
+    label.AddComponent<UiRect>().Stretch();
+    label.AddComponent<Text>().text = "GO";
+    EXPECT_EQ(ui.ButtonAt({640, 360}), &under);
+    // ...a panel drawn after it blocks it, unless its group lets touches pass.
+    auto& panel = engine.CreateObject("panel", &canvas.transform());
+    panel.AddComponent<UiRect>().Stretch();
+    panel.AddComponent<Image>().color = Color(0, 0, 0, 0.5f);
+    EXPECT_EQ(ui.ButtonAt({640, 360}), nullptr);
+    panel.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    EXPECT_EQ(ui.ButtonAt({640, 360}), &under);
+    EXPECT_EQ(ui.ButtonAt({10, 10}), nullptr);
+}
+
+TEST_F(UiTest, ReleaseOffTheButtonDoesNotClickAndDeactivationDropsTheHold) {
+    Button& b = MakeButton("b", {640, 360});
+    script.TouchDown(1, {640, 360});
+    Frame();
+    script.TouchUp(1, {0, 0});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b.press", "b.release"}));
+    log.clear();
+
+    script.TouchDown(1, {640, 360});
+    Frame();
+    b.object().SetActive(false);
+    EXPECT_FALSE(b.pressed());
+    script.TouchUp(1, {640, 360});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b.press"}));
+
+    // Turning non-interactable while held still lets go on release, without a click.
+    log.clear();
+    b.object().SetActive(true);
+    script.TouchDown(1, {640, 360});
+    Frame();
+    b.interactable = false;
+    script.TouchUp(1, {640, 360});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b.press", "b.release"}));
+}
+
+TEST_F(UiTest, TwoFingersOnOneButtonReleaseItWhenTheLastLifts) {
+    Button& b = MakeButton("b", {640, 360}, {300, 300});
+    script.TouchDown(1, {600, 360});
+    script.TouchDown(2, {700, 360});
+    Frame();
+    script.TouchUp(1, {600, 360});
+    Frame();
+    EXPECT_TRUE(b.pressed());
+    script.TouchUp(2, {700, 360});
+    Frame();
+    EXPECT_FALSE(b.pressed());
+    EXPECT_EQ(log, (std::vector<std::string>{"b.press", "b.click", "b.release", "b.click"}));
+}
+
+TEST_F(UiTest, SliderClampsItsValueAndSizesItsFill) {
+    auto& o = engine.CreateObject("slider", &canvas.transform());
+    AddRect(o, {640, 360}, {200, 20});
+    auto& s = o.AddComponent<Slider>();
+    auto& fillObj = engine.CreateObject("fill", &o.transform());
+    auto& fill = fillObj.AddComponent<UiRect>();
+    fillObj.AddComponent<Image>();
+    s.fillRect = &fill;
+
+    struct Case {
+        float set, want;
+    };
+    for (Case c : {Case{0.25f, 0.25f}, Case{7.0f, 1.0f}, Case{-3.0f, 0.0f}}) {
+        s.SetValue(c.set);
+        EXPECT_FLOAT_EQ(s.value(), c.want) << c.set;
+    }
+    s.SetRange(10, 0);  // reversed: swapped
+    EXPECT_EQ(s.minValue(), 0);
+    EXPECT_EQ(s.maxValue(), 10);
+    s.SetValue(2.5f);
+    EXPECT_FLOAT_EQ(s.normalizedValue(), 0.25f);
+    EXPECT_FLOAT_EQ(fill.ScreenRect().max.x - fill.ScreenRect().min.x, 50.0f);
+    s.SetRange(5, 8);
+    EXPECT_EQ(s.value(), 5);
+}
+
+TEST_F(UiTest, FadeFlagFadesThePanelOverOneSecondInScaledTime) {
+    auto& fader = engine.CreateObject("FaderPanel", &canvas.transform());
+    fader.AddComponent<UiRect>().Stretch();
+    fader.AddComponent<Image>().color = Color(0, 0, 0, 1);
+    auto& anim = fader.AddComponent<Animator>();
+    anim.fades.push_back({"IsFadeOut", 1.0f, 0.0f, 1.0f});
+    CanvasGroup* group = nullptr;
+
+    run.SetFrameTime(0.1f);
+    run.RunFrames(1);
+    group = fader.GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->alpha, 1);
+    anim.SetBool("IsFadeOut", true);
+    EXPECT_TRUE(anim.GetBool("IsFadeOut"));
+    EXPECT_FALSE(anim.GetBool("Unknown"));
+    run.RunFrames(5);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-4f);
+    engine.time().SetTimeScale(0);
+    run.RunFrames(5);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-4f);
+    engine.time().SetTimeScale(1);
+    run.RunFrames(6);
+    EXPECT_EQ(group->alpha, 0);
+
+    // The panel's drawn alpha follows its group.
+    std::vector<UiDrawItem> items;
+    ui.BuildDrawList(items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].color.a, 0);
+
+    // Shown again, it starts over.
+    fader.SetActive(false);
+    fader.SetActive(true);
+    EXPECT_FALSE(anim.GetBool("IsFadeOut"));
+    EXPECT_EQ(group->alpha, 1);
+}
+
+TEST_F(UiTest, DrawListIsInHierarchyOrderWithButtonTintsAndTextSize) {
+    Button& b = MakeButton("b", {640, 360});
+    auto& label = engine.CreateObject("label", &b.transform());
+    label.AddComponent<UiRect>().Stretch();
+    auto& t = label.AddComponent<Text>();
+    t.text = "自由模式";
+    t.fontSize = 30;
+    b.interactable = false;
+    ui.SetScreenSize({2560, 1440});
+    Frame();
+    std::vector<UiDrawItem> items;
+    ui.BuildDrawList(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].kind, UiDrawItem::Kind::Quad);
+    EXPECT_EQ(items[0].color, b.disabledColor);
+    EXPECT_EQ(items[1].kind, UiDrawItem::Kind::Text);
+    EXPECT_FLOAT_EQ(items[1].pixelFontSize, 60.0f);
+}
