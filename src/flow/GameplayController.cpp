@@ -8,7 +8,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "progress/PlayerPrefsController.h"
 
-using eng::Log;
+namespace Log = eng::Log;
 
 GameplayController::GameplayController() {
     Expose("HideFader", [this] { HideFader(); });

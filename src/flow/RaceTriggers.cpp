@@ -6,7 +6,7 @@
 #include "platform/input/Input.h"
 #include "progress/PlayerPrefsController.h"
 
-using eng::Log;
+namespace Log = eng::Log;
 
 void TempComplete::OnTriggerEnter(eng::Collider& other) {
     const eng::SceneObject& o = other.object();
