@@ -1,6 +1,8 @@
 #include "kart/KartFieldJson.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 
 namespace Torvane {
@@ -113,7 +115,13 @@ void ReadValue(const Json& j, WallDetectProps& out) {
 }
 
 Json ToJson(float v) {
-    if (std::isfinite(v)) return Json(v);
+    if (std::isfinite(v)) {
+        // The shortest decimal that reads back as the same float, so traces show 0.1, not 0.10000000149.
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
+        *res.ptr = '\0';
+        return Json(std::strtod(buf, nullptr));
+    }
     if (std::isinf(v)) return Json(v > 0 ? "Infinity" : "-Infinity");
     return Json(nullptr);
 }
