@@ -10,7 +10,11 @@ Json ParseJson(const std::string& text, const std::string& source) {
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        throw DataError(source + ": invalid JSON: " + e.what());
+        // The library's message starts with its own id; keep only the part after "parse error".
+        std::string what = e.what();
+        auto at = what.find("parse error");
+        if (at != std::string::npos) what = what.substr(at);
+        throw DataError(source + ": invalid JSON: " + what);
     }
 }
 
@@ -19,6 +23,7 @@ Json ReadJsonFile(const std::string& path) {
     if (!in) throw DataError(path + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw DataError(path + ": cannot be read");
     return ParseJson(ss.str(), path);
 }
 
