@@ -1,6 +1,7 @@
 #pragma once
 // Waypoint routes for the computer drivers, and the two drivers that follow them.
 #include "control/KartInput.h"
+#include "platform/physics/Physics.h"
 
 namespace Torvane {
 
