@@ -52,20 +52,13 @@ void ItemCaster::GiveItem(Item* givenItem, int ammoCount, bool bypass) {
 void ItemGiver::OnCreate() {
     manager = engine().FindObjectOfType<ItemManager>();
     trig = GetComponent<eng::Collider>();
-    // Any renderer on the box: the first component that is neither the collider nor this.
-    for (auto& c : object().components()) {
-        if (c.get() == &transform() || c.get() == this || dynamic_cast<eng::Collider*>(c.get())) continue;
-        if (c->HasOperation("renderer")) {
-            rend = c.get();
-            break;
-        }
-    }
+    rend = GetComponent<eng::MeshRenderer>();
     offTime = cooldown;
 }
 
 void ItemGiver::OnFrame() {
     eng::Collider* t = trig.get();
-    eng::Component* r = rend.get();
+    eng::MeshRenderer* r = rend.get();
     if (!t || !r) return;
     offTime += engine().time().frameTime();
     bool visible = offTime >= cooldown;

@@ -2,6 +2,7 @@
 // A kart's held item and its ammo; casts on request. Also the item boxes that hand items out.
 #include "control/Item.h"
 #include "kart/Events.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace Torvane {
 
@@ -33,7 +34,7 @@ class ItemGiver : public eng::Component {
 public:
     eng::Ref<ItemManager> manager;
     eng::Ref<eng::Collider> trig;
-    eng::Ref<eng::Component> rend;  // the box's visible model (a renderer)
+    eng::Ref<eng::MeshRenderer> rend;  // the box's visible model
     std::string itemName;           // empty: a random item
     int ammo = 1;
     float cooldown = 1;
