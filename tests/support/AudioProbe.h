@@ -93,6 +93,20 @@ inline float DominantFrequency(std::span<const float> samples, int sampleRate, f
     return static_cast<float>((double(best) + shift) * binHz);
 }
 
+// Amplitude of the partial at `hz` (a single Hann-windowed DFT bin): about A for a sine of amplitude
+// A, up to 15% less when `hz` falls between bins. For "is this tone there" checks.
+inline float ToneAmplitude(std::span<const float> samples, int sampleRate, float hz) {
+    const size_t n = samples.size();
+    if (n < 2) return 0;
+    std::complex<double> sum = 0;
+    const double w = 2 * M_PI * hz / sampleRate;
+    for (size_t i = 0; i < n; ++i) {
+        double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1));
+        sum += samples[i] * hann * std::polar(1.0, -w * double(i));
+    }
+    return static_cast<float>(4.0 * std::abs(sum) / double(n));
+}
+
 inline eng::AudioClipPtr SineClip(float hz, float seconds, float amplitude = 0.5f, int sampleRate = 48000) {
     std::vector<float> s(static_cast<size_t>(seconds * float(sampleRate)));
     for (size_t i = 0; i < s.size(); ++i)
@@ -103,12 +117,13 @@ inline eng::AudioClipPtr SineClip(float hz, float seconds, float amplitude = 0.5
 // An engine with an AudioSystem (loopback by default) and an AudioListener at the origin facing +z.
 class LoopbackRig {
 public:
-    explicit LoopbackRig(eng::AudioBackendKind backend = eng::AudioBackendKind::Loopback,
-                         float frameTime = 1.0f / 60)
-        : frameTime_(frameTime) {
-        audio_ = &eng::AudioSystem::Install(engine_, {.backend = backend});
+    explicit LoopbackRig(eng::AudioSettings settings, float frameTime = 1.0f / 60) : frameTime_(frameTime) {
+        audio_ = &eng::AudioSystem::Install(engine_, settings);
         listener_ = &engine_.CreateObject("listener").AddComponent<eng::AudioListener>();
     }
+    explicit LoopbackRig(eng::AudioBackendKind backend = eng::AudioBackendKind::Loopback,
+                         float frameTime = 1.0f / 60)
+        : LoopbackRig(eng::AudioSettings{.backend = backend}, frameTime) {}
     eng::Engine& engine() { return engine_; }
     eng::AudioSystem& audio() { return *audio_; }
     eng::AudioListener& listener() { return *listener_; }
