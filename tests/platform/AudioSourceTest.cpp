@@ -218,4 +218,14 @@ TEST(AudioBackendChoice, AutoAndDeviceNeverFailForLackOfASoundCard) {
     }
 }
 
+TEST(AudioBackendChoice, UnusableLoopbackSettingsFallBackToNullWithAWarning) {
+    ScopedLogCapture log;
+    Engine engine;
+    auto& audio =
+        AudioSystem::Install(engine, {.backend = AudioBackendKind::Loopback, .loopbackSampleRate = 7});
+    EXPECT_EQ(audio.backendKind(), AudioBackendKind::Null);
+    EXPECT_TRUE(log->Contains("loopback format stereo float at 7 Hz is not supported", LogLevel::Warning));
+    EXPECT_TRUE(audio.RenderSamples(16).empty());
+}
+
 }  // namespace
