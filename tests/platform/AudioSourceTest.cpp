@@ -203,6 +203,20 @@ TEST_F(NullAudio, ListenerVelocityFromPhysicsSteps) {
     }
 }
 
+TEST_F(NullAudio, NonFiniteSettingsSilenceTheSourceAndKeepTime) {
+    auto& s = rig.AddSource("bad", halfSecond, true);
+    s.spatialBlend = 1;
+    s.Play();
+    s.volume = NAN;
+    s.pitch = INFINITY;
+    s.transform().SetPosition(Vec3(NAN, 0, 0));
+    Frames(3);
+    EXPECT_EQ(s.mixedGain(), 0.0f);
+    EXPECT_TRUE(std::isfinite(s.mixedPitch()));
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_TRUE(std::isfinite(s.time()));
+}
+
 TEST(AudioBackendChoice, AutoAndDeviceNeverFailForLackOfASoundCard) {
     for (AudioBackendKind kind : {AudioBackendKind::Auto, AudioBackendKind::Device}) {
         Engine engine;
