@@ -81,7 +81,8 @@ void PlayerPrefsController::OnStart() {
 }
 
 eng::SettingsStore& PlayerPrefsController::store() const {
-    return engine().Service<eng::SettingsStore>();
+    if (eng::SettingsStore* s = engine().TryService<eng::SettingsStore>()) return *s;
+    throw std::logic_error("PlayerPrefsController: no settings store is installed in the engine");
 }
 
 bool PlayerPrefsController::ReadFlag(std::string_view key) const {

@@ -13,17 +13,17 @@
 class PlayerPrefsController : public eng::Component {
 public:
     // Key names. Per-item keys append the item number: "Player" + 0 is the first vehicle.
-    static constexpr std::string_view totalCoins = "TotalCoins";
-    static constexpr std::string_view rateUs = "RateUs";
-    static constexpr std::string_view musicOn = "MusicOn";
-    static constexpr std::string_view soundOn = "SoundOn";
-    static constexpr std::string_view levelsUnlocked1 = "LevelUnlocked1";
-    static constexpr std::string_view levelsUnlocked2 = "LevelUnlocked2";
-    static constexpr std::string_view player = "Player";
-    static constexpr std::string_view animal = "Animal";
-    static constexpr std::string_view speedUpgrade = "PlayerSpeedUpgrade";
-    static constexpr std::string_view brakingUpgrade = "PlayerBrakingUpgrade";
-    static constexpr std::string_view handlingUpgrade = "PlayerHandlingUpgrade";
+    static inline const std::string totalCoins = "TotalCoins";
+    static inline const std::string rateUs = "RateUs";
+    static inline const std::string musicOn = "MusicOn";
+    static inline const std::string soundOn = "SoundOn";
+    static inline const std::string levelsUnlocked1 = "LevelUnlocked1";
+    static inline const std::string levelsUnlocked2 = "LevelUnlocked2";
+    static inline const std::string player = "Player";
+    static inline const std::string animal = "Animal";
+    static inline const std::string speedUpgrade = "PlayerSpeedUpgrade";
+    static inline const std::string brakingUpgrade = "PlayerBrakingUpgrade";
+    static inline const std::string handlingUpgrade = "PlayerHandlingUpgrade";
 
     static inline eng::Ref<PlayerPrefsController> instance;
 

@@ -203,6 +203,23 @@ TEST_F(NullAudio, ListenerVelocityFromPhysicsSteps) {
     }
 }
 
+<<<<<<< HEAD
+=======
+TEST_F(NullAudio, NonFiniteSettingsSilenceTheSourceAndKeepTime) {
+    auto& s = rig.AddSource("bad", halfSecond, true);
+    s.spatialBlend = 1;
+    s.Play();
+    s.volume = NAN;
+    s.pitch = INFINITY;
+    s.transform().SetPosition(Vec3(NAN, 0, 0));
+    Frames(3);
+    EXPECT_EQ(s.mixedGain(), 0.0f);
+    EXPECT_TRUE(std::isfinite(s.mixedPitch()));
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_TRUE(std::isfinite(s.time()));
+}
+
+>>>>>>> main
 TEST(AudioBackendChoice, AutoAndDeviceNeverFailForLackOfASoundCard) {
     for (AudioBackendKind kind : {AudioBackendKind::Auto, AudioBackendKind::Device}) {
         Engine engine;
@@ -218,4 +235,17 @@ TEST(AudioBackendChoice, AutoAndDeviceNeverFailForLackOfASoundCard) {
     }
 }
 
+<<<<<<< HEAD
+=======
+TEST(AudioBackendChoice, UnusableLoopbackSettingsFallBackToNullWithAWarning) {
+    ScopedLogCapture log;
+    Engine engine;
+    auto& audio =
+        AudioSystem::Install(engine, {.backend = AudioBackendKind::Loopback, .loopbackSampleRate = 7});
+    EXPECT_EQ(audio.backendKind(), AudioBackendKind::Null);
+    EXPECT_TRUE(log->Contains("loopback format stereo float at 7 Hz is not supported", LogLevel::Warning));
+    EXPECT_TRUE(audio.RenderSamples(16).empty());
+}
+
+>>>>>>> main
 }  // namespace

@@ -129,6 +129,15 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
+std::vector<fs::path> AsideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("settings.db.broken-") &&
+            !e.path().string().ends_with("-wal"))
+            out.push_back(e.path());
+    return out;
+}
+
 // A real store file, large enough to span many pages, then cut in the middle of its b-tree.
 void MakeTruncatedDatabase(const fs::path& dir) {
     {
@@ -139,11 +148,21 @@ void MakeTruncatedDatabase(const fs::path& dir) {
     fs::resize_file(file, fs::file_size(file) / 2);
 }
 
-std::vector<fs::path> AsideFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().starts_with("settings.db.broken-")) out.push_back(e.path());
-    return out;
+// A cut file with a write-ahead log of later writes beside it: the log must go aside with it, or
+// the fresh store would replay the old file's pages into itself.
+void MakeTruncatedWithLog(const fs::path& dir) {
+    fs::path file = dir / "settings.db", wal = dir / "settings.db-wal", saved = dir / "saved-wal";
+    {
+        SqliteStore store(dir);
+        for (int i = 0; i < 600; ++i) store.SetInt("a fairly long key to fill pages " + std::to_string(i), i);
+    }
+    {
+        SqliteStore store(dir);
+        for (int i = 0; i < 20; ++i) store.SetInt("later " + std::to_string(i), i);
+        fs::copy_file(wal, saved);  // closing checkpoints the log away; keep a copy
+    }
+    fs::resize_file(file, fs::file_size(file) / 2);
+    fs::rename(saved, wal);
 }
 
 struct DamageCase {
@@ -156,6 +175,7 @@ const DamageCase kDamage[] = {
      [](const fs::path& d) { WriteAll(d / "settings.db", std::string(5000, 'x') + "not a database"); }},
     // The header survives, so SQLite opens it; only the integrity check finds the missing pages.
     {"truncated", MakeTruncatedDatabase},
+    {"truncated_with_log", MakeTruncatedWithLog},
     // Something that can never be opened as a file.
     {"directory", [](const fs::path& d) { fs::create_directory(d / "settings.db"); }},
 };
@@ -167,6 +187,7 @@ TEST_P(DamagedStore, IsMovedAsideWithOneErrorLineAndAFreshStoreStarts) {
     GetParam().damage(dir.path);
     fs::path file = dir.path / "settings.db";
     bool wasRegularFile = fs::is_regular_file(file);
+    bool hadLog = fs::exists(file.string() + "-wal");
     std::string before = wasRegularFile ? ReadAll(file) : "";
 
     ScopedLogCapture log;
@@ -175,7 +196,10 @@ TEST_P(DamagedStore, IsMovedAsideWithOneErrorLineAndAFreshStoreStarts) {
     auto aside = AsideFiles(dir.path);
     ASSERT_EQ(aside.size(), 1u);
     if (wasRegularFile) {
-        EXPECT_EQ(ReadAll(aside[0]), before);  // kept intact, never deleted
+        EXPECT_TRUE(ReadAll(aside[0]) == before);  // kept as found, never deleted
+    }
+    if (hadLog) {
+        EXPECT_TRUE(fs::exists(aside[0].string() + "-wal"));
     }
     std::vector<std::string> errors;
     for (auto& e : log->entries())
@@ -185,6 +209,7 @@ TEST_P(DamagedStore, IsMovedAsideWithOneErrorLineAndAFreshStoreStarts) {
     EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
 
     EXPECT_FALSE(store.HasKey("a fairly long key to fill pages 1"));
+    EXPECT_FALSE(store.HasKey("later 0"));  // nothing of an old log replayed into the new file
     store.SetInt("k", 5);
     EXPECT_EQ(store.GetInt("k"), 5);
 }

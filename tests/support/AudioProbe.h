@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers for sound: signal measurements on rendered samples and a loopback rig that runs an
-// engine frame by frame while rendering the matching stretch of audio.
+// Test helpers for sound: signal measurements on rendered samples, a capture that runs an engine
+// frame by frame while rendering the matching stretch of audio, and a ready-made rig.
 //
 //   test::LoopbackRig rig;                       // engine + loopback AudioSystem + listener at origin
 //   auto& src = rig.AddSource("engine", clip);   // 2D source, looping off by default
@@ -12,6 +12,8 @@
 #include <complex>
 #include <memory>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
@@ -114,51 +116,30 @@ inline eng::AudioClipPtr SineClip(float hz, float seconds, float amplitude = 0.5
     return eng::AudioClip::Create("sine", std::move(s), sampleRate);
 }
 
-// An engine with an AudioSystem (loopback by default) and an AudioListener at the origin facing +z.
-class LoopbackRig {
+// Runs an engine frame by frame and renders, before each frame, the audio heard since the last one
+// (loopback AudioSystem only; other backends give no samples). Use it on any engine, for example a
+// race scene with a kart:
+//
+//   test::LoopbackCapture capture(engine);
+//   auto out = capture.Run(1.0);   // 1 s of frames, interleaved stereo
+class LoopbackCapture {
 public:
-    explicit LoopbackRig(eng::AudioSettings settings, float frameTime = 1.0f / 60) : frameTime_(frameTime) {
-        audio_ = &eng::AudioSystem::Install(engine_, settings);
-        listener_ = &engine_.CreateObject("listener").AddComponent<eng::AudioListener>();
-    }
-    explicit LoopbackRig(eng::AudioBackendKind backend = eng::AudioBackendKind::Loopback,
-                         float frameTime = 1.0f / 60)
-        : LoopbackRig(eng::AudioSettings{.backend = backend}, frameTime) {}
-    eng::Engine& engine() { return engine_; }
-    eng::AudioSystem& audio() { return *audio_; }
-    eng::AudioListener& listener() { return *listener_; }
-    int sampleRate() const { return audio_->sampleRate(); }
+    explicit LoopbackCapture(eng::Engine& engine, float frameTime = 1.0f / 60)
+        : engine_(engine), frameTime_(frameTime) {}
 
-    // A source that does not play on its own; 2D unless `position` is given.
-    eng::AudioSource& AddSource(const std::string& name, eng::AudioClipPtr clip, bool loop = false) {
-        auto& s = engine_.CreateObject(name).AddComponent<eng::AudioSource>();
-        s.playOnAwake = false;
-        s.clip = std::move(clip);
-        s.loop = loop;
-        return s;
-    }
-    eng::AudioSource& AddSource3D(const std::string& name, eng::AudioClipPtr clip,
-                                  const eng::Vec3& position) {
-        auto& s = AddSource(name, std::move(clip), true);
-        s.spatialBlend = 1;
-        s.transform().SetPosition(position);
-        return s;
-    }
-
-    // Runs whole frames for `seconds` and returns the audio rendered alongside (empty unless loopback).
-    // `eachFrame` runs before every frame (move things, change pitch).
+    // Runs whole frames for `seconds`; `eachFrame` runs before every frame (move things, change pitch).
     template <class F>
     std::vector<float> Run(double seconds, F&& eachFrame) {
+        eng::AudioSystem& audio = engine_.Service<eng::AudioSystem>();
         std::vector<float> out;
         const int frames = static_cast<int>(std::ceil(seconds / frameTime_ - 1e-6));
         for (int i = 0; i < frames; ++i) {
             eachFrame();
-            // The audio heard between two frames, then the frame that accounts for that time.
-            // The fraction is carried so the total stays exact.
-            samplesOwed_ += double(frameTime_) * sampleRate();
+            // The fraction of a sample is carried so the total stays exact.
+            samplesOwed_ += double(frameTime_) * audio.sampleRate();
             int n = static_cast<int>(samplesOwed_);
             samplesOwed_ -= n;
-            std::vector<float> block = audio_->RenderSamples(n);
+            std::vector<float> block = audio.RenderSamples(n);
             out.insert(out.end(), block.begin(), block.end());
             engine_.Frame(frameTime_);
         }
@@ -169,11 +150,55 @@ public:
     }
 
 private:
-    eng::Engine engine_;
+    eng::Engine& engine_;
     float frameTime_;
-    eng::AudioSystem* audio_ = nullptr;
-    eng::AudioListener* listener_ = nullptr;
     double samplesOwed_ = 0;
+};
+
+// An engine with an AudioSystem (loopback by default) and an AudioListener at the origin facing +z.
+class LoopbackRig {
+public:
+    explicit LoopbackRig(eng::AudioSettings settings, float frameTime = 1.0f / 60)
+        : audio_(&eng::AudioSystem::Install(engine_, settings)),
+          listener_(&engine_.CreateObject("listener").AddComponent<eng::AudioListener>()),
+          capture_(engine_, frameTime) {}
+    explicit LoopbackRig(eng::AudioBackendKind backend = eng::AudioBackendKind::Loopback,
+                         float frameTime = 1.0f / 60)
+        : LoopbackRig(eng::AudioSettings{.backend = backend}, frameTime) {}
+
+    eng::Engine& engine() { return engine_; }
+    eng::AudioSystem& audio() { return *audio_; }
+    eng::AudioListener& listener() { return *listener_; }
+    int sampleRate() const { return audio_->sampleRate(); }
+
+    // A source that does not play on its own.
+    eng::AudioSource& AddSource(const std::string& name, eng::AudioClipPtr clip, bool loop = false) {
+        auto& s = engine_.CreateObject(name).AddComponent<eng::AudioSource>();
+        s.playOnAwake = false;
+        s.clip = std::move(clip);
+        s.loop = loop;
+        return s;
+    }
+    // A looping, fully 3D source at `position`.
+    eng::AudioSource& AddSource3D(const std::string& name, eng::AudioClipPtr clip,
+                                  const eng::Vec3& position) {
+        auto& s = AddSource(name, std::move(clip), true);
+        s.spatialBlend = 1;
+        s.transform().SetPosition(position);
+        return s;
+    }
+
+    template <class F>
+    std::vector<float> Run(double seconds, F&& eachFrame) {
+        return capture_.Run(seconds, std::forward<F>(eachFrame));
+    }
+    std::vector<float> Run(double seconds) { return capture_.Run(seconds); }
+
+private:
+    eng::Engine engine_;
+    eng::AudioSystem* audio_;
+    eng::AudioListener* listener_;
+    LoopbackCapture capture_;
 };
 
 }  // namespace test

@@ -309,7 +309,7 @@ void Engine::RunStarts() {
             startQueue_[i].reset();
             continue;
         }
-        // Destroyed before its first frame (for instance a duplicate singleton in its OnCreate): never starts.
+        // Destroyed before its first frame (a duplicate singleton in its OnCreate, say): never starts.
         if (c->destroyRequested() || c->object().destroyRequested()) {
             startQueue_[i].reset();
             continue;

@@ -101,10 +101,13 @@ SqliteStore::SqliteStore(const fs::path& directory) : file_(directory / kFileNam
     // a stale log left beside a fresh file would be replayed into it.
     fs::path aside = AsidePath(file_);
     RenameOrThrow(file_, aside);
-    for (const char* suffix : {"-wal", "-shm"}) {
-        fs::path side = file_.string() + suffix;
-        if (fs::exists(fs::symlink_status(side))) RenameOrThrow(side, aside.string() + suffix);
-    }
+    std::error_code ec;
+    fs::path wal = file_.string() + "-wal";
+    if (fs::exists(fs::symlink_status(wal)) && fs::file_size(wal, ec) > 0)
+        RenameOrThrow(wal, aside.string() + "-wal");
+    // What is left holds no data: an empty log, and the log's index (SQLite rebuilds it).
+    fs::remove(wal, ec);
+    fs::remove(file_.string() + "-shm", ec);
     std::string again = TryOpen(damaged);
     if (!again.empty()) {
         Close();
@@ -147,6 +150,9 @@ std::string SqliteStore::TryOpen(bool& damaged) {
     };
     if (rc != SQLITE_OK) return failure(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
+    // Until the file has passed its checks, closing must not fold the write-ahead log into it: a
+    // damaged file goes aside exactly as it was found, its log beside it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Another running copy of the game may hold the file for a moment.
     sqlite3_busy_timeout(db_, 2000);
 
@@ -195,6 +201,7 @@ std::string SqliteStore::TryOpen(bool& damaged) {
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
         if (rc != SQLITE_OK) return failure(rc, "prepare");
     }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {};
 }
 
