@@ -203,8 +203,6 @@ TEST_F(NullAudio, ListenerVelocityFromPhysicsSteps) {
     }
 }
 
-<<<<<<< HEAD
-=======
 TEST_F(NullAudio, NonFiniteSettingsSilenceTheSourceAndKeepTime) {
     auto& s = rig.AddSource("bad", halfSecond, true);
     s.spatialBlend = 1;
@@ -219,7 +217,6 @@ TEST_F(NullAudio, NonFiniteSettingsSilenceTheSourceAndKeepTime) {
     EXPECT_TRUE(std::isfinite(s.time()));
 }
 
->>>>>>> main
 TEST(AudioBackendChoice, AutoAndDeviceNeverFailForLackOfASoundCard) {
     for (AudioBackendKind kind : {AudioBackendKind::Auto, AudioBackendKind::Device}) {
         Engine engine;
@@ -235,8 +232,6 @@ TEST(AudioBackendChoice, AutoAndDeviceNeverFailForLackOfASoundCard) {
     }
 }
 
-<<<<<<< HEAD
-=======
 TEST(AudioBackendChoice, UnusableLoopbackSettingsFallBackToNullWithAWarning) {
     ScopedLogCapture log;
     Engine engine;
@@ -247,5 +242,4 @@ TEST(AudioBackendChoice, UnusableLoopbackSettingsFallBackToNullWithAWarning) {
     EXPECT_TRUE(audio.RenderSamples(16).empty());
 }
 
->>>>>>> main
 }  // namespace

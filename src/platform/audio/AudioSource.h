@@ -23,13 +23,6 @@ namespace audio {
 struct VelocityTracker {
     Vec3 velocity{0.0f};  // m/s
     void Sample(const Vec3& position, float dt);
-<<<<<<< HEAD
-    void Reset() {
-        valid_ = false;
-        velocity = Vec3(0.0f);
-    }
-=======
->>>>>>> main
 
 private:
     Vec3 last_{0.0f};

@@ -1,10 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <atomic>
-<<<<<<< HEAD
-=======
 #include <cmath>
->>>>>>> main
 
 #include "platform/audio/AudioMix.h"
 #include "platform/core/SceneObject.h"
@@ -130,10 +127,6 @@ void AudioSystem::Submit() {
                                    s->dopplerLevel,           s->minDistance, s->maxDistance};
             spatial = audio::Spatialize(ears, pose, settings_.speedOfSound);
         }
-<<<<<<< HEAD
-        const float pitch = s->BasePitch() * spatial.dopplerPitch;
-        const float gain = math::Clamp01(s->volume) * masterVolume_ * spatial.gain;
-=======
         // A NaN from game code (a volume, a position) silences that source instead of the mixer.
         float pitch = s->BasePitch() * spatial.dopplerPitch;
         float gain = math::Clamp01(s->volume) * masterVolume_ * spatial.gain;
@@ -142,7 +135,6 @@ void AudioSystem::Submit() {
             gain = 0;
             spatial.direction = math::kForward;
         }
->>>>>>> main
         const bool held = s->state_ == AudioSource::State::Paused || (paused_ && !s->ignoreListenerPause);
 
         s->mixedGain_ = main ? gain : 0.0f;
