@@ -13,10 +13,11 @@
 
 namespace content {
 
-void InstallServices(eng::Engine& engine, const RuntimeOptions& o) {
+eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o) {
     engine.Install(std::make_unique<eng::PhysicsWorld>());
+    eng::ScriptedInput* scripted = nullptr;
     if (o.headless) {
-        eng::InstallScriptedInput(engine);
+        scripted = &eng::InstallScriptedInput(engine);
         eng::AudioSystem::Install(engine, {.backend = eng::AudioBackendKind::Null});
     }
     engine.Install(std::make_unique<eng::UiSystem>(engine));
@@ -28,6 +29,7 @@ void InstallServices(eng::Engine& engine, const RuntimeOptions& o) {
     }
     engine.Install(std::make_unique<eng::Application>(engine));
     engine.Install<eng::HostActivity>(std::make_unique<eng::DesktopHost>(engine));
+    return scripted;
 }
 
 void CreatePersistentObjects(eng::Engine& engine) {

@@ -5,6 +5,10 @@
 
 #include "platform/core/Engine.h"
 
+namespace eng {
+class ScriptedInput;
+}
+
 namespace content {
 
 struct RuntimeOptions {
@@ -14,7 +18,8 @@ struct RuntimeOptions {
     bool memoryStore = false;
 };
 
-void InstallServices(eng::Engine& engine, const RuntimeOptions& options);
+// Returns the scripted input backend of a headless engine (nullptr otherwise).
+eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& options);
 
 // The objects that live for the whole run: the progress store and the ad holder. The splash
 // scene carries them in the game; tools that start elsewhere create them with this.
