@@ -31,6 +31,14 @@ struct Kart {
     }
 };
 
+Rigidbody& KinematicPlatform(PhysicsHarness& h, Vec3 size) {
+    auto& platform = h.engine.CreateObject("platform");
+    platform.AddComponent<BoxCollider>().size = size;
+    auto& body = platform.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    return body;
+}
+
 }  // namespace
 
 TEST(MotionTest, ChildCollidersFollowTheirTransformEachStep) {
@@ -89,10 +97,8 @@ TEST(MotionTest, FreezingSomeAxesKeepsTheOthers) {
 
 TEST(MotionTest, KinematicPlatformMovesByItsVelocityAndReportsPointVelocity) {
     PhysicsHarness h;
-    auto& platform = h.engine.CreateObject("platform");
-    platform.AddComponent<BoxCollider>().size = {6, 0.5f, 6};
-    auto& body = platform.AddComponent<Rigidbody>();
-    body.isKinematic = true;
+    auto& body = KinematicPlatform(h, {6, 0.5f, 6});
+    auto& platform = body.object();
     body.SetVelocity({2, 0, 0});
     body.SetAngularVelocity({0, 0.5f, 0});
     h.Simulate(1);
@@ -114,10 +120,7 @@ TEST(MotionTest, KinematicPlatformMovesByItsVelocityAndReportsPointVelocity) {
 
 TEST(MotionTest, KinematicPlatformCarriesABoxOnIt) {
     PhysicsHarness h;
-    auto& platform = h.engine.CreateObject("platform");
-    platform.AddComponent<BoxCollider>().size = {10, 0.5f, 10};
-    auto& body = platform.AddComponent<Rigidbody>();
-    body.isKinematic = true;
+    auto& body = KinematicPlatform(h, {10, 0.5f, 10});
     auto& box = h.Box({0, 0.75f, 0});
     h.Simulate(0.5);
     body.SetVelocity({1, 0, 0});

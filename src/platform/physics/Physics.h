@@ -183,7 +183,13 @@ struct TerrainData {
 class TerrainCollider final : public Collider {
 public:
     std::shared_ptr<TerrainData> data;
-    // The terrain's world position (its transform's position) is its (0, 0) corner.
+    // The terrain's world position (its transform's position) is its (0, 0) corner. The terrain
+    // does not rotate or scale with its transform.
+
+    // The texture weight of `layer` in the alphamap cell under a world position (clamped to the
+    // terrain): row = floor(u (alphaRows - 1)) with u the fraction along z, column likewise
+    // along x. 0 without data or for a layer outside the map.
+    float WeightAt(const Vec3& worldPosition, int layer) const;
 };
 
 // ---------------------------------------------------------------- the world

@@ -8,9 +8,10 @@
 namespace eng {
 namespace {
 
-// A manifold keeps points a little apart until they break; only points at or inside the surface
-// count as touching.
-constexpr float kTouchDistance = 0.0f;
+// A manifold keeps points up to 2 cm apart until they break. Resting bodies hover within about a
+// millimetre of the surface, on either side, so "touching" allows a little gap: otherwise a ball
+// resting on a mesh would flicker between begin and nothing.
+constexpr float kTouchDistance = 0.01f;
 
 bool Involves(uint64_t key, uint64_t id) {
     return (key >> 32) == id || (key & 0xffffffffu) == id;
