@@ -325,8 +325,11 @@ void PhysicsWorld::Impl::SyncPoses() {
         Collider::Impl& ci = *c->impl();
         uint64_t v = c->transform().poseVersion();
         bool moved = v != ci.poseVersion;
-        if (ci.FieldsChanged() || (moved && ci.ScaleChanged())) {
-            // Changed scene values (size, radius, trigger flag, scale): rebuild in place.
+        // Changed scene values (size, radius, trigger flag, scale) rebuild the shape; a move may
+        // also have been a new parent, under another body or none.
+        bool rehome =
+            moved && ci.placement != Placement::None && c->GetComponentInParent<Rigidbody>(true) != ci.body;
+        if (ci.FieldsChanged() || rehome || (moved && ci.ScaleChanged())) {
             Unplace(*c);
             Place(*c);
             continue;
