@@ -178,7 +178,9 @@ void Input::SetGamepad(int index, const Gamepad& state) {
 }
 
 void Input::SetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    if (width <= 0 || height <= 0) return;
+    screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    hasScreen_ = true;
 }
 
 }  // namespace eng

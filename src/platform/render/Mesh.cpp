@@ -82,6 +82,7 @@ void Mesh::SetVertices(std::vector<Vec3> v) {
     if (colors_.size() != vertices_.size()) colors_.clear();
     if (normals_.size() != vertices_.size()) normals_.clear();
     if (tangents_.size() != vertices_.size()) tangents_.clear();
+    RecalculateBounds();
     ++version_;
 }
 

@@ -89,6 +89,7 @@ void UiSystem::BeginFrame(Engine& engine) {
     Input* input = engine.TryService<Input>();
     if (!input) return;
     input->Update(engine);
+    if (input->hasScreen()) screen_ = input->screenSize();
     if (input->pointerEvents().empty()) return;
     Collect(engine);
     for (const PointerEvent& e : input->pointerEvents()) {
@@ -117,7 +118,7 @@ void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
             }
             c.a *= n.alpha;
             item.color = c;
-            item.texture = img->texture.get();
+            item.texture = img->texture;
             out.push_back(item);
         } else if (auto* txt = dynamic_cast<Text*>(n.widget)) {
             if (txt->text.empty()) continue;

@@ -25,7 +25,7 @@ struct UiDrawItem {
     Kind kind = Kind::Quad;
     Rect rect;
     Color color;  // alpha already includes every CanvasGroup above
-    const Texture* texture = nullptr;
+    std::shared_ptr<Texture> texture;
     const Text* text = nullptr;
     float pixelFontSize = 0;
 };

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+
+using namespace eng;
+
+namespace {
+
+const Color kSky(0.2f, 0.3f, 0.5f, 1);
+const Color kPanel(0.1f, 0.1f, 0.1f, 1);
+
+// A lit red box in front of the camera, a green one to its right (on screen too: nothing is
+// mirrored) and a dark panel at the top-left with a Chinese label in white.
+struct Scene {
+    Engine engine;
+    Renderer& renderer;
+    Text* label = nullptr;
+
+    explicit Scene(bool gles) : renderer(InstallDisplay(engine, Config(gles))) {
+        auto& cam = engine.CreateObject("Camera");
+        cam.AddComponent<Camera>().backgroundColor = kSky;
+        cam.transform().SetPosition({0, 1, -6});
+        cam.transform().LookAt({0, 0, 0});
+        auto& sun = engine.CreateObject("Sun");
+        sun.AddComponent<Light>();
+        sun.transform().SetEulerAngles({50, 30, 0});
+        Box("red", {0, 0, 0}, Color(0.9f, 0.1f, 0.1f));
+        Box("green", {2.5f, 0, 0}, Color(0.1f, 0.9f, 0.1f));
+
+        auto& canvas = engine.CreateObject("Canvas");
+        canvas.AddComponent<UiCanvas>();
+        auto& panel = engine.CreateObject("Panel", &canvas.transform());
+        panel.AddComponent<UiRect>().Place({0, 1}, {20, 20}, {300, 80});
+        panel.AddComponent<Image>().color = kPanel;
+        auto& text = engine.CreateObject("Label", &panel.transform());
+        text.AddComponent<UiRect>().Stretch();
+        label = &text.AddComponent<Text>();
+        label->text = "自由模式";
+        label->fontSize = 48;
+        label->color = Color(1, 1, 1, 1);
+    }
+    static WindowConfig Config(bool gles) {
+        WindowConfig c;
+        c.vsync = false;
+        c.gles = gles;
+        return c;
+    }
+    void Box(const char* name, Vec3 pos, Color c) {
+        auto& o = engine.CreateObject(name);
+        o.AddComponent<MeshRenderer>(Mesh::Cube(), Material::Create(c));
+        o.transform().SetPosition(pos);
+        o.transform().SetEulerAngles({0, 30, 0});
+    }
+    const FrameCapture& Capture() {
+        renderer.RequestCapture();
+        engine.Frame(1.0f / 60.0f);
+        return renderer.lastCapture();
+    }
+    Vec2 Screen(Vec3 world) {
+        return Vec2(Camera::Main(engine)->WorldToScreenPoint(world, renderer.window().size()));
+    }
+};
+
+bool Near(const Color& a, const Color& b, float tol = 0.04f) {
+    return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+}
+
+void ExpectScene(Scene& s) {
+    const FrameCapture& f = s.Capture();
+    ASSERT_EQ(f.width, 1280);
+    ASSERT_EQ(f.height, 720);
+    EXPECT_TRUE(Near(f.Pixel(1270, 10), kSky));
+
+    // Lit, so darker or brighter than the material but clearly red / green.
+    Vec2 red = s.Screen({0, 0, 0}), green = s.Screen({2.5f, 0, 0});
+    EXPECT_GT(green.x, red.x + 100);
+    Color r = f.Pixel(static_cast<int>(red.x), static_cast<int>(red.y));
+    Color g = f.Pixel(static_cast<int>(green.x), static_cast<int>(green.y));
+    EXPECT_GT(r.r, 0.3f);
+    EXPECT_LT(r.g, 0.15f);
+    EXPECT_GT(g.g, 0.3f);
+    EXPECT_LT(g.r, 0.15f);
+
+    // The label: white glyph pixels inside the panel, none outside it.
+    int panelPixels = 0, textPixels = 0;
+    for (int y = 720 - 100; y < 720 - 20; ++y)
+        for (int x = 20; x < 320; ++x) {
+            Color c = f.Pixel(x, y);
+            if (Near(c, kPanel)) ++panelPixels;
+            if (c.r > 0.7f && c.g > 0.7f && c.b > 0.7f) ++textPixels;
+        }
+    EXPECT_GT(panelPixels, 300 * 80 / 2);
+    EXPECT_GT(textPixels, 400);  // four glyphs, not boxes or nothing
+}
+
+}  // namespace
+
+TEST(RenderTest, LitBoxesAndChineseLabelOnScreenAndInThePng) {
+    Scene s(false);
+    ExpectScene(s);
+    EXPECT_LE(s.renderer.stats().drawCalls, 6);
+
+    const std::string path = std::string(KART_TEST_BINARY_DIR) + "/render_test.png";
+    std::filesystem::remove(path);
+    s.renderer.RequestScreenshot(path);
+    s.engine.Frame(1.0f / 60.0f);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+TEST(RenderTest, SameSceneWithOpenGlEsShaders) {
+    Scene s(true);
+    ExpectScene(s);
+}
+
+TEST(RenderTest, StaticGeometryMergesAndParticlesDrawBlended) {
+    Scene s(false);
+    for (int i = 0; i < 40; ++i) {
+        auto& o = s.engine.CreateObject("post");
+        auto& r = o.AddComponent<MeshRenderer>(Mesh::Cube({0.2f, 1, 0.2f}), nullptr);
+        r.isStatic = true;
+        o.transform().SetPosition({0.5f + 0.3f * static_cast<float>(i), -1, 4});  // one batch cell
+    }
+    auto& fx = s.engine.CreateObject("sparks");
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.startSize = 0.5f;
+    ps.startColor = Color(1, 1, 0, 1);
+    fx.transform().SetPosition({-2, 1, 0});
+    ps.Emit(50);
+    s.Capture();
+    EXPECT_EQ(s.renderer.stats().staticBatches, 1);
+    EXPECT_EQ(s.renderer.stats().particles, 50);
+    EXPECT_LE(s.renderer.stats().drawCalls, 8);
+    // The box in front of the posts is still red: posts are behind it.
+    Vec2 red = s.Screen({0, 0, 0});
+    EXPECT_GT(s.renderer.lastCapture().Pixel(static_cast<int>(red.x), static_cast<int>(red.y)).r, 0.3f);
+}
