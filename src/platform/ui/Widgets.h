@@ -8,10 +8,9 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/UiRect.h"
 
 namespace eng {
-
-class UiRect;
 
 // A coloured (optionally textured) rectangle. Blocks touches to what lies below unless
 // raycastTarget is off.
