@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/input/SdlKeyMap.h"
+
 #include <stdexcept>
 #include <vector>
 
@@ -11,28 +13,6 @@ namespace {
 
 // The mouse's pointer id; touch ids come from SDL (finger ids, never this value in practice).
 constexpr int64_t kMousePointer = -1;
-
-Key MapKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
-    switch (k) {
-        case SDLK_UP: return Key::UpArrow;
-        case SDLK_DOWN: return Key::DownArrow;
-        case SDLK_LEFT: return Key::LeftArrow;
-        case SDLK_RIGHT: return Key::RightArrow;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Escape;  // the phone's back key
-        case SDLK_RETURN: return Key::Return;
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_F11: return Key::F11;
-        default: return Key::None;
-    }
-}
 
 float Axis(Sint16 v) { return v < 0 ? v / 32768.0f : v / 32767.0f; }
 
@@ -77,14 +57,8 @@ struct SdlInput::Impl {
                             -Axis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY)));
         g.leftTrigger = math::Clamp01(Axis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
         g.rightTrigger = math::Clamp01(Axis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-        static constexpr SDL_GameControllerButton kButtons[] = {
-            SDL_CONTROLLER_BUTTON_A,           SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_X,
-            SDL_CONTROLLER_BUTTON_Y,           SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
-            SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_LEFTSTICK,
-            SDL_CONTROLLER_BUTTON_RIGHTSTICK,  SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-            SDL_CONTROLLER_BUTTON_DPAD_LEFT,   SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
-        static_assert(std::size(kButtons) == static_cast<size_t>(GamepadButton::Count));
-        for (size_t i = 0; i < std::size(kButtons); ++i) g.buttons[i] = SDL_GameControllerGetButton(c, kButtons[i]) != 0;
+        for (size_t i = 0; i < sdlmap::kButtons.size(); ++i)
+            g.buttons[i] = SDL_GameControllerGetButton(c, sdlmap::kButtons[i]) != 0;
         return g;
     }
 };
@@ -111,7 +85,7 @@ void SdlInput::Poll(Engine& engine, InputSink& sink) {
             case SDL_QUIT: engine.RequestQuit(); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat == 0) sink.KeyEvent(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                if (e.key.repeat == 0) sink.KeyEvent(sdlmap::FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
