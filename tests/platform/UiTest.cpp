@@ -298,3 +298,31 @@ TEST_F(UiTest, DrawListIsInHierarchyOrderWithButtonTintsAndTextSize) {
     EXPECT_EQ(items[1].kind, UiDrawItem::Kind::Text);
     EXPECT_FLOAT_EQ(items[1].pixelFontSize, 60.0f);
 }
+
+TEST_F(UiTest, PointerAreaFollowsTheMouseAndFingersButNotThroughCoveringWidgets) {
+    auto& areaObj = engine.CreateObject("DragArea", &canvas.transform());
+    AddRect(areaObj, {640, 360}, {400, 400});
+    auto& area = areaObj.AddComponent<PointerArea>();
+    std::vector<bool> changes;
+    area.onHoverChanged.AddListener([&](bool h) { changes.push_back(h); });
+    MakeButton("inside", {640, 360}, {50, 50}, &areaObj.transform());
+    MakeButton("cover", {800, 360}, {100, 100});  // drawn over the area's right edge
+
+    script.MouseMove({500, 300});
+    Frame();
+    EXPECT_TRUE(area.hovered());
+    script.MouseMove({640, 360});  // over a button inside the area: still over the area
+    Frame();
+    EXPECT_TRUE(area.hovered());
+    script.MouseMove({800, 360});  // the covering button takes it
+    Frame();
+    EXPECT_FALSE(area.hovered());
+    script.MouseMove({10, 10});
+    script.TouchDown(1, {600, 400});
+    Frame();
+    EXPECT_TRUE(area.hovered());
+    script.TouchUp(1, {600, 400});
+    Frame();
+    EXPECT_FALSE(area.hovered());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
+}

@@ -160,7 +160,10 @@ void Input::PointerUp(int64_t pointerId, Vec2 position, bool canceled) {
     events_.push_back({canceled ? PointerEvent::Type::Cancel : PointerEvent::Type::Up, p->touch.fingerId, position});
 }
 
-void Input::MouseMoved(Vec2 position) { mouse_ = position; }
+void Input::MouseMoved(Vec2 position) {
+    mouse_ = position;
+    mousePresent_ = true;
+}
 
 void Input::Scroll(float notches) { scroll_ += notches; }
 

@@ -45,20 +45,42 @@ void UiSystem::Walk(Transform& t, float alpha, bool blocks) {
         if (img && img->isActiveAndEnabled()) nodes_.push_back({img, rect, alpha, blocks && img->raycastTarget});
         Button* b = o.GetComponent<Button>();
         if (b && b->isActiveAndEnabled() && !img) nodes_.push_back({b, rect, alpha, blocks});
+        PointerArea* area = o.GetComponent<PointerArea>();
+        if (area && area->isActiveAndEnabled() && !img && !b) nodes_.push_back({area, rect, alpha, blocks});
         if (Text* txt = o.GetComponent<Text>(); txt && txt->isActiveAndEnabled())
             nodes_.push_back({txt, rect, alpha, blocks && txt->raycastTarget});
     }
     for (Transform* c : t.children()) Walk(*c, alpha, blocks);
 }
 
-Button* UiSystem::HitTest(Vec2 pixel) {
-    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-        if (!it->blocks || !it->rect.Contains(pixel)) continue;
-        // The topmost target takes the touch; it goes to the nearest button at or above it.
-        Button* b = it->widget->GetComponentInParent<Button>();
-        return b && b->IsInteractable() ? b : nullptr;
-    }
+Component* UiSystem::TopTarget(Vec2 pixel) {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (it->blocks && it->rect.Contains(pixel)) return it->widget;
     return nullptr;
+}
+
+Button* UiSystem::HitTest(Vec2 pixel) {
+    // The topmost target takes the touch; it goes to the nearest button at or above it.
+    Component* top = TopTarget(pixel);
+    Button* b = top ? top->GetComponentInParent<Button>() : nullptr;
+    return b && b->IsInteractable() ? b : nullptr;
+}
+
+void UiSystem::UpdateHover(Engine& engine, const Input& input) {
+    std::vector<Ref<PointerArea>> now;
+    auto over = [&](Vec2 p) {
+        Component* top = TopTarget(p);
+        if (PointerArea* a = top ? top->GetComponentInParent<PointerArea>() : nullptr) {
+            if (std::find(now.begin(), now.end(), Ref<PointerArea>(a)) == now.end()) now.emplace_back(a);
+        }
+    };
+    if (input.mousePresent()) over(input.mousePosition());
+    for (const Touch& t : input.touches())
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) over(t.position);
+    for (const Ref<PointerArea>& a : hovered_)
+        if (a && std::find(now.begin(), now.end(), a) == now.end()) a->SetHovered(false);
+    for (const Ref<PointerArea>& a : now) a->SetHovered(true);
+    hovered_ = std::move(now);
 }
 
 Button* UiSystem::ButtonAt(Vec2 pixel) {
@@ -90,7 +112,8 @@ void UiSystem::BeginFrame(Engine& engine) {
     if (!input) return;
     input->Update(engine);
     if (input->hasScreen()) screen_ = input->screenSize();
-    if (input->pointerEvents().empty()) return;
+    const bool areas = !ComponentRegistry<PointerArea>::Of(engine).items().empty() || !hovered_.empty();
+    if (input->pointerEvents().empty() && !areas) return;
     Collect(engine);
     for (const PointerEvent& e : input->pointerEvents()) {
         switch (e.type) {
@@ -102,6 +125,7 @@ void UiSystem::BeginFrame(Engine& engine) {
         // Handlers may show or hide panels; later events see the new screen.
         Collect(engine);
     }
+    if (areas) UpdateHover(engine, *input);
 }
 
 void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {

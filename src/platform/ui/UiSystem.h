@@ -14,6 +14,7 @@
 namespace eng {
 
 class Button;
+class PointerArea;
 class Image;
 class Text;
 class Slider;
@@ -62,11 +63,14 @@ private:
     Button* HitTest(Vec2 pixel);
     void PointerDown(int fingerId, Vec2 pos);
     void PointerUp(int fingerId, Vec2 pos, bool canceled);
+    void UpdateHover(Engine& engine, const class Input& input);
+    Component* TopTarget(Vec2 pixel);
 
     Engine* engine_;
     Vec2 screen_{1280.0f, 720.0f};
     std::vector<Node> nodes_;
     std::vector<Capture> captures_;
+    std::vector<Ref<PointerArea>> hovered_;
 };
 
 }  // namespace eng

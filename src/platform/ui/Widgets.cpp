@@ -1,6 +1,7 @@
 #include "platform/ui/Widgets.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ComponentRegistry.h"
 #include "platform/ui/UiRect.h"
 
 namespace eng {
@@ -60,6 +61,19 @@ void Button::Release() {
 Color Button::tint() const {
     if (!IsInteractable()) return disabledColor;
     return pressed() ? pressedColor : normalColor;
+}
+
+void PointerArea::OnEnable() { ComponentRegistry<PointerArea>::Of(engine()).Add(this); }
+
+void PointerArea::OnDisable() {
+    ComponentRegistry<PointerArea>::Of(engine()).Remove(this);
+    SetHovered(false);
+}
+
+void PointerArea::SetHovered(bool h) {
+    if (h == hovered_) return;
+    hovered_ = h;
+    onHoverChanged.Invoke(h);
 }
 
 }  // namespace eng

@@ -101,4 +101,23 @@ private:
     int holds_ = 0;
 };
 
+// An area that reports whether a pointer is over it: the mouse while it is over the area, or a
+// finger while it touches the area (the orbit camera's drag area). Like a button, a widget drawn
+// above it takes the pointer, unless that widget is inside the area.
+class PointerArea : public Component {
+public:
+    bool hovered() const { return hovered_; }
+    // true when a pointer comes over the area, false when the last one leaves.
+    Event<bool> onHoverChanged;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class UiSystem;
+    void SetHovered(bool h);
+    bool hovered_ = false;
+};
+
 }  // namespace eng
