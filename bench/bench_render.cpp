@@ -123,8 +123,9 @@ void Report(benchmark::State& state, std::vector<double>& ms, const RaceScene& s
     state.counters["draw_calls"] = scene.renderer.stats().drawCalls;
 }
 
-void RunScene(benchmark::State& state, bool staticWorld) {
+void RunScene(benchmark::State& state, bool staticWorld, bool shadows = false) {
     RaceScene scene(staticWorld);
+    scene.renderer.SetShadows(shadows);
     for (int i = 0; i < 10; ++i) scene.Frame(i);  // uploads and the glyph atlas
     std::vector<double> ms;
     int i = 0;
@@ -137,11 +138,13 @@ void RunScene(benchmark::State& state, bool staticWorld) {
 }
 
 void BM_Frame50kTrianglesStaticWorld(benchmark::State& state) { RunScene(state, true); }
+void BM_Frame50kTrianglesWithShadows(benchmark::State& state) { RunScene(state, true, true); }
 // The same scene with nothing merged: one draw call per object.
 void BM_Frame50kTrianglesUnbatched(benchmark::State& state) { RunScene(state, false); }
 
 }  // namespace
 
 BENCHMARK(BM_Frame50kTrianglesStaticWorld)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame50kTrianglesWithShadows)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_Frame50kTrianglesUnbatched)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK_MAIN();

@@ -146,3 +146,35 @@ TEST(RenderTest, StaticGeometryMergesAndParticlesDrawBlended) {
     Vec2 red = s.Screen({0, 0, 0});
     EXPECT_GT(s.renderer.lastCapture().Pixel(static_cast<int>(red.x), static_cast<int>(red.y)).r, 0.3f);
 }
+
+TEST(RenderTest, SunShadowDarkensTheGroundUnderABox) {
+    Scene s(false);
+    s.engine.Find("Sun")->transform().SetEulerAngles({60, 0, 0});  // shadows fall towards +z
+    auto& ground = s.engine.CreateObject("ground");
+    ground.AddComponent<MeshRenderer>(Mesh::Plane(40, 40), Material::Create(Color(0.8f, 0.8f, 0.8f)));
+    ground.transform().SetPosition({0, -2, 0});
+    s.engine.Find("red")->transform().SetPosition({0, 0, 3});
+    auto brightness = [&](Vec3 world) {
+        Vec2 p = s.Screen(world);
+        Color c = s.renderer.lastCapture().Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        return c.r + c.g + c.b;
+    };
+    // Looking down from above the box; its shadow lies beside it, 1 to 2 m towards +z.
+    auto& cam = s.engine.Find("Camera")->transform();
+    cam.SetPosition({0, 12, 3});
+    cam.SetEulerAngles({90, 0, 0});
+    s.renderer.SetShadows(false);
+    s.Capture();
+    float unshadowed = brightness({0, -2, 4.4f});
+    s.renderer.SetShadows(true);
+    s.Capture();
+    float shadowed = brightness({0, -2, 4.4f});
+    float open = brightness({4, -2, 3});
+    EXPECT_LT(shadowed, unshadowed * 0.7f);
+    EXPECT_NEAR(open, unshadowed, 0.05f);
+    // A view from the side, kept for looking at.
+    cam.SetPosition({0, 3, -6});
+    cam.LookAt({0, -1, 3});
+    s.renderer.RequestScreenshot(std::string(KART_TEST_BINARY_DIR) + "/shadow_test.png");
+    s.engine.Frame(1.0f / 60.0f);
+}

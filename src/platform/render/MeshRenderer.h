@@ -18,7 +18,6 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;  // none: drawn in plain white
     ShadowCasting castShadows = ShadowCasting::On;
-    bool receiveShadows = true;
     // Static geometry that never moves after its first frame is merged per material into one
     // draw call (road, terrain, walls, props).
     bool isStatic = false;

@@ -20,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/UiSystem.h"
 
@@ -31,6 +32,7 @@ namespace {
 // can still be skipped when they are out of view.
 constexpr float kBatchCell = 64.0f;
 constexpr int kCollectEveryFrames = 120;
+constexpr int kShadowMapSize = 1024;
 
 struct Frustum {
     Vec4 planes[6];
@@ -74,6 +76,8 @@ std::shared_ptr<Texture> SoftDot() {
 struct Renderer::Impl {
     GLuint program = 0;
     GLint uModel, uViewProj, uNormalMat, uCamPos, uColor, uTex, uLightDir, uLightColor, uAmbient, uUnlit, uFog, uFogColor;
+    GLint uLightViewProj, uShadow, uShadowParams;
+    std::unique_ptr<ShadowMap> shadow;
     GpuResources gpu;
     std::unique_ptr<UiPainter> ui;
     std::shared_ptr<Material> defaultMaterial = Material::Create();
@@ -130,9 +134,11 @@ Renderer::Renderer(std::unique_ptr<Window> window) : window_(std::move(window)),
         {&im.uModel, "uModel"},     {&im.uViewProj, "uViewProj"},   {&im.uNormalMat, "uNormalMat"},
         {&im.uCamPos, "uCamPos"},   {&im.uColor, "uColor"},         {&im.uTex, "uTex"},
         {&im.uLightDir, "uLightDir"}, {&im.uLightColor, "uLightColor"}, {&im.uAmbient, "uAmbient"},
-        {&im.uUnlit, "uUnlit"},     {&im.uFog, "uFog"},             {&im.uFogColor, "uFogColor"}};
+        {&im.uUnlit, "uUnlit"},     {&im.uFog, "uFog"},             {&im.uFogColor, "uFogColor"},
+        {&im.uLightViewProj, "uLightViewProj"}, {&im.uShadow, "uShadow"}, {&im.uShadowParams, "uShadowParams"}};
     for (auto [slot, name] : uniforms) *slot = gl::Uniform(im.program, name);
     im.ui = std::make_unique<UiPainter>(win.gles());
+    im.shadow = std::make_unique<ShadowMap>(kShadowMapSize, win.gles());
     im.defaultParticles = Material::Create();
     im.defaultParticles->texture = SoftDot();
     im.defaultParticles->transparent = true;
@@ -256,8 +262,37 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, 
     stats.particles += ps.particleCount();
 }
 
-void Renderer::DrawCamera(Engine& engine, const Camera& cam, float aspect) {
+void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
     Impl& im = *impl_;
+    const float aspect = viewport.x / viewport.y;
+    const Vec3 camPos = cam.transform().position();
+    const Light* light = Light::Main(engine);
+    im.UpdateStaticBatches(engine);
+    stats_.staticBatches = static_cast<int>(im.batches.size());
+
+    // Shadow casters into the sun's depth map.
+    Mat4 lightViewProj(1.0f);
+    const bool shadowed = shadows_ && light && light->shadows && light->shadowDistance > 0;
+    if (shadowed) {
+        const float radius = light->shadowDistance * 0.6f;
+        const Vec3 center = camPos + cam.transform().forward() * (light->shadowDistance * 0.5f);
+        lightViewProj = ShadowMap::LightViewProj(light->transform().rotation(), center, radius, im.shadow->size());
+        const Frustum lightFrustum(lightViewProj);
+        im.shadow->Begin(lightViewProj);
+        const Mat4 identity(1.0f);
+        for (const auto& b : im.batches)
+            if (lightFrustum.Visible(b.bounds)) im.shadow->DrawCaster(b.buffer, identity);
+        for (const MeshRenderer* r : ComponentRegistry<MeshRenderer>::Of(engine).items()) {
+            if (!r->mesh || r->castShadows == ShadowCasting::Off || im.batched.count(r)) continue;
+            if (r->material && r->material->transparent) continue;
+            if (!lightFrustum.Visible(r->worldBounds())) continue;
+            im.shadow->DrawCaster(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix());
+            ++stats_.drawCalls;
+        }
+        im.shadow->End();
+        glViewport(0, 0, static_cast<int>(viewport.x), static_cast<int>(viewport.y));
+    }
+
     const Color& bg = cam.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -271,8 +306,13 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, float aspect) {
 
     const Mat4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
     const Frustum frustum(viewProj);
-    const Vec3 camPos = cam.transform().position();
     glUseProgram(im.program);
+    glUniformMatrix4fv(im.uLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    glUniform1i(im.uShadow, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, im.shadow->depthTexture());
+    glUniform3f(im.uShadowParams, shadowed ? 1.0f : 0.0f, light ? math::Clamp01(light->shadowStrength) : 0.0f,
+                0.75f / static_cast<float>(im.shadow->size()));
     glUniformMatrix4fv(im.uViewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniform3f(im.uCamPos, camPos.x, camPos.y, camPos.z);
     glUniform1i(im.uTex, 0);
@@ -281,10 +321,10 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, float aspect) {
     Vec3 lightDir = math::Normalized(Vec3(0.4f, -1.0f, 0.3f));
     Color lightColor(1, 1, 1, 1);
     float intensity = 1.0f;
-    if (const Light* l = Light::Main(engine)) {
-        lightDir = l->transform().forward();
-        lightColor = l->color;
-        intensity = l->intensity;
+    if (light) {
+        lightDir = light->transform().forward();
+        lightColor = light->color;
+        intensity = light->intensity;
     }
     glUniform3f(im.uLightDir, lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(im.uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
@@ -296,8 +336,6 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, float aspect) {
     glUniform3f(im.uFogColor, rs->fogColor.r, rs->fogColor.g, rs->fogColor.b);
 
     // Opaque: merged static geometry, then the rest grouped by material.
-    im.UpdateStaticBatches(engine);
-    stats_.staticBatches = static_cast<int>(im.batches.size());
     const Mat4 identity(1.0f);
     for (const auto& b : im.batches) {
         if (!frustum.Visible(b.bounds)) continue;
@@ -366,7 +404,7 @@ void Renderer::Render(Engine& engine) {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const Camera* c : cams) DrawCamera(engine, *c, size.x / size.y);
+    for (const Camera* c : cams) DrawCamera(engine, *c, size);
     if (ui) stats_.drawCalls += im.ui->Draw(*ui, size, im.gpu);
 
     if (captureRequested_) {

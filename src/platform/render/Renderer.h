@@ -49,15 +49,20 @@ public:
     void RequestScreenshot(std::string path);
     const FrameCapture& lastCapture() const { return capture_; }
     const RenderStats& stats() const { return stats_; }
+    // Sun shadows: off by default, as they cost about 6 ms a frame on software rendering
+    // (bench_render); a light can also turn its own off.
+    void SetShadows(bool on) { shadows_ = on; }
+    bool shadows() const { return shadows_; }
 
     void Render(Engine& engine) override;
 
 private:
     struct Impl;
-    void DrawCamera(Engine& engine, const class Camera& cam, float aspect);
+    void DrawCamera(Engine& engine, const class Camera& cam, Vec2 viewport);
     std::unique_ptr<Window> window_;
     std::unique_ptr<Impl> impl_;
     bool captureRequested_ = false;
+    bool shadows_ = false;
     std::string screenshotPath_;
     FrameCapture capture_;
     RenderStats stats_;

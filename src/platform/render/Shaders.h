@@ -14,6 +14,8 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uCamPos;
+uniform mat4 uLightViewProj;
+out vec4 vLightPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -25,6 +27,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vDist = length(world.xyz - uCamPos);
+    vLightPos = uLightViewProj * world;
 }
 )";
 
@@ -33,6 +36,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vDist;
+in vec4 vLightPos;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;    // the way the light travels
@@ -41,14 +45,23 @@ uniform vec3 uAmbient;
 uniform float uUnlit;
 uniform vec4 uFog;         // start, end, on (0 or 1)
 uniform vec3 uFogColor;
+uniform highp sampler2DShadow uShadow;
+uniform vec3 uShadowParams;  // on (0 or 1), strength, texel size
 out vec4 fragColor;
+float Lit() {
+    if (uShadowParams.x < 0.5) return 1.0;
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // One linear-filtered comparison: the hardware's 2x2 blend softens the edge enough.
+    return mix(1.0, texture(uShadow, p), uShadowParams.y);
+}
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUv);
     vec3 c = base.rgb;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
+        float diffuse = max(dot(n, -uLightDir), 0.0) * Lit();
         c = base.rgb * (uAmbient + uLightColor * diffuse);
     }
     if (uFog.z > 0.5) {
