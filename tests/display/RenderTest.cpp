@@ -178,3 +178,15 @@ TEST(RenderTest, SunShadowDarkensTheGroundUnderABox) {
     s.renderer.RequestScreenshot(std::string(KART_TEST_BINARY_DIR) + "/shadow_test.png");
     s.engine.Frame(1.0f / 60.0f);
 }
+
+TEST(RenderTest, NoDisplayIsAClearErrorNotASilentOffscreenWindow) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Engine e;
+    try {
+        InstallDisplay(e, Scene::Config(false));
+        ADD_FAILURE() << "opened a window on the offscreen driver";
+    } catch (const std::runtime_error& err) {
+        EXPECT_NE(std::string(err.what()).find("no display"), std::string::npos) << err.what();
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}

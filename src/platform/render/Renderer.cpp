@@ -387,6 +387,13 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
     glBindVertexArray(0);
 }
 
+void Renderer::BeginFrame(Engine& engine) {
+    if (Input* input = engine.TryService<Input>(); input && fullscreenKey != Key::None) {
+        input->Update(engine);
+        if (input->GetKeyDown(fullscreenKey)) window_->ToggleFullscreen();
+    }
+}
+
 void Renderer::Render(Engine& engine) {
     Impl& im = *impl_;
     stats_ = {};

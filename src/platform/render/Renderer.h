@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/input/Keys.h"
 #include "platform/render/Window.h"
 
 namespace eng {
@@ -53,7 +54,10 @@ public:
     // (bench_render); a light can also turn its own off.
     void SetShadows(bool on) { shadows_ = on; }
     bool shadows() const { return shadows_; }
+    // This key toggles fullscreen (F11 by default; Key::None turns it off).
+    Key fullscreenKey = Key::F11;
 
+    void BeginFrame(Engine& engine) override;
     void Render(Engine& engine) override;
 
 private:

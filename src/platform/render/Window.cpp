@@ -18,6 +18,12 @@ Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gl
                                     " is not positive");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("Window: cannot start SDL video: ") + SDL_GetError());
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!config.allowOffscreen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("Window: no display (SDL chose its '" + driver +
+                                 "' video driver); run headless, or under xvfb-run on a machine without a screen");
+    }
     if (config.gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

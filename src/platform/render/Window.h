@@ -17,6 +17,9 @@ struct WindowConfig {
     bool vsync = true;  // off for benchmarks
     bool gles = false;
     bool hidden = false;
+    // Without a display SDL falls back to an offscreen driver that draws nowhere; that is an
+    // error unless asked for (tools that only want screenshots).
+    bool allowOffscreen = false;
 };
 
 class Window {
