@@ -132,6 +132,18 @@ TEST_F(UiTest, PressAndReleaseInsideOneFramePressesReleasesAndClicks) {
     EXPECT_EQ(log, (std::vector<std::string>{"b.press", "b.release", "b.click"}));
 }
 
+TEST_F(UiTest, AThrowingListenerIsLoggedAndOtherTouchesStillArrive) {
+    Button& bad = MakeButton("bad", {100, 100});
+    bad.onPress.AddListener([] { throw MissingReference("missing reference: test"); });
+    MakeButton("good", {300, 100});
+    ScopedLogCapture capture;
+    script.TouchDown(1, {100, 100});
+    script.TouchDown(2, {300, 100});
+    Frame();
+    EXPECT_TRUE(capture->Contains("missing reference: test", LogLevel::Error));
+    EXPECT_EQ(log, (std::vector<std::string>{"bad.press", "good.press"}));
+}
+
 TEST_F(UiTest, ButtonsThatDoNotReactIgnoreTouchesAndCalls) {
     Button& off = MakeButton("off", {100, 100});
     off.interactable = false;

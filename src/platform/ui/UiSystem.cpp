@@ -41,10 +41,13 @@ void UiSystem::Walk(Transform& t, float alpha, bool blocks) {
             s->UpdateFill();
             nodes_.push_back({s, rect, alpha, false});
         }
+        // A button or area without a drawn image is still a touch target of its own rect.
         Image* img = o.GetComponent<Image>();
-        if (img && img->isActiveAndEnabled()) nodes_.push_back({img, rect, alpha, blocks && img->raycastTarget});
+        if (img && !img->isActiveAndEnabled()) img = nullptr;
+        if (img) nodes_.push_back({img, rect, alpha, blocks && img->raycastTarget});
         Button* b = o.GetComponent<Button>();
-        if (b && b->isActiveAndEnabled() && !img) nodes_.push_back({b, rect, alpha, blocks});
+        if (b && !b->isActiveAndEnabled()) b = nullptr;
+        if (b && !img) nodes_.push_back({b, rect, alpha, blocks});
         PointerArea* area = o.GetComponent<PointerArea>();
         if (area && area->isActiveAndEnabled() && !img && !b) nodes_.push_back({area, rect, alpha, blocks});
         if (Text* txt = o.GetComponent<Text>(); txt && txt->isActiveAndEnabled())
@@ -78,8 +81,8 @@ void UiSystem::UpdateHover(Engine& engine, const Input& input) {
     for (const Touch& t : input.touches())
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) over(t.position);
     for (const Ref<PointerArea>& a : hovered_)
-        if (a && std::find(now.begin(), now.end(), a) == now.end()) a->SetHovered(false);
-    for (const Ref<PointerArea>& a : now) a->SetHovered(true);
+        if (a && std::find(now.begin(), now.end(), a) == now.end()) engine.Guard([&] { a->SetHovered(false); });
+    for (const Ref<PointerArea>& a : now) engine.Guard([&] { a->SetHovered(true); });
     hovered_ = std::move(now);
 }
 
@@ -92,7 +95,9 @@ void UiSystem::PointerDown(int fingerId, Vec2 pos) {
     Button* b = HitTest(pos);
     if (!b) return;
     captures_.push_back({fingerId, Ref<Button>(b)});
-    b->Press();
+    // Each event is one callback under the failure rule: a throwing listener does not stop the
+    // other pointers' events.
+    engine_->Guard([&] { b->Press(); });
 }
 
 void UiSystem::PointerUp(int fingerId, Vec2 pos, bool canceled) {
@@ -102,9 +107,9 @@ void UiSystem::PointerUp(int fingerId, Vec2 pos, bool canceled) {
     captures_.erase(it);
     Button* btn = b.get();
     if (!btn) return;
-    btn->Release();
+    engine_->Guard([&] { btn->Release(); });
     // Click only when lifted over the same button; the release may have changed the screen.
-    if (!canceled && b && HitTest(pos) == btn) btn->Click();
+    if (!canceled && b && HitTest(pos) == btn) engine_->Guard([&] { btn->Click(); });
 }
 
 void UiSystem::BeginFrame(Engine& engine) {
