@@ -9,6 +9,9 @@
 namespace eng {
 
 enum class ShadowCasting { Off, On };
+// Scene settings the game sets on renderers; the forward renderer has no probes and ignores them.
+enum class LightProbeUsage { Off, BlendProbes };
+enum class ReflectionProbeUsage { Off, BlendProbes, Simple };
 
 class MeshRenderer : public Component {
 public:
@@ -18,6 +21,8 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;  // none: drawn in plain white
     ShadowCasting castShadows = ShadowCasting::On;
+    LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
+    ReflectionProbeUsage reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
     // Static geometry that never moves after its first frame is merged per material into one
     // draw call (road, terrain, walls, props).
     bool isStatic = false;
