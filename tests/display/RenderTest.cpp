@@ -191,3 +191,33 @@ TEST(RenderTest, NoDisplayIsAClearErrorNotASilentOffscreenWindow) {
     }
     unsetenv("SDL_VIDEODRIVER");
 }
+
+TEST(RenderTest, UnlitColourFogAndSliderFill) {
+    Scene s(false);
+    // Unlit boxes show their exact colour; fog pulls the far one to the fog colour.
+    auto unlit = Material::Create(Color(0.2f, 0.4f, 0.8f));
+    unlit->unlit = true;
+    s.engine.Find("red")->GetComponent<MeshRenderer>()->material = unlit;
+    auto& far = s.engine.CreateObject("far");
+    far.AddComponent<MeshRenderer>(Mesh::Cube(Vec3(20)), unlit);
+    far.transform().SetPosition({-40, 0, 200});
+    auto& settings = s.engine.CreateObject("settings").AddComponent<RenderSettings>();
+    settings.fog = true;
+    settings.fogStart = 50;
+    settings.fogEnd = 150;
+    settings.fogColor = Color(1, 1, 1);
+
+    auto& sliderObj = s.engine.CreateObject("bar", &s.engine.Find("Canvas")->transform());
+    sliderObj.AddComponent<UiRect>().Place({0, 0}, {20, 20}, {400, 40});
+    auto& slider = sliderObj.AddComponent<Slider>();
+    slider.backgroundColor = Color(0, 0, 0, 1);
+    slider.fillColor = Color(1, 1, 0, 1);
+    slider.SetValue(0.25f);
+
+    const FrameCapture& f = s.Capture();
+    Vec2 near = s.Screen({0, 0, 0}), fogged = s.Screen({-40, 0, 190});
+    EXPECT_TRUE(Near(f.Pixel(static_cast<int>(near.x), static_cast<int>(near.y)), Color(0.2f, 0.4f, 0.8f)));
+    EXPECT_TRUE(Near(f.Pixel(static_cast<int>(fogged.x), static_cast<int>(fogged.y)), Color(1, 1, 1)));
+    EXPECT_TRUE(Near(f.Pixel(60, 40), Color(1, 1, 0)));   // inside the first quarter
+    EXPECT_TRUE(Near(f.Pixel(300, 40), Color(0, 0, 0)));  // beyond it
+}
