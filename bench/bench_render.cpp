@@ -65,7 +65,8 @@ struct RaceScene {
         for (int z = 0; z < 48; ++z)
             for (int x = 0; x < 48; ++x) {
                 auto& o = engine.CreateObject("tile");
-                auto& r = o.AddComponent<MeshRenderer>(Mesh::Cube({4, 0.2f, 4}), (x + z) % 2 ? ground : props);
+                auto& r =
+                    o.AddComponent<MeshRenderer>(Mesh::Cube({4, 0.2f, 4}), (x + z) % 2 ? ground : props);
                 r.isStatic = staticWorld;
                 o.transform().SetPosition({static_cast<float>(x - 24) * 4, -0.1f, static_cast<float>(z) * 4});
             }
@@ -75,12 +76,14 @@ struct RaceScene {
             auto& r = o.AddComponent<MeshRenderer>(cube, props);
             r.isStatic = staticWorld;
             float a = static_cast<float>(i) * 0.37f;
-            o.transform().SetPosition({std::sin(a) * (20 + static_cast<float>(i % 40)), 1, 8 + std::fabs(std::cos(a)) * 150});
+            o.transform().SetPosition(
+                {std::sin(a) * (20 + static_cast<float>(i % 40)), 1, 8 + std::fabs(std::cos(a)) * 150});
         }
         // Eight karts of ~2,000 triangles, moving every frame.
         for (int k = 0; k < 8; ++k) {
             auto& o = engine.CreateObject("kart");
-            o.AddComponent<MeshRenderer>(Blob(20, 50, Color(0.9f, 0.2f * static_cast<float>(k), 0.1f)), Material::Create());
+            o.AddComponent<MeshRenderer>(Blob(20, 50, Color(0.9f, 0.2f * static_cast<float>(k), 0.1f)),
+                                         Material::Create());
             karts.push_back(&o.transform());
         }
         // Exhaust smoke and a HUD.
@@ -92,7 +95,8 @@ struct RaceScene {
         canvas.AddComponent<UiCanvas>();
         for (int i = 0; i < 8; ++i) {
             auto& b = engine.CreateObject("button", &canvas.transform());
-            b.AddComponent<UiRect>().Place({static_cast<float>(i % 2), 0}, {20, 20 + 110.0f * static_cast<float>(i / 2)}, {100, 100});
+            b.AddComponent<UiRect>().Place({static_cast<float>(i % 2), 0},
+                                           {20, 20 + 110.0f * static_cast<float>(i / 2)}, {100, 100});
             b.AddComponent<Image>().color = Color(1, 1, 1, 0.5f);
             b.AddComponent<Button>();
         }
@@ -132,15 +136,22 @@ void RunScene(benchmark::State& state, bool staticWorld, bool shadows = false) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         scene.Frame(++i);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     Report(state, ms, scene);
 }
 
-void BM_Frame50kTrianglesStaticWorld(benchmark::State& state) { RunScene(state, true); }
-void BM_Frame50kTrianglesWithShadows(benchmark::State& state) { RunScene(state, true, true); }
+void BM_Frame50kTrianglesStaticWorld(benchmark::State& state) {
+    RunScene(state, true);
+}
+void BM_Frame50kTrianglesWithShadows(benchmark::State& state) {
+    RunScene(state, true, true);
+}
 // The same scene with nothing merged: one draw call per object.
-void BM_Frame50kTrianglesUnbatched(benchmark::State& state) { RunScene(state, false); }
+void BM_Frame50kTrianglesUnbatched(benchmark::State& state) {
+    RunScene(state, false);
+}
 
 }  // namespace
 

@@ -121,7 +121,8 @@ TEST(RenderTest, LitBoxesAndChineseLabelOnScreenAndInThePng) {
 
 TEST(RenderTest, SameSceneWithOpenGlEsShaders) {
     Scene s(true);
-    EXPECT_NE(s.renderer.window().rendererInfo().find("OpenGL ES"), std::string::npos) << s.renderer.window().rendererInfo();
+    EXPECT_NE(s.renderer.window().rendererInfo().find("OpenGL ES"), std::string::npos)
+        << s.renderer.window().rendererInfo();
     ExpectScene(s);
 }
 

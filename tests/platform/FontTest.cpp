@@ -18,8 +18,10 @@ TEST(FontTest, DecodesUtf8AndMarksMalformedBytes) {
         {"Go!", {'G', 'o', '!'}},
         {"已解锁", {0x5DF2, 0x89E3, 0x9501}},
         {"升级花费 : 1", {0x5347, 0x7EA7, 0x82B1, 0x8D39, ' ', ':', ' ', '1'}},
-        {"\xE5\xB7", {0xFFFD, 0xFFFD}},     // cut short
-        {"a\xFF" "b", {'a', 0xFFFD, 'b'}},  // not a lead byte
+        {"\xE5\xB7", {0xFFFD, 0xFFFD}},  // cut short
+        {"a\xFF"
+         "b",
+         {'a', 0xFFFD, 'b'}},  // not a lead byte
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.want) << c.in;
 }
@@ -27,7 +29,8 @@ TEST(FontTest, DecodesUtf8AndMarksMalformedBytes) {
 TEST(FontTest, SystemFontHasTheGameLabelsAndRasterisesOnlyWhatIsUsed) {
     auto font = Font::Default();
     const size_t before = font->glyphCount();
-    for (const char* label : {"自由模式", "关卡模式", "已解锁", "升级花费 : ", "最大等级", "联系客服", "更多精彩"})
+    for (const char* label :
+         {"自由模式", "关卡模式", "已解锁", "升级花费 : ", "最大等级", "联系客服", "更多精彩"})
         for (uint32_t cp : DecodeUtf8(label)) {
             const Font::Glyph& g = font->GetGlyph(cp, 32);
             EXPECT_TRUE(g.present) << label << " U+" << std::hex << cp;

@@ -35,7 +35,8 @@ struct UiTest : ::testing::Test {
         r.sizeDelta = size;
         return r;
     }
-    Button& MakeButton(const std::string& name, Vec2 center, Vec2 size = {100, 100}, Transform* parent = nullptr) {
+    Button& MakeButton(const std::string& name, Vec2 center, Vec2 size = {100, 100},
+                       Transform* parent = nullptr) {
         auto& o = engine.CreateObject(name, parent ? parent : &canvas.transform());
         AddRect(o, center, size);
         o.AddComponent<Image>();
@@ -45,9 +46,7 @@ struct UiTest : ::testing::Test {
         b.onClick.AddListener([this, name] { log.push_back(name + ".click"); });
         return b;
     }
-    void Frame() {
-        run.RunFrames(1);
-    }
+    void Frame() { run.RunFrames(1); }
 };
 
 }  // namespace
@@ -121,7 +120,8 @@ TEST_F(UiTest, SeveralFingersHoldSeveralButtonsEachReleasedByItsOwnFinger) {
     script.TouchUp(1, {1200, 80});
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"throttle.press", "left.press", "drift.press", "left.release",
-                                             "drift.release", "drift.click", "throttle.release", "throttle.click"}));
+                                             "drift.release", "drift.click", "throttle.release",
+                                             "throttle.click"}));
 }
 
 TEST_F(UiTest, PressAndReleaseInsideOneFramePressesReleasesAndClicks) {

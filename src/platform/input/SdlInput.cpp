@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include "platform/input/SdlKeyMap.h"
-
 #include <stdexcept>
 #include <vector>
+
+#include "platform/input/SdlKeyMap.h"
 
 namespace eng {
 
@@ -14,7 +14,9 @@ namespace {
 // The mouse's pointer id; touch ids come from SDL (finger ids, never this value in practice).
 constexpr int64_t kMousePointer = -1;
 
-float Axis(Sint16 v) { return v < 0 ? v / 32768.0f : v / 32767.0f; }
+float Axis(Sint16 v) {
+    return v < 0 ? v / 32768.0f : v / 32767.0f;
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ struct SdlInput::Impl {
         }
     }
     // SDL counts y down from the top; the game counts up from the bottom.
-    Vec2 FromWindow(int x, int y) const { return Vec2(static_cast<float>(x), windowSize.y - static_cast<float>(y)); }
+    Vec2 FromWindow(int x, int y) const {
+        return Vec2(static_cast<float>(x), windowSize.y - static_cast<float>(y));
+    }
     Vec2 FromTouch(float x, float y) const { return Vec2(x * windowSize.x, (1.0f - y) * windowSize.y); }
 
     void Open(int deviceIndex) {
@@ -82,15 +86,19 @@ void SdlInput::Poll(Engine& engine, InputSink& sink) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: engine.RequestQuit(); break;
+            case SDL_QUIT:
+                engine.RequestQuit();
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat == 0) sink.KeyEvent(sdlmap::FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                if (e.key.repeat == 0)
+                    sink.KeyEvent(sdlmap::FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 sink.MouseMoved(im.FromWindow(e.motion.x, e.motion.y));
-                if (e.motion.state & SDL_BUTTON_LMASK) sink.PointerMove(kMousePointer, im.FromWindow(e.motion.x, e.motion.y));
+                if (e.motion.state & SDL_BUTTON_LMASK)
+                    sink.PointerMove(kMousePointer, im.FromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -103,23 +111,36 @@ void SdlInput::Poll(Engine& engine, InputSink& sink) {
                 break;
             case SDL_MOUSEWHEEL:
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-                sink.Scroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+                sink.Scroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
+                                                                        : e.wheel.preciseY);
                 break;
-            case SDL_FINGERDOWN: sink.PointerDown(e.tfinger.fingerId, im.FromTouch(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_FINGERMOTION: sink.PointerMove(e.tfinger.fingerId, im.FromTouch(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_FINGERUP: sink.PointerUp(e.tfinger.fingerId, im.FromTouch(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_CONTROLLERDEVICEADDED: im.Open(e.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED: im.Close(e.cdevice.which); break;
+            case SDL_FINGERDOWN:
+                sink.PointerDown(e.tfinger.fingerId, im.FromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                sink.PointerMove(e.tfinger.fingerId, im.FromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                sink.PointerUp(e.tfinger.fingerId, im.FromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                im.Open(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                im.Close(e.cdevice.which);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) im.Refresh();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     sink.SetScreenSize(static_cast<int>(im.windowSize.x), static_cast<int>(im.windowSize.y));
     for (int i = 0; i < Input::kMaxGamepads; ++i) {
         Gamepad g;
-        if (static_cast<size_t>(i) < im.controllers.size()) g = im.Read(im.controllers[static_cast<size_t>(i)]);
+        if (static_cast<size_t>(i) < im.controllers.size())
+            g = im.Read(im.controllers[static_cast<size_t>(i)]);
         sink.SetGamepad(i, g);
     }
 }

@@ -9,24 +9,34 @@
 namespace eng::sdlmap {
 
 inline constexpr std::array<SDL_GameControllerButton, static_cast<size_t>(GamepadButton::Count)> kButtons = {
-    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_LEFTSTICK,
-    SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-    SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
 
 struct NamedKey {
     SDL_Keycode sdl;
     Key key;
 };
 // Keys outside the letter and digit runs.
-inline constexpr NamedKey kKeys[] = {
-    {SDLK_UP, Key::UpArrow},       {SDLK_DOWN, Key::DownArrow}, {SDLK_LEFT, Key::LeftArrow},
-    {SDLK_RIGHT, Key::RightArrow}, {SDLK_SPACE, Key::Space},    {SDLK_ESCAPE, Key::Escape},
-    {SDLK_AC_BACK, Key::Escape},   // the phone's back key
-    {SDLK_RETURN, Key::Return},    {SDLK_KP_ENTER, Key::Return}, {SDLK_LSHIFT, Key::LeftShift},
-    {SDLK_RSHIFT, Key::RightShift}, {SDLK_TAB, Key::Tab},       {SDLK_BACKSPACE, Key::Backspace},
-    {SDLK_F11, Key::F11}};
+inline constexpr NamedKey kKeys[] = {{SDLK_UP, Key::UpArrow},       {SDLK_DOWN, Key::DownArrow},
+                                     {SDLK_LEFT, Key::LeftArrow},   {SDLK_RIGHT, Key::RightArrow},
+                                     {SDLK_SPACE, Key::Space},      {SDLK_ESCAPE, Key::Escape},
+                                     {SDLK_AC_BACK, Key::Escape},  // the phone's back key
+                                     {SDLK_RETURN, Key::Return},    {SDLK_KP_ENTER, Key::Return},
+                                     {SDLK_LSHIFT, Key::LeftShift}, {SDLK_RSHIFT, Key::RightShift},
+                                     {SDLK_TAB, Key::Tab},          {SDLK_BACKSPACE, Key::Backspace},
+                                     {SDLK_F11, Key::F11}};
 
 inline Key FromSdl(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));

@@ -2,15 +2,17 @@
 
 #include <SDL.h>
 
-#include "platform/input/SdlKeyMap.h"
-
 #include <stdexcept>
 #include <string>
+
+#include "platform/input/SdlKeyMap.h"
 
 namespace eng::sdltest {
 
 namespace {
-Sint16 ToAxis(float v) { return static_cast<Sint16>(math::Clamp(v, -1.0f, 1.0f) * (v < 0 ? 32768.0f : 32767.0f)); }
+Sint16 ToAxis(float v) {
+    return static_cast<Sint16>(math::Clamp(v, -1.0f, 1.0f) * (v < 0 ? 32768.0f : 32767.0f));
+}
 }  // namespace
 
 void PushKey(Key key, bool down, bool repeat) {
@@ -23,7 +25,9 @@ void PushKey(Key key, bool down, bool repeat) {
 
 void PushFinger(FingerEvent type, int64_t fingerId, float x, float y) {
     SDL_Event e{};
-    e.type = type == FingerEvent::Down ? SDL_FINGERDOWN : type == FingerEvent::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.type = type == FingerEvent::Down   ? SDL_FINGERDOWN
+             : type == FingerEvent::Move ? SDL_FINGERMOTION
+                                         : SDL_FINGERUP;
     e.tfinger.fingerId = fingerId;
     e.tfinger.x = x;
     e.tfinger.y = y;
@@ -56,10 +60,13 @@ void PushQuit() {
 
 VirtualController::VirtualController() {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
-    if (index_ < 0) throw std::runtime_error(std::string("cannot attach a virtual controller: ") + SDL_GetError());
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index_ < 0)
+        throw std::runtime_error(std::string("cannot attach a virtual controller: ") + SDL_GetError());
     joystick_ = SDL_JoystickOpen(index_);
-    if (!joystick_) throw std::runtime_error(std::string("cannot open the virtual controller: ") + SDL_GetError());
+    if (!joystick_)
+        throw std::runtime_error(std::string("cannot open the virtual controller: ") + SDL_GetError());
 }
 
 VirtualController::~VirtualController() {
@@ -75,7 +82,8 @@ void VirtualController::SetLeftStick(Vec2 v) {
 }
 
 void VirtualController::SetButton(GamepadButton b, bool held) {
-    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_), sdlmap::kButtons[static_cast<size_t>(b)], held ? 1 : 0);
+    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_),
+                                 sdlmap::kButtons[static_cast<size_t>(b)], held ? 1 : 0);
 }
 
 }  // namespace eng::sdltest

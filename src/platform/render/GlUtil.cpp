@@ -21,14 +21,17 @@ GLuint Compile(const char* name, GLenum type, const std::string& src) {
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    Check(ok, [s](char* log, GLsizei n) { glGetShaderInfoLog(s, n, nullptr, log); },
-          std::string("shader '") + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") does not compile");
+    Check(
+        ok, [s](char* log, GLsizei n) { glGetShaderInfoLog(s, n, nullptr, log); },
+        std::string("shader '") + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+            ") does not compile");
     return s;
 }
 }  // namespace
 
 GLuint BuildProgram(const char* name, const char* vertexBody, const char* fragmentBody, bool gles) {
-    const std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const std::string header =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     GLuint vs = Compile(name, GL_VERTEX_SHADER, header + vertexBody);
     GLuint fs = Compile(name, GL_FRAGMENT_SHADER, header + fragmentBody);
     GLuint p = glCreateProgram();
@@ -39,11 +42,14 @@ GLuint BuildProgram(const char* name, const char* vertexBody, const char* fragme
     glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    Check(ok, [p](char* log, GLsizei n) { glGetProgramInfoLog(p, n, nullptr, log); },
-          std::string("shader '") + name + "' does not link");
+    Check(
+        ok, [p](char* log, GLsizei n) { glGetProgramInfoLog(p, n, nullptr, log); },
+        std::string("shader '") + name + "' does not link");
     return p;
 }
 
-GLint Uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+GLint Uniform(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
 
 }  // namespace eng::gl

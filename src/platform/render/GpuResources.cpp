@@ -5,7 +5,9 @@
 namespace eng {
 
 namespace {
-uint8_t Byte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f);
+}
 
 template <class T>
 bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<T>& s) {
@@ -27,7 +29,8 @@ void AppendMesh(const Mesh& m, const Mat4& toWorld, std::vector<GpuVertex>& v, s
     for (size_t i = 0; i < verts.size(); ++i) {
         Vec3 p = Vec3(toWorld * Vec4(verts[i], 1.0f));
         Vec3 n = normals.empty() ? math::kUp : math::Normalized(normalMat * normals[i]);
-        v.push_back(MakeVertex(p, n, uvs.empty() ? Vec2(0.0f) : uvs[i], colors.empty() ? Color() : colors[i]));
+        v.push_back(
+            MakeVertex(p, n, uvs.empty() ? Vec2(0.0f) : uvs[i], colors.empty() ? Color() : colors[i]));
     }
     for (int t : m.triangles()) idx.push_back(base + static_cast<uint32_t>(t));
 }
@@ -42,13 +45,17 @@ void GpuBuffer::Upload(const std::vector<GpuVertex>& v, const std::vector<uint32
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         const GLsizei stride = sizeof(GpuVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, px)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, px)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, nx)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, nx)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, u)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, r)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, r)));
     } else {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -105,9 +112,11 @@ GLuint GpuResources::TextureId(const std::shared_ptr<Texture>& tex) {
         e.version = tex->version();
         glBindTexture(GL_TEXTURE_2D, e.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     tex->pixels().data());
         GLint filter = tex->linearFilter ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        tex->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -29,7 +29,9 @@ void ParticleSystem::OnDisable() {
     Clear(false);
 }
 
-void ParticleSystem::OnFrame() { Simulate(engine().time().frameTime()); }
+void ParticleSystem::OnFrame() {
+    Simulate(engine().time().frameTime());
+}
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
     if (!withChildren) return {this};

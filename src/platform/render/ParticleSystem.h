@@ -40,9 +40,9 @@ public:
     float duration = 5;  // seconds of one emission cycle
     bool loop = true;
     bool playOnAwake = true;
-    float startLifetime = 2;       // seconds
-    float startLifetimeRandom = 0; // extra 0..this seconds per particle
-    float startSpeed = 5;          // units per second
+    float startLifetime = 2;        // seconds
+    float startLifetimeRandom = 0;  // extra 0..this seconds per particle
+    float startSpeed = 5;           // units per second
     float startSpeedRandom = 0;
     float startSize = 0.5f;
     float startSizeRandom = 0;

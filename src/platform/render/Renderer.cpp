@@ -75,7 +75,8 @@ std::shared_ptr<Texture> SoftDot() {
 
 struct Renderer::Impl {
     GLuint program = 0;
-    GLint uModel, uViewProj, uNormalMat, uCamPos, uColor, uTex, uLightDir, uLightColor, uAmbient, uUnlit, uFog, uFogColor;
+    GLint uModel, uViewProj, uNormalMat, uCamPos, uColor, uTex, uLightDir, uLightColor, uAmbient, uUnlit,
+        uFog, uFogColor;
     GLint uLightViewProj, uShadow, uShadowParams;
     std::unique_ptr<ShadowMap> shadow;
     GpuResources gpu;
@@ -125,17 +126,27 @@ void FrameCapture::SavePng(const std::string& path) const {
         throw std::runtime_error(path + ": cannot write PNG");
 }
 
-Renderer::Renderer(std::unique_ptr<Window> window) : window_(std::move(window)), impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(std::unique_ptr<Window> window)
+    : window_(std::move(window)), impl_(std::make_unique<Impl>()) {
     if (!window_) throw std::invalid_argument("Renderer: a window is required");
     const Window& win = *window_;
     Impl& im = *impl_;
     im.program = gl::BuildProgram("scene", shaders::kSceneVertex, shaders::kSceneFragment, win.gles());
-    const std::pair<GLint*, const char*> uniforms[] = {
-        {&im.uModel, "uModel"},     {&im.uViewProj, "uViewProj"},   {&im.uNormalMat, "uNormalMat"},
-        {&im.uCamPos, "uCamPos"},   {&im.uColor, "uColor"},         {&im.uTex, "uTex"},
-        {&im.uLightDir, "uLightDir"}, {&im.uLightColor, "uLightColor"}, {&im.uAmbient, "uAmbient"},
-        {&im.uUnlit, "uUnlit"},     {&im.uFog, "uFog"},             {&im.uFogColor, "uFogColor"},
-        {&im.uLightViewProj, "uLightViewProj"}, {&im.uShadow, "uShadow"}, {&im.uShadowParams, "uShadowParams"}};
+    const std::pair<GLint*, const char*> uniforms[] = {{&im.uModel, "uModel"},
+                                                       {&im.uViewProj, "uViewProj"},
+                                                       {&im.uNormalMat, "uNormalMat"},
+                                                       {&im.uCamPos, "uCamPos"},
+                                                       {&im.uColor, "uColor"},
+                                                       {&im.uTex, "uTex"},
+                                                       {&im.uLightDir, "uLightDir"},
+                                                       {&im.uLightColor, "uLightColor"},
+                                                       {&im.uAmbient, "uAmbient"},
+                                                       {&im.uUnlit, "uUnlit"},
+                                                       {&im.uFog, "uFog"},
+                                                       {&im.uFogColor, "uFogColor"},
+                                                       {&im.uLightViewProj, "uLightViewProj"},
+                                                       {&im.uShadow, "uShadow"},
+                                                       {&im.uShadowParams, "uShadowParams"}};
     for (auto [slot, name] : uniforms) *slot = gl::Uniform(im.program, name);
     im.ui = std::make_unique<UiPainter>(win.gles());
     im.shadow = std::make_unique<ShadowMap>(kShadowMapSize, win.gles());
@@ -276,7 +287,8 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
     if (shadowed) {
         const float radius = light->shadowDistance * 0.6f;
         const Vec3 center = camPos + cam.transform().forward() * (light->shadowDistance * 0.5f);
-        lightViewProj = ShadowMap::LightViewProj(light->transform().rotation(), center, radius, im.shadow->size());
+        lightViewProj =
+            ShadowMap::LightViewProj(light->transform().rotation(), center, radius, im.shadow->size());
         const Frustum lightFrustum(lightViewProj);
         im.shadow->Begin(lightViewProj);
         const Mat4 identity(1.0f);
@@ -354,8 +366,9 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
             im.opaque.push_back(r);
         }
     }
-    std::sort(im.opaque.begin(), im.opaque.end(),
-              [](const MeshRenderer* a, const MeshRenderer* b) { return a->material.get() < b->material.get(); });
+    std::sort(im.opaque.begin(), im.opaque.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+        return a->material.get() < b->material.get();
+    });
     const Material* current = nullptr;
     for (const MeshRenderer* r : im.opaque) {
         const Material* m = r->material ? r->material.get() : im.defaultMaterial.get();
@@ -405,7 +418,8 @@ void Renderer::Render(Engine& engine) {
     glViewport(0, 0, w, h);
 
     std::vector<Camera*> cams = ComponentRegistry<Camera>::Of(engine).items();
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     if (cams.empty()) {
         glClearColor(0, 0, 0, 1);
         glDepthMask(GL_TRUE);

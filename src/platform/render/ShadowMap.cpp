@@ -1,8 +1,7 @@
 #include "platform/render/ShadowMap.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
 #include "platform/render/GlUtil.h"
@@ -27,7 +26,8 @@ ShadowMap::ShadowMap(int size, bool gles) : size_(size) {
     uViewProj_ = gl::Uniform(program_, "uViewProj");
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -43,7 +43,8 @@ ShadowMap::ShadowMap(int size, bool gles) : size_(size) {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("shadow map: depth framebuffer incomplete (status " + std::to_string(status) + ")");
+        throw std::runtime_error("shadow map: depth framebuffer incomplete (status " +
+                                 std::to_string(status) + ")");
 }
 
 ShadowMap::~ShadowMap() {

@@ -14,15 +14,16 @@ struct Window::Impl {
 
 Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gles_(config.gles) {
     if (config.width <= 0 || config.height <= 0)
-        throw std::invalid_argument("Window: size " + std::to_string(config.width) + "x" + std::to_string(config.height) +
-                                    " is not positive");
+        throw std::invalid_argument("Window: size " + std::to_string(config.width) + "x" +
+                                    std::to_string(config.height) + " is not positive");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("Window: cannot start SDL video: ") + SDL_GetError());
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!config.allowOffscreen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("Window: no display (SDL chose its '" + driver +
-                                 "' video driver); run headless, or under xvfb-run on a machine without a screen");
+        throw std::runtime_error(
+            "Window: no display (SDL chose its '" + driver +
+            "' video driver); run headless, or under xvfb-run on a machine without a screen");
     }
     if (config.gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -39,8 +40,8 @@ Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gl
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl_->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                     config.height, flags);
+    impl_->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     config.width, config.height, flags);
     if (!impl_->window) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -51,8 +52,8 @@ Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gl
         std::string why = SDL_GetError();
         SDL_DestroyWindow(impl_->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error(std::string("Window: cannot create an OpenGL ") + (config.gles ? "ES 3.0" : "3.3 core") +
-                                 " context: " + why);
+        throw std::runtime_error(std::string("Window: cannot create an OpenGL ") +
+                                 (config.gles ? "ES 3.0" : "3.3 core") + " context: " + why);
     }
     fullscreen_ = config.fullscreen;
     SetVsync(config.vsync);
@@ -74,9 +75,13 @@ void Window::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
-void Window::SetVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+void Window::SetVsync(bool on) {
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(impl_->window, title.c_str());
+}
 
 std::string Window::rendererInfo() const {
     auto str = [](GLenum e) {
@@ -86,6 +91,8 @@ std::string Window::rendererInfo() const {
     return str(GL_VERSION) + " / " + str(GL_RENDERER);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(impl_->window);
+}
 
 }  // namespace eng

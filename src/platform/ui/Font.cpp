@@ -98,19 +98,29 @@ std::shared_ptr<Font> Font::Default() {
     if (font) return font;
     std::string path = FindDefaultPath();
     if (path.empty())
-        throw std::runtime_error(std::string("no CJK font found: looked for ") + kKnownFontPath + " and asked fc-match for '" +
-                                 kFontFamily + "'; install the package fonts-wqy-microhei");
+        throw std::runtime_error(std::string("no CJK font found: looked for ") + kKnownFontPath +
+                                 " and asked fc-match for '" + kFontFamily +
+                                 "'; install the package fonts-wqy-microhei");
     font = Load(path);
     return font;
 }
 
-bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+bool Font::HasGlyph(uint32_t cp) const {
+    return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
+}
 
-float Font::Ascent(int px) const { return impl_->ascent * impl_->Scale(px); }
-float Font::Descent(int px) const { return impl_->descent * impl_->Scale(px); }
-float Font::LineHeight(int px) const { return (impl_->ascent - impl_->descent + impl_->lineGap) * impl_->Scale(px); }
+float Font::Ascent(int px) const {
+    return impl_->ascent * impl_->Scale(px);
+}
+float Font::Descent(int px) const {
+    return impl_->descent * impl_->Scale(px);
+}
+float Font::LineHeight(int px) const {
+    return (impl_->ascent - impl_->descent + impl_->lineGap) * impl_->Scale(px);
+}
 float Font::Kerning(uint32_t a, uint32_t b, int px) const {
-    return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)) * impl_->Scale(px);
+    return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)) *
+           impl_->Scale(px);
 }
 
 const Font::Glyph& Font::GetGlyph(uint32_t cp, int px) {
@@ -151,8 +161,9 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int px) {
             }
             g.x = shelfX_;
             g.y = shelfY_;
-            stbtt_MakeCodepointBitmap(&impl_->info, &atlas_[static_cast<size_t>(g.y) * kAtlasSize + static_cast<size_t>(g.x)],
-                                      g.w, g.h, kAtlasSize, scale, scale, static_cast<int>(cp));
+            stbtt_MakeCodepointBitmap(
+                &impl_->info, &atlas_[static_cast<size_t>(g.y) * kAtlasSize + static_cast<size_t>(g.x)], g.w,
+                g.h, kAtlasSize, scale, scale, static_cast<int>(cp));
             shelfX_ += g.w + 1;
             shelfH_ = std::max(shelfH_, g.h);
             ++atlasVersion_;

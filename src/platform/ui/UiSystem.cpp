@@ -81,7 +81,8 @@ void UiSystem::UpdateHover(Engine& engine, const Input& input) {
     for (const Touch& t : input.touches())
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) over(t.position);
     for (const Ref<PointerArea>& a : hovered_)
-        if (a && std::find(now.begin(), now.end(), a) == now.end()) engine.Guard([&] { a->SetHovered(false); });
+        if (a && std::find(now.begin(), now.end(), a) == now.end())
+            engine.Guard([&] { a->SetHovered(false); });
     for (const Ref<PointerArea>& a : now) engine.Guard([&] { a->SetHovered(true); });
     hovered_ = std::move(now);
 }
@@ -101,7 +102,8 @@ void UiSystem::PointerDown(int fingerId, Vec2 pos) {
 }
 
 void UiSystem::PointerUp(int fingerId, Vec2 pos, bool canceled) {
-    auto it = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.fingerId == fingerId; });
+    auto it = std::find_if(captures_.begin(), captures_.end(),
+                           [&](const Capture& c) { return c.fingerId == fingerId; });
     if (it == captures_.end()) return;
     Ref<Button> b = it->button;
     captures_.erase(it);
@@ -122,10 +124,17 @@ void UiSystem::BeginFrame(Engine& engine) {
     Collect(engine);
     for (const PointerEvent& e : input->pointerEvents()) {
         switch (e.type) {
-            case PointerEvent::Type::Down: PointerDown(e.fingerId, e.position); break;
-            case PointerEvent::Type::Up: PointerUp(e.fingerId, e.position, false); break;
-            case PointerEvent::Type::Cancel: PointerUp(e.fingerId, e.position, true); break;
-            case PointerEvent::Type::Move: break;
+            case PointerEvent::Type::Down:
+                PointerDown(e.fingerId, e.position);
+                break;
+            case PointerEvent::Type::Up:
+                PointerUp(e.fingerId, e.position, false);
+                break;
+            case PointerEvent::Type::Cancel:
+                PointerUp(e.fingerId, e.position, true);
+                break;
+            case PointerEvent::Type::Move:
+                break;
         }
         // Handlers may show or hide panels; later events see the new screen.
         Collect(engine);

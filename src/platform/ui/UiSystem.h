@@ -49,10 +49,10 @@ public:
 
 private:
     struct Node {
-        Component* widget;   // Image, Text, Slider or Button
+        Component* widget;  // Image, Text, Slider or Button
         Rect rect;
         float alpha;
-        bool blocks;         // a touch target
+        bool blocks;  // a touch target
     };
     struct Capture {
         int fingerId;

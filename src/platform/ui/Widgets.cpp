@@ -24,7 +24,9 @@ void Slider::SetRange(float min, float max) {
     if (before != value_) onValueChanged.Invoke(value_);
 }
 
-float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::normalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
 void Slider::UpdateFill() {
     if (UiRect* r = fillRect.get()) {
@@ -63,7 +65,9 @@ Color Button::tint() const {
     return pressed() ? pressedColor : normalColor;
 }
 
-void PointerArea::OnEnable() { ComponentRegistry<PointerArea>::Of(engine()).Add(this); }
+void PointerArea::OnEnable() {
+    ComponentRegistry<PointerArea>::Of(engine()).Add(this);
+}
 
 void PointerArea::OnDisable() {
     ComponentRegistry<PointerArea>::Of(engine()).Remove(this);
