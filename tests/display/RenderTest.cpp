@@ -136,6 +136,7 @@ TEST(RenderTest, StaticGeometryMergesAndParticlesDrawBlended) {
     }
     auto& fx = s.engine.CreateObject("sparks");
     auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
     ps.startSize = 0.5f;
     ps.startColor = Color(1, 1, 0, 1);
     fx.transform().SetPosition({-2, 1, 0});
