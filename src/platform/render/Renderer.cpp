@@ -97,6 +97,7 @@ struct Renderer::Impl {
     GpuBuffer particleBuffer;
     std::vector<GpuVertex> scratchV;
     std::vector<uint32_t> scratchI;
+    std::vector<std::pair<float, uint32_t>> order;
     std::vector<const MeshRenderer*> opaque;
     struct Transparent {
         float distance;
@@ -250,7 +251,16 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, 
     const Vec3 right = r * math::kRight, up = r * math::kUp, back = r * math::kBack;
     scratchV.clear();
     scratchI.clear();
-    for (const Particle& p : ps.particles()) {
+    // Blended particles go far to near so smoke layers correctly; additive ones need no order.
+    const Material& m = ps.material ? *ps.material : *defaultParticles;
+    const auto& all = ps.particles();
+    order.resize(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        order[i] = {glm::dot(ps.WorldPosition(all[i]), -back), static_cast<uint32_t>(i)};
+    if (!m.additive)
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, index] : order) {
+        const Particle& p = all[index];
         float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
         float half = 0.5f * p.size * math::Lerp(1.0f, ps.endSizeMultiplier, t);
         Color c = p.color;
@@ -266,7 +276,6 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, 
     }
     if (scratchI.empty()) return;
     particleBuffer.Upload(scratchV, scratchI, GL_STREAM_DRAW);
-    const Material& m = ps.material ? *ps.material : *defaultParticles;
     UseMaterial(m, stats);
     if (!m.transparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     Draw(particleBuffer, Mat4(1.0f), stats);
