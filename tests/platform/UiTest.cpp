@@ -125,9 +125,8 @@ TEST_F(UiTest, SeveralFingersHoldSeveralButtonsEachReleasedByItsOwnFinger) {
 }
 
 TEST_F(UiTest, PressAndReleaseInsideOneFramePressesReleasesAndClicks) {
-    MakeButton("b", {640, 360});
-    script.TouchDown(1, {640, 360});
-    script.TouchUp(1, {640, 360});
+    Button& b = MakeButton("b", {640, 360});
+    script.Tap(b.GetComponent<UiRect>()->ScreenRect().center());
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"b.press", "b.release", "b.click"}));
 }
