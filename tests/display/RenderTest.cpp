@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -77,7 +78,9 @@ bool Near(const Color& a, const Color& b, float tol = 0.04f) {
 }
 
 void ExpectScene(Scene& s) {
+    ScopedLogCapture log;
     const FrameCapture& f = s.Capture();
+    EXPECT_FALSE(log->Contains("OpenGL error")) << log->Messages().front();
     ASSERT_EQ(f.width, 1280);
     ASSERT_EQ(f.height, 720);
     EXPECT_TRUE(Near(f.Pixel(1270, 10), kSky));

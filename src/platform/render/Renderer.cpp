@@ -106,6 +106,7 @@ struct Renderer::Impl {
     };
     std::vector<Transparent> transparent;
     uint64_t frames = 0;
+    bool reportedGlError = false;
 
     void UpdateStaticBatches(Engine& engine);
     void UseMaterial(const Material& m, RenderStats& stats);
@@ -454,6 +455,11 @@ void Renderer::Render(Engine& engine) {
                 Log::Error(e.what());
             }
         }
+    }
+    // A GL error is a renderer bug (often an API the ES subset lacks): say so once, not per frame.
+    if (GLenum err = glGetError(); err != GL_NO_ERROR && !im.reportedGlError) {
+        im.reportedGlError = true;
+        Log::Error("renderer: OpenGL error 0x", std::hex, err, " on ", window_->rendererInfo());
     }
     window_->Swap();
     if (++im.frames % kCollectEveryFrames == 0) im.gpu.Collect();
