@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,29 @@ TEST_F(LifecycleTest, InactiveObjectCreatesOnFirstActivation) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c.disable"}));
 }
 
+class DestroysOwnObject : public Component {
+protected:
+    void OnCreate() override { engine().Destroy(object()); }
+};
+
+TEST_F(LifecycleTest, ObjectDestroyedBeforeItsFirstFrameNeverStarts) {
+    Engine e;
+    HeadlessRunner run(e);
+    // Built by a scene load, which runs after the frame's deferred destructions: the object lives
+    // through one more frame before it goes.
+    e.scenes().Register("s", [](Engine& en) {
+        auto& o = en.CreateObject("o");
+        o.AddComponent<DestroysOwnObject>();
+        o.AddComponent<Recorder>("r");
+    });
+    e.scenes().Load("s");
+    run.RunFrames(3);
+    EXPECT_EQ(e.Find("o"), nullptr);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.start"), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.frame"), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.destroy"), 1);
+}
+
 TEST_F(LifecycleTest, MissingReferenceStopsOnlyThatCallback) {
     Engine e;
     HeadlessRunner run(e);
@@ -149,4 +173,23 @@ TEST_F(LifecycleTest, RoutinesFollowScaledTimeAndStopWithOwner) {
     run.RunFrames(5);
     EXPECT_EQ(steps, 26);
     EXPECT_EQ(e.routineCount(), 0u);
+}
+
+namespace {
+class Buttons : public Component {
+public:
+    std::vector<std::string> pressed;
+    Buttons() { ExposeMembers(this, {{"Play", &Buttons::Play}, {"Home", &Buttons::Home}}); }
+    void Play() { pressed.push_back("Play"); }
+    void Home() { pressed.push_back("Home"); }
+};
+}  // namespace
+
+TEST(ExposeMembers, NamesReachTheirMembers) {
+    Engine e;
+    auto& b = e.CreateObject("ui").AddComponent<Buttons>();
+    EXPECT_TRUE(b.object().SendMessage("Home"));
+    EXPECT_TRUE(b.CallOperation("Play"));
+    EXPECT_FALSE(b.CallOperation("Quit"));
+    EXPECT_EQ(b.pressed, (std::vector<std::string>{"Home", "Play"}));
 }

@@ -8,9 +8,11 @@
 // and OnDestroy. Hooks a class does not override are never dispatched to it.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -77,6 +79,11 @@ public:
     // Named operations, reached by delayed calls, host messages and scene bindings.
     void Expose(std::string name, std::function<void()> op);
     void Expose(std::string name, std::function<void(std::string_view)> op);
+    // Exposes a derived class's no-argument members by name: ExposeMembers(this, {{"Play", &Menu::Play}}).
+    template <class Self>
+    void ExposeMembers(Self* self, std::initializer_list<std::pair<const char*, void (Self::*)()>> members) {
+        for (auto [name, member] : members) Expose(name, [self, member] { (self->*member)(); });
+    }
     bool HasOperation(std::string_view name) const;
     // Runs the operation now (under the failure rule). False when there is none of that name.
     bool CallOperation(std::string_view name, std::string_view arg = {});

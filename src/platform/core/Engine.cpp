@@ -309,6 +309,11 @@ void Engine::RunStarts() {
             startQueue_[i].reset();
             continue;
         }
+        // Destroyed before its first frame (a duplicate singleton in its OnCreate, say): never starts.
+        if (c->destroyRequested() || c->object().destroyRequested()) {
+            startQueue_[i].reset();
+            continue;
+        }
         if (!c->enabled_ || !c->object().activeInHierarchy() || c->dying_) continue;
         c->started_ = true;
         startQueue_[i].reset();

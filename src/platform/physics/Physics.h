@@ -64,6 +64,12 @@ struct Collision {
 
 // Trigger callbacks (OnTriggerEnter / Stay / Exit with the other collider) go to the components of
 // both objects and of the body that owns a child collider, like contacts. Stay fires every step.
+//
+// Timing: events are dispatched after each world step. Contact persist and trigger stay fire on
+// every step of a touch, the first one included (right after begin / enter). A collider that is
+// disabled, deactivated or destroyed while inside a trigger gets its exit at once (for destruction:
+// when it is requested). Contact relative velocities are those the step started with, so a begin
+// carries the speed of the impact.
 
 // ---------------------------------------------------------------- components
 

@@ -1,0 +1,31 @@
+#pragma once
+// kart-sim race and bench: one race through the real scene flow, and simulation throughput.
+#include <ostream>
+#include <string>
+
+namespace kartsim {
+
+struct RaceOptions {
+    int level = 1;
+    int mode = 2;  // 1 = free mode
+    int environment = 1;
+    int vehicle = 1;
+    int animal = 1;
+    uint64_t seed = 1;
+    double maxSeconds = 600;
+    std::string dataDir;  // empty: a store in memory
+};
+
+// Prints one JSON object. Returns the exit status.
+int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err);
+
+struct BenchOptions {
+    int karts = 8;
+    double seconds = 60;
+    int level = 1;
+    uint64_t seed = 1;
+};
+
+int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace kartsim

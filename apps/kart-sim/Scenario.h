@@ -1,0 +1,79 @@
+#pragma once
+// `kart-sim scenario FILE.json`: a scripted kart physics run with a JSON-lines trace.
+// The whole file is read and checked before anything is simulated.
+#include <memory>
+#include <optional>
+#include <span>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kart/BoostPad.h"
+#include "kart/GroundSurfacePreset.h"
+#include "kart/Hazard.h"
+#include "kart/KartPresets.h"
+#include "platform/core/Json.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
+
+namespace kartsim {
+
+struct BoxSpec {
+    eng::Vec3 center{0.0f}, size{1.0f}, rotation{0.0f};
+    int layer = 0;
+    bool wall = false;
+    bool trigger = false;
+    std::shared_ptr<Torvane::GroundSurfacePreset> surface;
+    eng::Json boostPad;  // checked BoostPad fields, or null
+    eng::Json hazard;    // checked Hazard fields, or null
+    bool kinematic = false;
+    eng::Vec3 velocity{0.0f}, angularVelocity{0.0f};
+    std::shared_ptr<eng::PhysicsMaterial> material;
+};
+
+struct KartSpec {
+    std::string name;
+    eng::Vec3 position{0.0f};
+    float yaw = 0;
+    eng::Json set = eng::Json::object();  // checked Kart fields, applied before creation
+    Torvane::KartPresetSet presets;      // loaded before `set`
+};
+
+struct Call {
+    enum class Op { None, SpinOut, AddBoost, CancelDrift, EmptyBoostReserve, EndDriftBoost } op = Op::None;
+    Torvane::Kart::SpinAxis axis = Torvane::Kart::SpinAxis::Yaw;
+    int count = 1;
+    float amount = 0, push = 0;
+    int argCount = 0;
+};
+
+struct ScriptEntry {
+    double t = 0;
+    int kart = 0;
+    std::optional<float> accel, brake, steer;
+    std::optional<bool> drift, boost;
+    eng::Json set = eng::Json::object();
+    Call call;
+};
+
+struct Scenario {
+    std::string file;
+    double physicsRate = 50, frameRate = 60, duration = 0;
+    uint64_t seed = 1;
+    std::vector<BoxSpec> world;
+    std::vector<KartSpec> karts;
+    std::vector<ScriptEntry> script;  // sorted by time, file order kept for equal times
+    std::vector<std::string> recordFields;
+    int recordEvery = 1;
+};
+
+// Field tables of the scene components a world box can carry.
+std::span<const Torvane::FieldEntry<Torvane::BoostPad>> BoostPadFields();
+std::span<const Torvane::FieldEntry<Torvane::Hazard>> HazardFields();
+
+// Throws eng::DataError "FILE: path.to.key: what is wrong".
+Scenario LoadScenario(const std::string& path);
+// Runs the scenario and writes the trace to `out`.
+void RunScenario(const Scenario& scenario, std::ostream& out);
+
+}  // namespace kartsim

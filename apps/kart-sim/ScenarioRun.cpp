@@ -1,0 +1,240 @@
+// Building the scenario's world and karts, driving them from the script, and writing the trace.
+#include <cmath>
+#include <map>
+
+#include "Scenario.h"
+#include "kart/GroundSurface.h"
+#include "kart/KartFields.h"
+#include "kart/KartFixture.h"
+#include "kart/Wall.h"
+#include "platform/app/HeadlessRunner.h"
+
+namespace kartsim {
+
+using eng::Json;
+using Torvane::Kart;
+
+namespace {
+
+// Hands the script's held inputs to its kart every frame, like a driver, and applies the
+// script's settings and calls when their time comes. Created before the kart, so it runs first.
+class ScriptDriver : public eng::Component {
+public:
+    eng::Ref<Kart> kart;
+    std::vector<const ScriptEntry*> entries;  // this kart's, in time order
+    float accel = 0, brake = 0, steer = 0;
+    bool drift = false, boost = false;
+
+protected:
+    void OnFrame() override {
+        Kart* k = kart.get();
+        if (!k) return;
+        const double now = engine().time().time();
+        // Half a frame of slack so that t = 1.0 lands on the frame at 1.0 despite rounding.
+        const double slack = 0.5 * engine().time().unscaledFrameTime();
+        while (next_ < entries.size() && entries[next_]->t <= now + slack) Apply(*entries[next_++], *k);
+        k->SetAccel(accel);
+        k->SetBrake(brake);
+        k->SetSteer(steer);
+        k->SetDrift(drift);
+        k->SetBoost(boost);
+    }
+
+private:
+    void Apply(const ScriptEntry& e, Kart& k) {
+        if (e.accel) accel = *e.accel;
+        if (e.brake) brake = *e.brake;
+        if (e.steer) steer = *e.steer;
+        if (e.drift) drift = *e.drift;
+        if (e.boost) boost = *e.boost;
+        if (!e.set.empty()) Torvane::ReadFields(Torvane::KartFields(), e.set, k);
+        switch (e.call.op) {
+            case Call::Op::None: break;
+            case Call::Op::SpinOut: k.SpinOut(e.call.axis, e.call.count); break;
+            case Call::Op::AddBoost:
+                if (e.call.argCount == 2) {
+                    k.AddBoost(e.call.amount, e.call.push);
+                } else {
+                    k.AddBoost(e.call.amount);
+                }
+                break;
+            case Call::Op::CancelDrift: k.CancelDrift(); break;
+            case Call::Op::EmptyBoostReserve: k.EmptyBoostReserve(); break;
+            case Call::Op::EndDriftBoost: k.EndDriftBoost(); break;
+        }
+    }
+    size_t next_ = 0;
+};
+
+struct KartRun {
+    std::string name;
+    Torvane::StandardKart parts;
+    std::map<std::string, int> eventCounts;
+};
+
+class Trace {
+public:
+    Trace(const Scenario& s, eng::Engine& e, std::ostream& out) : s_(s), engine_(e), out_(out) {}
+
+    Json Header(const KartRun& k) const {
+        Json j;
+        j["t"] = Time();
+        j["step"] = engine_.time().physicsStepCount();
+        j["kart"] = k.name;
+        return j;
+    }
+    double Time() const {
+        // Physics-step resolution, rounded so the trace reads 0.02, 0.04, ...
+        const double t = engine_.time().inPhysicsStep()
+                             ? static_cast<double>(engine_.time().physicsStepCount()) * engine_.time().physicsStep()
+                             : engine_.time().time();
+        return std::round(t * 1e6) / 1e6;
+    }
+    Json Value(const KartRun& k, const std::string& field) const {
+        if (field == "position") return Torvane::ToJson(k.parts.body->position());
+        if (field == "velocity") return Torvane::ToJson(k.parts.body->velocity());
+        return Torvane::FindKartField(field)->write(*k.parts.kart);
+    }
+    void Record(const KartRun& k) {
+        Json j = Header(k);
+        for (const std::string& f : s_.recordFields) j[f] = Value(k, f);
+        out_ << j.dump() << '\n';
+    }
+    void Event(KartRun& k, const char* name, const Json* point = nullptr, const Json* velocity = nullptr) {
+        ++k.eventCounts[name];
+        Json j = Header(k);
+        j["event"] = name;
+        if (point) j["point"] = *point;
+        if (velocity) j["velocity"] = *velocity;
+        out_ << j.dump() << '\n';
+    }
+    void Summary(const std::vector<std::unique_ptr<KartRun>>& karts) {
+        Json summary = Json::object();
+        summary["steps"] = engine_.time().physicsStepCount();
+        summary["t"] = std::round(engine_.time().time() * 1e6) / 1e6;
+        Json ks = Json::object();
+        for (const auto& k : karts) {
+            Json entry;
+            Json events = Json::object();
+            for (const char* e : kEvents) events[e] = k->eventCounts[e];
+            entry["events"] = events;
+            Json fields = Json::object();
+            for (const std::string& f : s_.recordFields) fields[f] = Value(*k, f);
+            entry["fields"] = fields;
+            ks[k->name] = entry;
+        }
+        summary["karts"] = ks;
+        out_ << Json{{"summary", summary}}.dump() << '\n';
+    }
+    static constexpr const char* kEvents[] = {"jumpEvent",      "landEvent",      "boostStartEvent",
+                                             "boostFailEvent", "collisionEvent", "spinOutEvent"};
+
+private:
+    const Scenario& s_;
+    eng::Engine& engine_;
+    std::ostream& out_;
+};
+
+// Writes a record line after every `every`-th physics step (after its contact callbacks).
+class StepRecorder : public eng::Component {
+public:
+    Trace* trace = nullptr;
+    const std::vector<std::unique_ptr<KartRun>>* karts = nullptr;
+    int every = 1;
+
+protected:
+    void OnStart() override { StartRoutine(Loop()); }
+
+private:
+    eng::Routine Loop() {
+        for (;;) {
+            co_await eng::WaitPhysicsStep{};
+            const uint64_t step = engine().time().physicsStepCount();
+            if (step % static_cast<uint64_t>(every) != 0) continue;
+            for (const auto& k : *karts) trace->Record(*k);
+        }
+    }
+};
+
+void BuildBox(eng::Engine& engine, const BoxSpec& b, size_t index) {
+    eng::Engine::CreationBatch batch(engine);
+    eng::SceneObject& o =
+        Torvane::CreateBox(engine, "Box" + std::to_string(index), b.center, b.size, b.rotation, b.layer);
+    auto* col = o.GetComponent<eng::BoxCollider>();
+    col->isTrigger = b.trigger;
+    col->material = b.material;
+    if (b.wall) o.AddComponent<Torvane::Wall>();
+    if (b.surface) o.AddComponent<Torvane::GroundSurface>().props = b.surface;
+    if (!b.boostPad.is_null()) Torvane::ReadFields(BoostPadFields(), b.boostPad, o.AddComponent<Torvane::BoostPad>());
+    if (!b.hazard.is_null()) Torvane::ReadFields(HazardFields(), b.hazard, o.AddComponent<Torvane::Hazard>());
+    if (b.kinematic) {
+        auto& body = o.AddComponent<eng::Rigidbody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+    }
+}
+
+}  // namespace
+
+void RunScenario(const Scenario& s, std::ostream& out) {
+    eng::EngineConfig config;
+    config.seed = s.seed;
+    config.physicsStep = static_cast<float>(1.0 / s.physicsRate);
+    eng::Engine engine(config);
+    engine.time().SetPhysicsStep(config.physicsStep);
+    engine.Install(std::make_unique<eng::PhysicsWorld>());
+    Trace trace(s, engine, out);
+
+    for (size_t i = 0; i < s.world.size(); ++i) BuildBox(engine, s.world[i], i);
+    // Kinematic bodies get their motion once they exist in the world.
+    for (size_t i = 0; i < s.world.size(); ++i) {
+        if (!s.world[i].kinematic) continue;
+        auto* body = engine.Find("Box" + std::to_string(i))->GetComponent<eng::Rigidbody>();
+        body->SetVelocity(s.world[i].velocity);
+        body->SetAngularVelocity(s.world[i].angularVelocity);
+    }
+
+    std::vector<std::unique_ptr<KartRun>> karts;
+    for (size_t i = 0; i < s.karts.size(); ++i) {
+        const KartSpec& spec = s.karts[i];
+        auto run = std::make_unique<KartRun>();
+        run->name = spec.name;
+        eng::SceneObject& driverObject = engine.CreateObject("Driver " + spec.name);
+        auto& driver = driverObject.AddComponent<ScriptDriver>();
+        for (const ScriptEntry& e : s.script)
+            if (e.kart == static_cast<int>(i)) driver.entries.push_back(&e);
+        Torvane::StandardKartOptions options;
+        options.name = spec.name;
+        options.position = spec.position;
+        options.yawDegrees = spec.yaw;
+        // Settings go in before creation so that, like scene values, they shape the wall detector.
+        run->parts = Torvane::BuildStandardKart(engine, options, [&](Torvane::StandardKart& k) {
+            spec.presets.LoadInto(*k.kart);
+            Torvane::ReadFields(Torvane::KartFields(), spec.set, *k.kart);
+        });
+        driver.kart = run->parts.kart;
+        KartRun* r = run.get();
+        Kart& k = *run->parts.kart;
+        k.jumpEvent.AddListener([&trace, r] { trace.Event(*r, "jumpEvent"); });
+        k.landEvent.AddListener([&trace, r] { trace.Event(*r, "landEvent"); });
+        k.boostStartEvent.AddListener([&trace, r] { trace.Event(*r, "boostStartEvent"); });
+        k.boostFailEvent.AddListener([&trace, r] { trace.Event(*r, "boostFailEvent"); });
+        k.spinOutEvent.AddListener([&trace, r] { trace.Event(*r, "spinOutEvent"); });
+        k.collisionEvent.AddListener([&trace, r](eng::Vec3 point, eng::Vec3 velocity) {
+            const Json p = Torvane::ToJson(point), v = Torvane::ToJson(velocity);
+            trace.Event(*r, "collisionEvent", &p, &v);
+        });
+        karts.push_back(std::move(run));
+    }
+
+    auto& recorder = engine.CreateObject("Recorder").AddComponent<StepRecorder>();
+    recorder.trace = &trace;
+    recorder.karts = &karts;
+    recorder.every = s.recordEvery;
+
+    eng::HeadlessRunner runner(engine, static_cast<float>(1.0 / s.frameRate));
+    runner.RunSeconds(s.duration);
+    trace.Summary(karts);
+}
+
+}  // namespace kartsim

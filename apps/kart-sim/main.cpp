@@ -1,0 +1,55 @@
+// kart-sim: headless kart simulation tool.
+//   kart-sim scenario FILE.json   scripted kart physics run, JSON-lines trace on stdout
+//   kart-sim race [options]       one race through the real scene flow, with the autopilot
+//   kart-sim bench [options]      all-computer race throughput
+#include <iostream>
+
+#include "Race.h"
+#include "Scenario.h"
+#include "platform/app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    eng::CommandLine app{"Headless kart simulation tool"};
+    app.require_subcommand(1);
+    std::string file;
+    auto* scenario = app.add_subcommand("scenario", "Run a scripted kart scenario and print its trace (JSON lines)");
+    scenario->add_option("FILE", file, "Scenario file (JSON)")->required();
+    kartsim::RaceOptions race;
+    auto* raceCmd = app.add_subcommand("race", "Run one race with the autopilot and print its result (JSON)");
+    raceCmd->add_option("--level", race.level, "Level number (1-11)");
+    raceCmd->add_option("--mode", race.mode, "Mode: 1 = free mode, anything else level mode");
+    raceCmd->add_option("--environment", race.environment, "Environment: 1 or 2");
+    raceCmd->add_option("--vehicle", race.vehicle, "Vehicle number (1-based)");
+    raceCmd->add_option("--animal", race.animal, "Animal number (1-based)");
+    raceCmd->add_option("--seed", race.seed, "Random seed");
+    raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up");
+    raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)");
+    kartsim::BenchOptions bench;
+    auto* benchCmd = app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
+    benchCmd->add_option("--karts", bench.karts, "Number of karts");
+    benchCmd->add_option("--seconds", bench.seconds, "Simulated seconds");
+    benchCmd->add_option("--level", bench.level, "Level number (1-11)");
+    benchCmd->add_option("--seed", bench.seed, "Random seed");
+    try {
+        app.parse(argc, argv);
+    } catch (const eng::CommandLineError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (*raceCmd) return kartsim::RunRace(race, std::cout, std::cerr);
+    if (*benchCmd) return kartsim::RunBench(bench, std::cout, std::cerr);
+
+    if (*scenario) {
+        kartsim::Scenario s;
+        try {
+            s = kartsim::LoadScenario(file);
+        } catch (const eng::DataError& e) {
+            std::cerr << e.what() << '\n';
+            return 2;
+        }
+        std::ios::sync_with_stdio(false);
+        kartsim::RunScenario(s, std::cout);
+        std::cout.flush();
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "content/data/Surfaces.h"
+
+namespace content {
+
+SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
+    eng::JsonReader top(file, json);
+    top.AllowKeys({"surfaces"});
+    eng::JsonReader list = top["surfaces"];
+    list.RequireObject();
+    SurfaceTable table;
+    for (auto it = list.value().begin(); it != list.value().end(); ++it) {
+        eng::JsonReader r = list[it.key()];
+        r.AllowKeys({"friction", "speed", "alwaysSlide", "useColliderFriction", "tire", "mark"});
+        SurfaceInfo s;
+        s.preset = std::make_shared<Torvane::GroundSurfacePreset>();
+        s.preset->friction = r.Float("friction", 1);
+        s.preset->speed = r.Float("speed", 1);
+        if (s.preset->friction < 0) r["friction"].Fail("must not be negative");
+        if (s.preset->speed <= 0) r["speed"].Fail("must be positive");
+        s.preset->alwaysSlide = r.Bool("alwaysSlide", false);
+        s.preset->useColliderFriction = r.Bool("useColliderFriction", false);
+        s.tire = r.String("tire", "asphalt");
+        if (r.Has("mark")) s.mark = r["mark"].AsColor();
+        table.emplace(it.key(), std::move(s));
+    }
+    if (table.empty()) list.Fail("needs at least one surface");
+    return table;
+}
+
+SurfaceTable LoadSurfaces(const std::string& path) { return ParseSurfaces(path, eng::ReadJsonFile(path)); }
+
+const SurfaceInfo& FindSurface(const SurfaceTable& table, const std::string& name, const std::string& file,
+                               const std::string& field) {
+    auto it = table.find(name);
+    if (it == table.end()) throw eng::DataError(file + ": " + field + ": unknown surface \"" + name + "\"");
+    return it->second;
+}
+
+}  // namespace content

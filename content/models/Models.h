@@ -1,0 +1,34 @@
+#pragma once
+// The game's low-poly models, built by code: six vehicle bodies, wheels, six animal riders,
+// item boxes, missiles and track dressing.
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/Mesh.h"
+
+namespace content::models {
+
+// A kart: the painted body (white, tinted by its material, which the garage's colour buttons
+// change) and the details (glass, lights, trim) in their own colours. Origin at the body centre,
+// length along z.
+struct VehicleMeshes {
+    std::shared_ptr<eng::Mesh> body, details;
+};
+VehicleMeshes Vehicle(const std::string& style);
+// Local z is the axle.
+std::shared_ptr<eng::Mesh> Wheel(float radius, float width);
+std::shared_ptr<eng::Mesh> Rider(const std::string& style, const eng::Color& fur, const eng::Color& accent);
+std::shared_ptr<eng::Mesh> ItemBox();
+std::shared_ptr<eng::Mesh> Missile(const eng::Color& color);
+std::shared_ptr<eng::Mesh> MissilePickup(int kind);
+std::shared_ptr<eng::Mesh> BoostPad(float width, float length);
+std::shared_ptr<eng::Mesh> Tree(int variant);
+std::shared_ptr<eng::Mesh> Rock(int variant);
+std::shared_ptr<eng::Mesh> TrafficCone();
+std::shared_ptr<eng::Mesh> Barrel();
+std::shared_ptr<eng::Mesh> OilSlick();
+std::shared_ptr<eng::Mesh> FinishGate(float width);
+std::shared_ptr<eng::Mesh> Turntable(float radius);
+
+}  // namespace content::models

@@ -1,0 +1,157 @@
+#include "content/models/Shapes.h"
+
+#include <cmath>
+
+namespace content {
+
+using eng::Color;
+using eng::Vec3;
+namespace m = eng::math;
+
+void ShapeBuilder::Triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Color& col) {
+    auto base = static_cast<uint32_t>(data_.vertices.size());
+    Vec3 n = m::Normalized(m::Cross(b - a, c - a));
+    for (const Vec3& p : {a, b, c}) {
+        data_.vertices.push_back(p);
+        data_.normals.push_back(n);
+        data_.uvs.push_back({0, 0});
+        data_.colors.push_back(col);
+    }
+    data_.indices.insert(data_.indices.end(), {base, base + 1, base + 2});
+}
+
+// a b c d in order round the face, seen from the front running clockwise.
+void ShapeBuilder::QuadFace(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& col) {
+    Triangle(a, b, c, col);
+    Triangle(a, c, d, col);
+}
+
+ShapeBuilder& ShapeBuilder::Frustum(const Place& at, const Vec3& size, float tx, float tz, const Color& c) {
+    Vec3 h = size * 0.5f;
+    // Bottom corners, then top corners (narrowed), x-/x+ and z-/z+.
+    Vec3 b[4] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}};
+    Vec3 t[4] = {{-h.x * tx, h.y, -h.z * tz}, {h.x * tx, h.y, -h.z * tz}, {h.x * tx, h.y, h.z * tz}, {-h.x * tx, h.y, h.z * tz}};
+    for (auto& p : b) p = at.Apply(p);
+    for (auto& p : t) p = at.Apply(p);
+    QuadFace(t[0], t[3], t[2], t[1], c);                         // top
+    QuadFace(b[0], b[1], b[2], b[3], c);                         // bottom
+    QuadFace(b[0], t[0], t[1], b[1], c);                         // back (-z)
+    QuadFace(b[2], t[2], t[3], b[3], c);                         // front (+z)
+    QuadFace(b[3], t[3], t[0], b[0], c);                         // left (-x)
+    QuadFace(b[1], t[1], t[2], b[2], c);                         // right (+x)
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Box(const Place& at, const Vec3& size, const Color& c) { return Frustum(at, size, 1, 1, c); }
+
+ShapeBuilder& ShapeBuilder::Wedge(const Place& at, const Vec3& size, const Color& c) {
+    Vec3 h = size * 0.5f;
+    Vec3 bl = at.Apply({-h.x, 0, -h.z}), br = at.Apply({h.x, 0, -h.z});
+    Vec3 fl = at.Apply({-h.x, 0, h.z}), fr = at.Apply({h.x, 0, h.z});
+    Vec3 tl = at.Apply({-h.x, size.y, h.z}), tr = at.Apply({h.x, size.y, h.z});
+    QuadFace(bl, tl, tr, br, c);  // slope
+    QuadFace(fl, fr, tr, tl, c);  // front face
+    QuadFace(bl, br, fr, fl, c);  // bottom
+    Triangle(bl, fl, tl, c);
+    Triangle(br, tr, fr, c);
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Cylinder(const Place& at, float radius, float length, int axis, int sides, const Color& c) {
+    auto point = [&](float angle, float along) {
+        Vec3 p;
+        float ca = std::cos(angle) * radius, sa = std::sin(angle) * radius;
+        if (axis == 0) p = Vec3(along, ca, sa);
+        else if (axis == 1) p = Vec3(ca, along, sa);
+        else p = Vec3(ca, sa, along);
+        return at.Apply(p);
+    };
+    float h = length * 0.5f;
+    Vec3 c0 = at.Apply(axis == 0 ? Vec3(-h, 0, 0) : axis == 1 ? Vec3(0, -h, 0) : Vec3(0, 0, -h));
+    Vec3 c1 = at.Apply(axis == 0 ? Vec3(h, 0, 0) : axis == 1 ? Vec3(0, h, 0) : Vec3(0, 0, h));
+    for (int i = 0; i < sides; ++i) {
+        float a0 = 2 * m::kPi * i / sides, a1 = 2 * m::kPi * (i + 1) / sides;
+        Vec3 p00 = point(a0, -h), p01 = point(a0, h), p10 = point(a1, -h), p11 = point(a1, h);
+        // Keep faces outward whatever the axis handedness: check against the centre.
+        Vec3 mid = (p00 + p11) * 0.5f, centre = (c0 + c1) * 0.5f;
+        Vec3 n = m::Cross(p01 - p00, p10 - p00);
+        if (m::Dot(n, mid - centre) >= 0) {
+            QuadFace(p00, p01, p11, p10, c);
+            Triangle(c0, p00, p10, c);
+            Triangle(c1, p11, p01, c);
+        } else {
+            QuadFace(p00, p10, p11, p01, c);
+            Triangle(c0, p10, p00, c);
+            Triangle(c1, p01, p11, c);
+        }
+    }
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Cone(const Place& at, float radius, float height, int sides, const Color& c) {
+    Vec3 tip = at.Apply({0, height, 0}), base = at.Apply({0, 0, 0});
+    for (int i = 0; i < sides; ++i) {
+        float a0 = 2 * m::kPi * i / sides, a1 = 2 * m::kPi * (i + 1) / sides;
+        Vec3 p0 = at.Apply({std::cos(a0) * radius, 0, std::sin(a0) * radius});
+        Vec3 p1 = at.Apply({std::cos(a1) * radius, 0, std::sin(a1) * radius});
+        Vec3 n = m::Cross(p1 - p0, tip - p0);
+        if (m::Dot(n, (p0 + p1) * 0.5f - base) >= 0) {
+            Triangle(p0, p1, tip, c);
+            Triangle(base, p1, p0, c);
+        } else {
+            Triangle(p0, tip, p1, c);
+            Triangle(base, p0, p1, c);
+        }
+    }
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Sphere(const Place& at, float radius, int rings, int segments, const Color& c) {
+    auto point = [&](int ring, int seg) {
+        float phi = m::kPi * ring / rings, theta = 2 * m::kPi * seg / segments;
+        return Vec3(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)) * radius;
+    };
+    Vec3 centre = at.Apply(Vec3(0.0f));
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            Vec3 a = at.Apply(point(r, s)), b = at.Apply(point(r, s + 1)), cc = at.Apply(point(r + 1, s + 1)),
+                 d = at.Apply(point(r + 1, s));
+            auto tri = [&](const Vec3& p, const Vec3& q, const Vec3& w) {
+                if (m::SqrMagnitude(m::Cross(q - p, w - p)) < 1e-12f) return;
+                if (m::Dot(m::Cross(q - p, w - p), (p + q + w) / 3.0f - centre) >= 0) {
+                    Triangle(p, q, w, c);
+                } else {
+                    Triangle(p, w, q, c);
+                }
+            };
+            tri(a, b, cc);
+            tri(a, cc, d);
+        }
+    }
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Mesh(const MeshData& md) {
+    data_.Append(md);
+    return *this;
+}
+
+std::shared_ptr<eng::Mesh> ToMesh(const MeshData& md) {
+    auto mesh = eng::Mesh::Create();
+    mesh->SetVertices(md.vertices);
+    std::vector<int> tris(md.indices.begin(), md.indices.end());
+    mesh->SetTriangles(std::move(tris));
+    if (md.normals.size() == md.vertices.size()) {
+        mesh->SetNormals(md.normals);
+    } else {
+        mesh->RecalculateNormals();
+    }
+    if (md.uvs.size() == md.vertices.size()) mesh->SetUVs(md.uvs);
+    if (md.colors.size() == md.vertices.size()) mesh->SetColors(md.colors);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+std::shared_ptr<eng::Mesh> ShapeBuilder::Build() const { return ToMesh(data_); }
+
+}  // namespace content

@@ -1,0 +1,23 @@
+#pragma once
+// Puts together an engine with every service the game needs, headless (tests, kart-sim) or for
+// the window (the game), and the persistent objects the first scene carries.
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace content {
+
+struct RuntimeOptions {
+    bool headless = true;
+    // Where the progress store lives; empty: the user's data directory, unless memoryStore.
+    std::string dataDir;
+    bool memoryStore = false;
+};
+
+void InstallServices(eng::Engine& engine, const RuntimeOptions& options);
+
+// The objects that live for the whole run: the progress store and the ad holder. The splash
+// scene carries them in the game; tools that start elsewhere create them with this.
+void CreatePersistentObjects(eng::Engine& engine);
+
+}  // namespace content

@@ -1,0 +1,96 @@
+#include "content/scenes/GameKart.h"
+
+#include "content/models/Models.h"
+#include "control/ItemCaster.h"
+#include "flow/RaceTriggers.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace content {
+
+using eng::Vec3;
+
+Torvane::StandardKartOptions GameKartShape() {
+    Torvane::StandardKartOptions o;
+    o.mass = 120;
+    o.bodyRadius = 0.55f;
+    o.wheelHalfTrack = 0.62f;
+    o.wheelHalfBase = 0.78f;
+    o.wheelRadius = 0.32f;
+    return o;
+}
+
+namespace {
+eng::MeshRenderer& Render(eng::SceneObject& o, std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> mat) {
+    auto& r = o.AddComponent<eng::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.material = std::move(mat);
+    return r;
+}
+
+// Meshes are shared between karts of the same style.
+struct ModelCache {
+    std::map<std::string, models::VehicleMeshes> vehicles;
+    std::shared_ptr<eng::Mesh> wheel;
+    std::map<std::string, std::shared_ptr<eng::Mesh>> riders;
+};
+ModelCache& Cache() {
+    static ModelCache cache;
+    return cache;
+}
+}  // namespace
+
+Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& o, eng::Transform* parent) {
+    Torvane::StandardKartOptions shape = GameKartShape();
+    shape.name = o.name;
+    ModelCache& cache = Cache();
+    return Torvane::BuildStandardKart(engine, shape, [&](Torvane::StandardKart& k) {
+        if (parent) k.object->transform().SetParent(parent, false);
+        if (!o.tag.empty()) {
+            k.object->SetTag(o.tag);
+            k.rotator->object().SetTag(o.tag);
+        }
+        // Tuning: this kart's own copies, so a skill factor never leaks into the shared presets.
+        if (o.presets) {
+            Torvane::KartPresetSet set = *o.presets;
+            if (set.speedPreset) {
+                set.speedPreset = std::make_shared<Torvane::KartSpeedPreset>(*set.speedPreset);
+                set.speedPreset->maxSpeed *= o.skill;
+            }
+#define TORVANE_ASSIGN_SLOT(Name, slot, Op, FIELDS) k.presets->slot = set.slot;
+            TORVANE_KART_PRESETS(TORVANE_ASSIGN_SLOT)
+#undef TORVANE_ASSIGN_SLOT
+            k.presets->loadOnAwake = true;
+        }
+        k.object->AddComponent<Torvane::ItemCaster>();
+
+        // Model: body and details on the visual holder, dropped so the wheels meet the ground.
+        const std::string style = o.vehicle ? o.vehicle->model : "roadster";
+        auto it = cache.vehicles.find(style);
+        if (it == cache.vehicles.end()) it = cache.vehicles.emplace(style, models::Vehicle(style)).first;
+        eng::SceneObject& model = engine.CreateObject("Model", k.visualHolder);
+        model.transform().SetLocalPosition(Vec3(0, -0.2f, 0));
+        auto bodyMat = eng::Material::Create(o.vehicle ? o.vehicle->color : eng::Color(1, 0, 0), "Body");
+        eng::SceneObject& body = engine.CreateObject("Body", &model.transform());
+        Render(body, it->second.body, bodyMat);
+        eng::SceneObject& details = engine.CreateObject("Details", &model.transform());
+        Render(details, it->second.details, eng::Material::Create());
+        if (!cache.wheel) cache.wheel = models::Wheel(shape.wheelRadius, 0.28f);
+        for (Torvane::KartWheel* w : k.wheels) Render(w->visualWheel->object(), cache.wheel, eng::Material::Create());
+
+        // Riders sit in the cockpit.
+        eng::SceneObject& seat = engine.CreateObject("Riders", &model.transform());
+        seat.transform().SetLocalPosition(Vec3(0, 0.12f, -0.35f));
+        seat.transform().SetLocalScale(Vec3(0.8f));
+        if (o.animalControl) seat.AddComponent<AnimalControl>();
+        for (const AnimalInfo* a : o.riders) {
+            std::string key = a->model + "/" + a->name;
+            auto rit = cache.riders.find(key);
+            if (rit == cache.riders.end()) rit = cache.riders.emplace(key, models::Rider(a->model, a->color, a->accent)).first;
+            eng::SceneObject& rider = engine.CreateObject(a->name, &seat.transform());
+            Render(rider, rit->second, eng::Material::Create());
+        }
+    });
+}
+
+}  // namespace content

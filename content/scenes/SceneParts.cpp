@@ -1,0 +1,45 @@
+#include "content/scenes/SceneParts.h"
+
+#include <algorithm>
+
+#include "flow/GameplayController.h"
+#include "kart/F.h"
+#include "kart/Kart.h"
+
+namespace content {
+
+void RaceStartDelay::OnStart() {
+    for (auto& t : targets)
+        if (eng::Component* c = t.get()) c->SetEnabled(false);
+}
+
+void RaceStartDelay::OnFrame() {
+    if (done_ || engine().time().sinceLevelLoad() < delay) return;
+    done_ = true;
+    for (auto& t : targets)
+        if (eng::Component* c = t.get()) c->SetEnabled(true);
+}
+
+void Spinner::OnFrame() {
+    transform().Rotate(eng::Vec3(0, degreesPerSecond * engine().time().frameTime(), 0), eng::Space::World);
+}
+
+void CoinPickup::OnTriggerEnter(eng::Collider& other) {
+    if (!other.object().CompareTag("Player")) return;
+    if (GameplayController* race = GameplayController::instance.get()) race->PickupCoin();
+    engine().Destroy(object());
+}
+
+void FinishRecorder::OnTriggerEnter(eng::Collider& other) {
+    Torvane::Kart* k = Torvane::F::GetTopmostParentComponent<Torvane::Kart>(other.transform());
+    if (!k) return;
+    const std::string& name = k->object().name();
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+}
+
+void SelfDestruct::OnFrame() {
+    age_ += engine().time().frameTime();
+    if (age_ >= lifeTime) engine().Destroy(object());
+}
+
+}  // namespace content

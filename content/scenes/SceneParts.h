@@ -1,0 +1,63 @@
+#pragma once
+// Small scene components of our own content: start delays, spinning pick-ups, coins, the finish
+// order and self-removing effects.
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+
+namespace content {
+
+// Enables the listed components after `delay` scaled seconds (computer karts that drift are not
+// held back by the AI activator, so they wait here for the same start).
+class RaceStartDelay : public eng::Component {
+public:
+    float delay = 5;
+    std::vector<eng::Ref<eng::Component>> targets;
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    bool done_ = false;
+};
+
+// Turns its object about the vertical axis.
+class Spinner : public eng::Component {
+public:
+    float degreesPerSecond = 90;
+
+protected:
+    void OnFrame() override;
+};
+
+// A coin: the player picking it up pays into the race's coin count.
+class CoinPickup : public eng::Component {
+protected:
+    void OnTriggerEnter(eng::Collider& other) override;
+};
+
+// Remembers which karts crossed the finish, in order (each once).
+class FinishRecorder : public eng::Component {
+public:
+    std::vector<std::string> order;
+
+protected:
+    void OnTriggerEnter(eng::Collider& other) override;
+};
+
+// Destroys its object after `lifeTime` scaled seconds (explosions and bursts).
+class SelfDestruct : public eng::Component {
+public:
+    float lifeTime = 2;
+
+protected:
+    void OnFrame() override;
+
+private:
+    float age_ = 0;
+};
+
+}  // namespace content

@@ -1,0 +1,54 @@
+#pragma once
+// Builds a track's objects from its geometry: road, shoulders and walls with their colliders and
+// surfaces, ramps, boost pads, item boxes, hazards, missile pick-ups, coins, the waypoint route,
+// the finish and the computer karts.
+#include <string>
+#include <vector>
+
+#include "content/data/GameData.h"
+#include "content/data/Surfaces.h"
+#include "content/tracks/TrackBuilder.h"
+#include "kart/KartPresets.h"
+#include "platform/core/Engine.h"
+
+namespace Torvane {
+class BasicWaypoint;
+}
+
+namespace content {
+
+class FinishRecorder;
+
+struct TrackPalette {
+    eng::Color road{0.3f, 0.3f, 0.33f};
+    eng::Color grass{0.28f, 0.56f, 0.22f};
+    eng::Color sky{0.45f, 0.7f, 0.95f};
+    eng::Color fog{0.7f, 0.82f, 0.95f};
+    eng::Color trees{0.18f, 0.5f, 0.18f};
+};
+// Environment 1 is a sunny day, any other the dusk look.
+TrackPalette PaletteFor(int environment);
+
+struct BuiltTrack {
+    eng::SceneObject* root = nullptr;
+    eng::Transform* spawnPoint = nullptr;
+    eng::SceneObject* finish = nullptr;
+    FinishRecorder* recorder = nullptr;
+    Torvane::BasicWaypoint* firstWaypoint = nullptr;
+    std::vector<eng::SceneObject*> aiKarts;
+};
+
+struct TrackContentInputs {
+    const TrackLayout* layout = nullptr;
+    const TrackGeometry* geometry = nullptr;
+    const SurfaceTable* surfaces = nullptr;
+    const std::vector<VehicleInfo>* vehicles = nullptr;
+    const std::vector<AnimalInfo>* animals = nullptr;
+    const std::vector<Torvane::KartPresetSet>* presets = nullptr;  // one per vehicle
+    TrackPalette palette;
+    bool props = true;
+};
+
+BuiltTrack BuildTrackContent(eng::Engine& engine, eng::SceneObject& root, const TrackContentInputs& in);
+
+}  // namespace content

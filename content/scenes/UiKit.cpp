@@ -1,0 +1,78 @@
+#include "content/scenes/UiKit.h"
+
+namespace content::ui {
+
+using eng::Vec2;
+
+eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder) {
+    eng::SceneObject& o = e.CreateObject(name);
+    o.AddComponent<eng::UiCanvas>().sortOrder = sortOrder;
+    o.AddComponent<eng::UiRect>().Stretch();
+    return o;
+}
+
+eng::SceneObject& Node(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position,
+                       Vec2 size) {
+    eng::SceneObject& o = e.CreateObject(name, &parent);
+    o.AddComponent<eng::UiRect>().Place(anchor, position, size);
+    return o;
+}
+
+eng::SceneObject& Panel(eng::Engine& e, const std::string& name, eng::Transform& parent, const eng::Color& background) {
+    eng::SceneObject& o = e.CreateObject(name, &parent);
+    o.AddComponent<eng::UiRect>().Stretch();
+    if (background.a > 0) o.AddComponent<eng::Image>().color = background;
+    return o;
+}
+
+eng::Text& Label(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                 const std::string& text, float fontSize, const eng::Color& color, eng::TextAlign align) {
+    eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
+    auto& t = o.AddComponent<eng::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = color;
+    t.alignment = align;
+    return t;
+}
+
+eng::Button& Button(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position,
+                    Vec2 size, const std::string& label, const eng::Color& color, float fontSize) {
+    eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
+    o.AddComponent<eng::Image>().color = color;
+    auto& b = o.AddComponent<eng::Button>();
+    if (!label.empty()) {
+        eng::SceneObject& l = e.CreateObject(name + "Label", &o.transform());
+        l.AddComponent<eng::UiRect>().Stretch(4);
+        auto& t = l.AddComponent<eng::Text>();
+        t.text = label;
+        t.fontSize = fontSize;
+        t.color = color.a < 0.5f ? Theme::kText : Theme::kDarkText;
+    }
+    return b;
+}
+
+eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                 const eng::Color& fill) {
+    eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
+    auto& s = o.AddComponent<eng::Slider>();
+    s.fillColor = fill;
+    return s;
+}
+
+eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                const eng::Color& color) {
+    eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
+    auto& img = o.AddComponent<eng::Image>();
+    img.color = color;
+    return img;
+}
+
+void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn) { b.onClick.AddListener(owner, std::move(fn)); }
+
+void OnHold(eng::Button& b, const eng::Object& owner, std::function<void()> down, std::function<void()> up) {
+    b.onPress.AddListener(owner, std::move(down));
+    b.onRelease.AddListener(owner, std::move(up));
+}
+
+}  // namespace content::ui

@@ -1,0 +1,46 @@
+#pragma once
+// Building blocks for the screens: canvases, panels, buttons with labels, text and sliders, laid
+// out in 1280x720 canvas units.
+#include <functional>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
+
+namespace content::ui {
+
+struct Theme {
+    static constexpr eng::Color kPanel{0.05f, 0.07f, 0.12f, 0.82f};
+    static constexpr eng::Color kButton{0.98f, 0.62f, 0.1f, 1};
+    static constexpr eng::Color kButtonAlt{0.2f, 0.55f, 0.95f, 1};
+    static constexpr eng::Color kControl{1, 1, 1, 0.35f};
+    static constexpr eng::Color kText{1, 1, 1, 1};
+    static constexpr eng::Color kDarkText{0.08f, 0.08f, 0.1f, 1};
+};
+
+eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder = 0);
+// A rect object under `parent`, placed at an anchor point of the parent with a size.
+eng::SceneObject& Node(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
+                       eng::Vec2 position, eng::Vec2 size);
+// A full-size panel with a background (alpha 0 for an invisible grouping panel).
+eng::SceneObject& Panel(eng::Engine& e, const std::string& name, eng::Transform& parent, const eng::Color& background);
+eng::Text& Label(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor, eng::Vec2 position,
+                 eng::Vec2 size, const std::string& text, float fontSize, const eng::Color& color = Theme::kText,
+                 eng::TextAlign align = eng::TextAlign::MiddleCenter);
+// A button with a centred label; the label is the button's child (found by "first text label").
+eng::Button& Button(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
+                    eng::Vec2 position, eng::Vec2 size, const std::string& label, const eng::Color& color = Theme::kButton,
+                    float fontSize = 30);
+eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor, eng::Vec2 position,
+                 eng::Vec2 size, const eng::Color& fill);
+eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor, eng::Vec2 position,
+                eng::Vec2 size, const eng::Color& color);
+
+// Wires a click to an operation; the listener dies with `owner`.
+void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn);
+// Wires press and release of a held button.
+void OnHold(eng::Button& b, const eng::Object& owner, std::function<void()> down, std::function<void()> up);
+
+}  // namespace content::ui

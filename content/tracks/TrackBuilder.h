@@ -1,0 +1,61 @@
+#pragma once
+// Turns a TrackLayout into geometry: road, shoulder and wall meshes, ramp wedges, the poses of
+// everything placed along the track, the waypoint route, the spawn and the finish.
+#include <vector>
+
+#include "content/tracks/TrackLayout.h"
+
+namespace content {
+
+struct MeshData {
+    std::vector<eng::Vec3> vertices;
+    std::vector<eng::Vec3> normals;
+    std::vector<eng::Vec2> uvs;
+    std::vector<eng::Color> colors;
+    std::vector<uint32_t> indices;  // triangles; face normal = cross(b - a, c - a)
+    size_t triangleCount() const { return indices.size() / 3; }
+    void Append(const MeshData& other);
+};
+
+struct Pose {
+    eng::Vec3 position{0.0f};
+    eng::Quat rotation{1, 0, 0, 0};
+};
+
+// One sample of the centre line: a right-handed-cross frame (right = cross(up, forward)).
+struct TrackSample {
+    eng::Vec3 center{0.0f};
+    eng::Vec3 forward{0, 0, 1};
+    eng::Vec3 right{1, 0, 0};
+    eng::Vec3 up{0, 1, 0};
+    float width = 12;
+    float distance = 0;
+};
+
+struct PlacedRamp {
+    Pose pose;
+    RampSpec spec;
+    MeshData mesh;  // in world space
+};
+
+struct TrackGeometry {
+    std::vector<TrackSample> samples;
+    float length = 0;
+    bool closed = false;
+    MeshData road, shoulders, walls;
+    MeshData arena;  // the free-roam ground, when the layout has one
+    std::vector<PlacedRamp> ramps;
+    Pose spawn, finish;
+    float finishWidth = 12;
+    std::vector<eng::Vec3> waypoints;
+    eng::Vec3 boundsMin{0.0f}, boundsMax{0.0f};
+
+    // Frame at a distance along the centre line (wrapped on loops, clamped otherwise).
+    TrackSample SampleAt(float distance) const;
+    // A pose on the road surface at distance `at`, `offset` to the right, facing along the track.
+    Pose PoseAt(float at, float offset, float lift = 0) const;
+};
+
+TrackGeometry BuildTrackGeometry(const TrackLayout& layout);
+
+}  // namespace content

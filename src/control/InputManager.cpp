@@ -1,0 +1,59 @@
+#include "control/InputManager.h"
+
+#include "control/ItemCaster.h"
+#include "flow/GameplayController.h"
+#include "platform/input/Input.h"
+
+namespace Torvane {
+
+void InputManager::ResetControlState() {
+    accelInput = brakeInput = steerInput = 0;
+    driftButton = boostButton = boostButtonDown = itemButtonDown = lookBackButton = false;
+    camRotInput = eng::Vec2(0.0f);
+    explosionParticle = eng::Template();
+}
+
+void InputManager::OnStart() {
+    if (GameplayController* race = GameplayController::instance.get(); race && race->player) {
+        player = race->player;
+    } else {
+        player = engine().FindWithTag("Player");
+    }
+    playerItemCaster = player->GetComponent<ItemCaster>();
+    explosionParticle = explosionParticleRef;
+}
+
+void InputManager::OnFrame() {
+    auto* input = engine().TryService<eng::Input>();
+    if (!input) return;
+    struct Binding {
+        eng::Key key;
+        void (InputManager::*down)();
+        void (InputManager::*up)();
+    };
+    static constexpr Binding kBindings[] = {
+        {eng::Key::W, &InputManager::RaceDown, &InputManager::RaceUp},
+        {eng::Key::S, &InputManager::BrakeDown, &InputManager::BrakeUp},
+        {eng::Key::A, &InputManager::LeftDown, &InputManager::LeftUp},
+        {eng::Key::D, &InputManager::RightDown, &InputManager::RightUp},
+        {eng::Key::Space, &InputManager::BoostDown, &InputManager::BoostUp},
+        {eng::Key::E, &InputManager::ItemDown, &InputManager::ItemUp},
+    };
+    for (const Binding& b : kBindings) {
+        if (input->GetKeyDown(b.key)) (this->*b.down)();
+        if (input->GetKeyUp(b.key)) (this->*b.up)();
+    }
+}
+
+void InputManager::GiveMissile(int32_t& count, const eng::Ref<Item>& item) {
+    if (count < 1) return;
+    --count;
+    GameplayController::instance->UpdateMissileInventory();
+    playerItemCaster->GiveItem(item.get(), 1);
+}
+
+void InputManager::Missile1() { GiveMissile(GameplayController::instance->missile1, missile1); }
+void InputManager::Missile2() { GiveMissile(GameplayController::instance->missile2, missile2); }
+void InputManager::Missile3() { GiveMissile(GameplayController::instance->missile3, missile3); }
+
+}  // namespace Torvane

@@ -1,0 +1,39 @@
+#include "control/KartInput.h"
+
+#include "control/InputManager.h"
+#include "control/ItemCaster.h"
+#include "kart/Kart.h"
+
+namespace Torvane {
+
+void KartInput::OnCreate() {
+    theKart = GetComponent<Kart>();
+    caster = GetComponent<ItemCaster>();
+}
+
+void KartInput::PressItem() {
+    if (ItemCaster* c = caster.get()) c->Cast();
+}
+
+void KartInput::OnFrame() {
+    Kart* k = theKart.get();
+    if (!k) return;
+    k->SetAccel(targetAccel);
+    k->SetBrake(targetBrake);
+    k->SetSteer(targetSteer);
+    k->SetDrift(drifting);
+    k->SetBoost(boosting);
+}
+
+void KartInputPlayer::OnFrame() {
+    targetAccel = InputManager::accelInput;
+    targetBrake = InputManager::brakeInput;
+    targetSteer = InputManager::steerInput;
+    drifting = InputManager::driftButton;
+    boosting = InputManager::boostButton;
+    // Held down, this asks every frame; the caster's interval and ammo decide what happens.
+    if (InputManager::itemButtonDown) PressItem();
+    KartInput::OnFrame();
+}
+
+}  // namespace Torvane

@@ -1,0 +1,274 @@
+#include "flow/GameplayController.h"
+
+#include <cmath>
+
+#include "flow/ScreenSounds.h"
+#include "host/AdManager.h"
+#include "host/AdsManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace Log = eng::Log;
+
+GameplayController::GameplayController() {
+    Expose("HideFader", [this] { HideFader(); });
+    Expose("showReset", [this] { showReset(); });
+}
+
+void GameplayController::OnCreate() {
+    instance = this;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    if (isDebug && engine().developmentMode()) {
+        currentPlayer = currentPlayerDebug;
+        currentLevel = currentLevelDebug;
+        currentMode = currentModeDebug;
+        currentEnvironment = currentEnvironmentDebug;
+    } else {
+        currentPlayer = prefs.currentPlayer;
+        currentLevel = prefs.currentLevel;
+        currentMode = prefs.currentMode;
+        currentEnvironment = prefs.currentEnvironment;
+    }
+    player = players.at(static_cast<size_t>(currentPlayer - 1));
+    Log::Info("currentMode : ", currentMode);
+    Fader = FaderPanel->GetComponent<eng::Animator>();
+    GameplayInitilize();
+}
+
+void GameplayController::GameplayInitilize() {
+    for (auto& p : players) p->SetActive(false);
+    for (auto& l : levels) l.level->SetActive(false);
+    if (currentMode == 1) {
+        Log::Info("FreeMode");
+        infoText->text = "自由模式";
+        FreeMode->SetActive(true);
+        player->transform().SetPosition(FreeModeSpawnPoint->position());
+        player->transform().SetRotation(FreeModeSpawnPoint->rotation());
+    } else {
+        infoText->text = "关卡模式";
+        FreeMode->SetActive(false);
+        LevelsData& l = levels.at(static_cast<size_t>(currentLevel - 1));
+        l.level->SetActive(true);
+        player->transform().SetPosition(l.spawnPoint->position());
+        player->transform().SetRotation(l.spawnPoint->rotation());
+    }
+    player->SetActive(true);
+    Log::Info(currentLevel);
+    Log::Info(currentPlayer);
+}
+
+void GameplayController::OnStart() {
+    UiInitilize();
+    SoundInitialize();
+    updateCoin();
+    StartRoutine(Counter());
+    if (isTimer) {
+        StartRoutine(GameTimer());
+    } else {
+        timeBar->SetActive(false);
+    }
+    missile1 = missile2 = missile3 = 2;
+    UpdateMissileInventory();
+    FadeOut();
+}
+
+void GameplayController::UiInitilize() {
+    completePanel->SetActive(false);
+    failedPanel->SetActive(false);
+    pausePanel->SetActive(false);
+    HudPanel->SetActive(true);
+    ControlsPanel->SetActive(true);
+    FaderPanel->SetActive(true);
+}
+
+void GameplayController::SoundInitialize() { flow::SoundInitialize(backgroundMusic, buttonClick); }
+
+void GameplayController::updateCoin() {
+    int32_t coins = PlayerPrefsController::instance->totalCoinsValue;
+    for (auto& t : coinTexts) t->text = std::to_string(coins);
+}
+
+eng::Routine GameplayController::Counter() {
+    counterAudio->Play();
+    ControlsPanel->SetActive(false);
+    CounterText->text = "3";
+    CounterText->object().SetActive(true);
+    co_await eng::WaitSeconds(1);
+    CounterText->text = "2";
+    co_await eng::WaitSeconds(1);
+    CounterText->text = "1";
+    co_await eng::WaitSeconds(1);
+    CounterText->text = "GO!";
+    co_await eng::WaitSeconds(1);
+    CounterText->object().SetActive(false);
+    ControlsPanel->SetActive(true);
+}
+
+eng::Routine GameplayController::GameTimer() {
+    co_await eng::WaitFrame{};
+    while (!isTimerStoped) {
+        timePassed += 1;
+        int minutes = static_cast<int>(std::floor(timePassed / 60));
+        int seconds = static_cast<int>(std::floor(std::fmod(timePassed, 60.0f)));
+        timeText->text = std::to_string(minutes) + " : " + std::to_string(seconds);
+        co_await eng::WaitSeconds(1);
+    }
+}
+
+void GameplayController::UpdateMissileInventory() {
+    missle1Text->text = std::to_string(missile1);
+    missle2Text->text = std::to_string(missile2);
+    missle3Text->text = std::to_string(missile3);
+    missileBtn1->interactable = missile1 != 0;
+    missileBtn2->interactable = missile2 != 0;
+    missileBtn3->interactable = missile3 != 0;
+}
+
+void GameplayController::FadeOut() {
+    FaderPanel->SetActive(true);
+    Fader->SetBool("IsFadeOut", true);
+    Invoke("HideFader", 1);
+}
+
+void GameplayController::FadeIn() { FadeOut(); }
+
+void GameplayController::HideFader() { FaderPanel->SetActive(false); }
+
+void GameplayController::OnFrame() {
+    auto* audio = engine().TryService<eng::AudioSystem>();
+    if (ispause) {
+        engine().time().SetTimeScale(0);
+        if (audio) audio->SetPaused(true);
+    } else {
+        engine().time().SetTimeScale(1);
+        if (audio) audio->SetPaused(false);
+    }
+}
+
+void GameplayController::Pause() {
+    ispause = true;
+    playButtonClick();
+    if (auto* audio = engine().TryService<eng::AudioSystem>()) audio->SetPaused(true);
+    engine().time().SetTimeScale(0);
+    pausePanel->SetActive(true);
+}
+
+void GameplayController::Resume() {
+    ispause = false;
+    playButtonClick();
+    if (auto* audio = engine().TryService<eng::AudioSystem>()) audio->SetPaused(false);
+    engine().time().SetTimeScale(1);
+    pausePanel->SetActive(false);
+}
+
+void GameplayController::OnClickPauseButton() { AdManager::instance(engine()).OnPanelCha(); }
+
+void GameplayController::gameComplete() {
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    Log::Info("CheckTotalLevelsUnlocked1 : ", prefs.totalLevelsUnlocked1);
+    Log::Info("CheckTotalLevelsUnlocked2 : ", prefs.totalLevelsUnlocked2);
+    Log::Info("CurrentLevel : ", currentLevel);
+    // The finish trigger calls this on every entry of the player while first; a race pays its
+    // win (and its unlock) once.
+    if (winPaid_) return;
+    winPaid_ = true;
+    isTimerStoped = true;
+    engine().time().SetTimeScale(0.6f);
+    if (currentLevel == prefs.totalLevelsUnlocked1) {
+        Log::Info("Inside 1");
+        prefs.UnlockNextLevel1();
+        Log::Info("Unlocked Next");
+    }
+    prefs.AddTotalCoins(2000);
+    StartRoutine(GameCompleteUi());
+}
+
+eng::Routine GameplayController::GameCompleteUi() {
+    winAudio->Play();
+    co_await eng::WaitSeconds(2);
+    ispause = true;
+    completePanel->SetActive(true);
+}
+
+void GameplayController::gameFail() {
+    isTimerStoped = true;
+    engine().time().SetTimeScale(0.6f);
+    int32_t base = (currentMode == 1 && timePassed > 180) ? 3000 : 1000;
+    PlayerPrefsController::instance->AddTotalCoins(base);
+    rewardTextFailed->text = std::string(base == 3000 ? "奖励 : 3000 * ( " : "奖励 : 1000 * ( ") +
+                             std::to_string(coinsCollected) + " * " + std::to_string(coinsCollected * 50) + " )";
+    updateCoin();
+    StartRoutine(GameFailUi());
+}
+
+eng::Routine GameplayController::GameFailUi() {
+    co_await eng::WaitSeconds(looseWait);
+    ispause = true;
+    failedPanel->SetActive(true);
+}
+
+void GameplayController::ResetAtPosition() {
+    resetBtn->SetActive(false);
+    playButtonClick();
+    player->transform().SetPosition(player->transform().position() + eng::Vec3(1, 3, 1));
+    Invoke("showReset", 10);
+}
+
+void GameplayController::showReset() { resetBtn->SetActive(true); }
+
+void GameplayController::PickupCoin() {
+    ++coinsCollected;
+    PlayerPrefsController::instance->AddTotalCoins(50);
+    updateCoin();
+}
+
+void GameplayController::LeaveTo(const char* scene) {
+    (void)AdsManager::instance.get();  // looked up; no ad is shown when leaving a race
+    playButtonClick();
+    loadingPanel->SetActive(true);
+    engine().scenes().Load(scene);
+}
+
+void GameplayController::Next() {
+    if (currentLevel == 11) {
+        LeaveTo("MainMenu");
+        return;
+    }
+    (void)AdsManager::instance.get();
+    playButtonClick();
+    loadingPanel->SetActive(true);
+    PlayerPrefsController::instance->showLevels = true;
+    engine().scenes().Load("LevelSelection");
+}
+
+void GameplayController::Home() { LeaveTo("MainMenu"); }
+void GameplayController::Retry() { LeaveTo("Gameplay"); }
+
+void GameplayController::playButtonClick() { flow::PlayButtonClick(buttonClick); }
+
+eng::Routine GameplayController::LoadNextScene() {
+    loadingPanel->SetActive(true);
+    if (loadingWait > 0) {
+        co_await eng::WaitSeconds(loadingWait);
+    } else {
+        co_await eng::WaitFrame{};
+    }
+    engine().scenes().LoadAsync("Gameplay");
+}
+
+eng::Routine GameplayController::LoadHomeScene() {
+    loadingPanel->SetActive(true);
+    Log::Info("loadingWait", loadingWait);
+    if (loadingWait > 0) {
+        co_await eng::WaitSeconds(loadingWait);
+    } else {
+        co_await eng::WaitFrame{};
+    }
+    engine().scenes().LoadAsync("MainMenu");
+}
+
+eng::Routine GameplayController::WaitForRealSeconds(float delay) {
+    eng::Engine& e = instance->engine();
+    double until = e.time().realSinceStartup() + delay;
+    while (e.time().realSinceStartup() < until) co_await eng::WaitFrame{};
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The race: placement of the chosen vehicle, countdown, clock, missile stock, pause, results and
+// the buttons that leave the scene. One per "Gameplay" scene, reached through `instance`.
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Widgets.h"
+
+struct LevelsData {
+    eng::Ref<eng::SceneObject> level;
+    eng::Ref<eng::Transform> spawnPoint;
+    int32_t time = 0;    // no operation reads it
+    int32_t reward = 0;  // no operation reads it
+};
+
+class GameplayController : public eng::Component {
+public:
+    static inline eng::Ref<GameplayController> instance;
+
+    eng::Ref<eng::SceneObject> completePanel, failedPanel, pausePanel, HudPanel, ControlsPanel, FaderPanel;
+    eng::Ref<eng::Button> missileBtn1, missileBtn2, missileBtn3;
+    eng::Ref<eng::Text> missle1Text, missle2Text, missle3Text;
+    eng::Ref<eng::Text> infoText;
+    eng::Ref<eng::Text> CounterText;
+    std::vector<eng::Ref<eng::SceneObject>> players;
+    std::vector<LevelsData> levels;
+    std::vector<LevelsData> levels2;
+    eng::Ref<eng::Transform> FreeModeSpawnPoint;
+    eng::Ref<eng::SceneObject> FreeMode;
+    eng::Ref<eng::Button> doubleReward, revive;
+    eng::Ref<eng::Text> rewardTextComplete;
+    eng::Ref<eng::Text> rewardTextFailed;
+    eng::Ref<eng::SceneObject> loadingPanel;
+    std::vector<eng::Ref<eng::Text>> coinTexts;
+    eng::Ref<eng::AudioSource> backgroundMusic, buttonClick, pickupAudio, winAudio, counterAudio;
+    eng::Ref<eng::SceneObject> timeBar;
+    eng::Ref<eng::Text> timeText;
+    bool isTimer = true;
+    int32_t loadingWait = 0;
+    int32_t winWait = 0;
+    int32_t looseWait = 0;
+    eng::Ref<eng::SceneObject> resetBtn;
+    bool isDebug = false;
+    int32_t currentPlayerDebug = 0, currentLevelDebug = 0, currentModeDebug = 0, currentEnvironmentDebug = 0;
+    int32_t totalLapsDebug = 0;
+    eng::Ref<eng::SceneObject> player;
+    int32_t currentPlayer = 0, currentLevel = 0, currentMode = 0, currentEnvironment = 0;
+    eng::Ref<eng::Transform> playerCheckPoint;
+    int32_t coinsCollected = 0;
+    bool isTimerStoped = false;
+    float timePassed = 0;
+    int32_t temp = 0, temp2 = 0, playerPosition = 0;
+    eng::Ref<eng::Animator> Fader;
+    bool ispause = false;
+    int32_t missile1 = 2, missile2 = 2, missile3 = 2;
+
+    GameplayController();
+
+    void gameComplete();
+    void gameFail();
+    void UpdateMissileInventory();
+    void PickupCoin();
+    void FadeOut();
+    void FadeIn();
+    void ResetAtPosition();
+    void Pause();
+    void Resume();
+    void OnClickPauseButton();
+    void Next();
+    void Home();
+    void Retry();
+    void playButtonClick();
+    // Waits real seconds, whatever the time scale. Nothing in the game starts it.
+    static eng::Routine WaitForRealSeconds(float delay);
+    eng::Routine LoadNextScene();
+    eng::Routine LoadHomeScene();
+
+    // True once this race's win has been paid (see gameComplete).
+    bool winPaid() const { return winPaid_; }
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    void GameplayInitilize();
+    void UiInitilize();
+    void SoundInitialize();
+    void updateCoin();
+    void HideFader();
+    void showReset();
+    void LeaveTo(const char* scene);
+    eng::Routine Counter();
+    eng::Routine GameTimer();
+    eng::Routine GameCompleteUi();
+    eng::Routine GameFailUi();
+    bool winPaid_ = false;
+};

@@ -1,0 +1,34 @@
+#include "flow/ScreenSounds.h"
+
+#include "platform/core/SceneObject.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace flow {
+
+void SoundInitialize(const eng::Ref<eng::AudioSource>& backgroundMusic, const eng::Ref<eng::AudioSource>& buttonClick) {
+    backgroundMusic->playOnAwake = false;
+    backgroundMusic->loop = true;
+    buttonClick->playOnAwake = false;
+    buttonClick->loop = false;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    if (prefs.isMusicOn) {
+        backgroundMusic->object().SetActive(true);
+        backgroundMusic->Play();
+    } else {
+        backgroundMusic->Stop();
+        backgroundMusic->object().SetActive(false);
+    }
+    if (prefs.isSoundOn) {
+        buttonClick->object().SetActive(true);
+    } else {
+        // Sound is the master switch: with it off the music goes too; the clicks stay silent
+        // because every click tests the switch.
+        backgroundMusic->object().SetActive(false);
+    }
+}
+
+void PlayButtonClick(const eng::Ref<eng::AudioSource>& buttonClick) {
+    if (PlayerPrefsController::instance->isSoundOn) buttonClick->Play();
+}
+
+}  // namespace flow

@@ -1,0 +1,53 @@
+#pragma once
+// The standard test kart: the object tree every kart relies on, with plain tuning. Used by the
+// tests, the benchmarks and the scenario runner.
+//
+//   kart (Rigidbody, Kart, KartPresetControl)
+//     0 rotator (SphereCollider body)
+//         visual holder
+//         wheel FL, FR, RL, RR (KartWheel; left ones at negative x), each with a visible wheel
+//     1 Hitparticle1 (inactive)
+//     2 Hitparticle2 (inactive)
+#include <functional>
+#include <string>
+
+#include "kart/Kart.h"
+#include "kart/KartPresetControl.h"
+#include "kart/KartWheel.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+
+namespace Torvane {
+
+struct StandardKartOptions {
+    std::string name = "Kart";
+    eng::Vec3 position{0.0f};
+    float yawDegrees = 0;
+    float mass = 100;
+    int layer = 8;                 // kept off layer 0 so the kart's own casts never see other karts as ground
+    float bodyRadius = 0.4f;       // sphere body; the wheels ride below it
+    float wheelHalfTrack = 0.5f;   // x of the wheels
+    float wheelHalfBase = 0.7f;    // z of the wheels
+    float wheelRadius = 0.3f;
+};
+
+struct StandardKart {
+    eng::SceneObject* object = nullptr;
+    Kart* kart = nullptr;
+    eng::Rigidbody* body = nullptr;
+    KartPresetControl* presets = nullptr;
+    eng::Transform* rotator = nullptr;
+    eng::Transform* visualHolder = nullptr;
+    KartWheel* wheels[4] = {};
+};
+
+// A static box collider (the ground, walls and ramps of test worlds). Rotation in degrees.
+eng::SceneObject& CreateBox(eng::Engine& engine, const std::string& name, const eng::Vec3& center,
+                            const eng::Vec3& size, const eng::Vec3& rotationDegrees = eng::Vec3(0.0f), int layer = 0);
+
+// Builds the kart in one creation batch, so `configure` can change any scene value before the
+// components are created.
+StandardKart BuildStandardKart(eng::Engine& engine, const StandardKartOptions& options = {},
+                               const std::function<void(StandardKart&)>& configure = {});
+
+}  // namespace Torvane

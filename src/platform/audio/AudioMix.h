@@ -1,0 +1,39 @@
+#pragma once
+// The maths that turns a source and the listener into a voice's gain, direction and Doppler pitch.
+#include "platform/core/Math.h"
+
+namespace eng::audio {
+
+struct ListenerPose {
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 velocity{0.0f};  // m/s
+};
+
+struct SourcePose {
+    Vec3 position{0.0f};
+    Vec3 velocity{0.0f};      // m/s
+    float spatialBlend = 0;   // 0 = 2D, 1 = 3D
+    float dopplerLevel = 1;   // 0 = none, 1 = physical
+    float minDistance = 1;    // m; full volume inside
+    float maxDistance = 500;  // m; attenuation stops here
+};
+
+struct Spatial {
+    float gain = 1;           // distance attenuation blended by spatialBlend
+    Vec3 direction{0, 0, 1};  // listener space; zero when the source sits on the listener
+    float dopplerPitch = 1;   // factor on the source's pitch
+};
+
+// Inverse-distance rolloff: 1 inside minDistance, minDistance / d beyond, held from maxDistance on.
+float DistanceAttenuation(float distance, float minDistance, float maxDistance);
+
+// Pitch factor (c - vListener) / (c - vSource), with both speeds projected on the line from the
+// source to the listener (positive when moving towards the other) and scaled by `level`.
+// Projected speeds are held to half the speed of sound, so the factor stays within [1/3, 3].
+float DopplerPitch(const Vec3& sourcePos, const Vec3& sourceVel, const Vec3& listenerPos,
+                   const Vec3& listenerVel, float level, float speedOfSound);
+
+Spatial Spatialize(const ListenerPose& listener, const SourcePose& source, float speedOfSound);
+
+}  // namespace eng::audio

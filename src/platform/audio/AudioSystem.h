@@ -1,0 +1,74 @@
+#pragma once
+// The audio service: tracks every AudioSource and the AudioListener, holds the global pause and the
+// master volume, works out gain, direction and Doppler pitch per voice and hands the result to a
+// backend (OpenAL device, OpenAL loopback or null).
+//
+// Per frame: BeginFrame advances playback by the unscaled frame time (so a time scale of 0 does not
+// freeze sound; the global pause does); physics steps and LateFrame measure velocities; LateFrame
+// submits the mix.
+//
+//   auto& audio = eng::AudioSystem::Install(engine, {.backend = eng::AudioBackendKind::Null});
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+
+namespace eng {
+
+class AudioSystem final : public System {
+public:
+    AudioSystem(Engine& engine, AudioSettings settings = {});
+    ~AudioSystem() override;
+    // Constructs one and installs it as the engine's AudioSystem service.
+    static AudioSystem& Install(Engine& engine, AudioSettings settings = {});
+
+    // The backend in use: Device, Loopback or Null (Auto and a failed Device resolve to one of them).
+    AudioBackendKind backendKind() const { return backend_->kind(); }
+    const AudioSettings& settings() const { return settings_; }
+
+    // Pauses every source except those with ignoreListenerPause; their positions hold.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+    // 0..1, applied on top of every source's volume.
+    void SetMasterVolume(float volume) { masterVolume_ = math::Clamp01(volume); }
+    float masterVolume() const { return masterVolume_; }
+
+    // The listener in use, or null (then 3D sources are heard from the origin, facing +z).
+    AudioListener* listener() const;
+    // Voices submitted last time (main clips and one-shots that are sounding or held by a pause).
+    int voiceCount() const { return static_cast<int>(mix_.size()); }
+
+    // Hands the current state to the backend now, without advancing time. LateFrame does this.
+    void Submit();
+    // Loopback only: submits, then renders `frames` stereo frames, interleaved (2 floats a frame).
+    // Empty for other backends.
+    std::vector<float> RenderSamples(int frames);
+    // Output rate in Hz (0 for the null backend).
+    int sampleRate() const { return backend_->sampleRate(); }
+
+    void Register(AudioSource& source);
+    void Register(AudioListener& listener);
+
+    void BeginFrame(Engine& engine) override;
+    void PhysicsStep(Engine& engine, float dt) override;
+    void LateFrame(Engine& engine) override;
+
+private:
+    void Advance(float dt);
+    void AddVoice(const AudioSource::Voice& voice, bool loop, float gain, const Vec3& direction, bool paused);
+
+    Engine& engine_;
+    AudioSettings settings_;
+    std::unique_ptr<AudioBackend> backend_;
+    uint64_t registryId_;
+    std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioListener>> listeners_;
+    std::vector<VoiceMix> mix_;
+    bool paused_ = false;
+    float masterVolume_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,492 @@
+// The physics world: registration of bodies and colliders, following their transforms, the step.
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsInternal.h"
+
+namespace eng {
+
+Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
+    if (!object) return nullptr;
+    if (object->getUserIndex() == kOwnObject) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyObject) return nullptr;
+    auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+    return ColliderOfShape(compound->getChildShape(childIndex));
+}
+
+namespace {
+
+Rigidbody* OwnerBody(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer());
+    if (o->getUserIndex() == kOwnObject) return static_cast<Collider*>(o->getUserPointer())->impl()->body;
+    return nullptr;
+}
+
+// The collider when the object stands for exactly one.
+Collider* SoleCollider(const btCollisionObject* o) {
+    if (o->getUserIndex() == kOwnObject) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == kBodyObject) {
+        auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+        if (compound->getNumChildShapes() == 1) return ColliderOfShape(compound->getChildShape(0));
+    }
+    return nullptr;
+}
+
+Collider* WrapperCollider(const btCollisionObjectWrapper* w) {
+    // A compound child's wrapper carries the child shape; a mesh's carries one triangle.
+    if (Collider* c = ColliderOfShape(w->getCollisionShape())) return c;
+    return ColliderOfShape(w->getCollisionObject()->getCollisionShape());
+}
+
+// Materials combine by averaging (friction 0.6 against 0.6 stays 0.6), not Bullet's product.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int) {
+    Collider* a = WrapperCollider(w0);
+    Collider* b = WrapperCollider(w1);
+    float fa = a ? a->impl()->friction() : 0.6f, fb = b ? b->impl()->friction() : 0.6f;
+    float ra = a ? a->impl()->bounciness() : 0.0f, rb = b ? b->impl()->bounciness() : 0.0f;
+    cp.m_combinedFriction = 0.5f * (fa + fb);
+    cp.m_combinedRestitution = 0.5f * (ra + rb);
+    return true;
+}
+
+// Compound children: drop ignored collider pairs inside bodies with several colliders.
+bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
+    Collider* a = ColliderOfShape(s0);
+    Collider* b = ColliderOfShape(s1);
+    if (!a || !b || !a->impl()->world) return true;
+    return !a->impl()->world->IsIgnored(*a, *b);
+}
+
+struct OverlapFilter final : btOverlapFilterCallback {
+    const PhysicsWorld::Impl* world;
+    explicit OverlapFilter(const PhysicsWorld::Impl* w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        // A body's own triggers and meshes never touch the body.
+        Rigidbody* b0 = OwnerBody(o0);
+        if (b0 && b0 == OwnerBody(o1)) return false;
+        Collider* c0 = SoleCollider(o0);
+        Collider* c1 = SoleCollider(o1);
+        return !(c0 && c1 && world->IsIgnored(*c0, *c1));
+    }
+};
+
+bool IsConvex(ShapeKind k) {
+    return k == ShapeKind::Box || k == ShapeKind::Sphere || k == ShapeKind::Capsule;
+}
+
+template <class T>
+void EraseOne(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- world
+
+PhysicsWorld::Impl::Impl()
+    : config(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher(std::make_unique<btCollisionDispatcher>(config.get())),
+      broadphase(std::make_unique<btDbvtBroadphase>()),
+      solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      config.get())),
+      overlapFilter(std::make_unique<OverlapFilter>(this)) {
+    world->setGravity(ToBt(gravity));
+    world->getPairCache()->setOverlapFilterCallback(overlapFilter.get());
+    // Static objects are re-bounded only when they move (see SyncPoses).
+    world->setForceUpdateAllAabbs(false);
+    gContactAddedCallback = CombineMaterials;
+    gCompoundChildShapePairCallback = ChildPairAllowed;
+    gCompoundCompoundChildShapePairCallback = ChildPairAllowed;
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Components outliving the world forget it.
+    for (Collider* c : colliders) {
+        Unplace(*c);
+        c->impl()->world = nullptr;
+    }
+    for (Rigidbody* b : bodies) {
+        RemoveBodyFromWorld(*b);
+        b->impl()->world = nullptr;
+    }
+}
+
+void PhysicsWorld::Impl::Register(Collider& c) {
+    if (c.impl()->world || c.object().destroyRequested() || c.destroyRequested()) return;
+    c.impl()->world = this;
+    colliders.push_back(&c);
+    topologyDirty = true;
+}
+
+void PhysicsWorld::Impl::Unregister(Collider& c) {
+    Collider::Impl& ci = *c.impl();
+    if (ci.world != this) return;
+    EraseOne(colliders, &c);
+    Rigidbody* body = ci.placement != Placement::None ? ci.body : nullptr;
+    Unplace(c);
+    ci.world = nullptr;
+    // Ignoring lasts while the collider is in the world.
+    const uint64_t id = ci.id;
+    std::erase_if(ignored, [id](uint64_t k) { return (k >> 32) == id || (k & 0xffffffffu) == id; });
+    EndPairs(c, body);
+}
+
+void PhysicsWorld::Impl::Register(Rigidbody& b) {
+    if (b.impl()->world || b.object().destroyRequested() || b.destroyRequested()) return;
+    b.impl()->world = this;
+    bodies.push_back(&b);
+    topologyDirty = true;
+}
+
+void PhysicsWorld::Impl::Unregister(Rigidbody& b) {
+    Rigidbody::Impl& bi = *b.impl();
+    if (bi.world != this) return;
+    EraseOne(bodies, &b);
+    // A disabled body takes its colliders out of the world with it.
+    std::vector<Collider*> leaving;
+    for (Collider* c : colliders)
+        if (c->impl()->placement != Placement::None && c->impl()->body == &b) leaving.push_back(c);
+    for (Collider* c : leaving) Unplace(*c);
+    RemoveBodyFromWorld(b);
+    bi.world = nullptr;
+    topologyDirty = true;
+    for (Collider* c : leaving) EndPairs(*c, &b);
+}
+
+void PhysicsWorld::Impl::AddBodyToWorld(Rigidbody& b) {
+    Rigidbody::Impl& bi = *b.impl();
+    btRigidBody& body = *bi.body;
+    if (bi.kinematic != b.isKinematic) {
+        // Switching keeps the motion: the set velocity becomes the simulated one and back.
+        if (b.isKinematic) {
+            bi.kinematicVel = ToVec(body.getLinearVelocity());
+            bi.kinematicAngVel = ToVec(body.getAngularVelocity());
+        } else {
+            body.setLinearVelocity(ToBt(bi.kinematicVel));
+            body.setAngularVelocity(ToBt(bi.kinematicAngVel * bi.freeze));
+        }
+    }
+    bi.kinematic = b.isKinematic;
+    btTransform pose = PoseOf(b.transform());
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    bi.UpdateMass();
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (bi.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (bi.kinematic) {
+        world->addRigidBody(&body, filter::kKinematic, filter::kDynamic | filter::kTrigger | filter::kQuery);
+    } else {
+        world->addRigidBody(
+            &body, filter::kDynamic,
+            filter::kDynamic | filter::kKinematic | filter::kStatic | filter::kTrigger | filter::kQuery);
+    }
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    bi.inWorld = true;
+    bi.poseVersion = SettledVersion(b.transform());
+    ApplyBodySettings(b);
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(Rigidbody& b) {
+    Rigidbody::Impl& bi = *b.impl();
+    if (!bi.inWorld) return;
+    world->removeRigidBody(bi.body.get());
+    bi.inWorld = false;
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& b) {
+    Rigidbody::Impl& bi = *b.impl();
+    if (b.isKinematic != bi.kinematic) {
+        RemoveBodyFromWorld(b);
+        AddBodyToWorld(b);  // comes back here with the new mode
+        return;
+    }
+    if (bi.massDirty || b.mass != bi.appliedMass) bi.UpdateMass();
+    bool gravityOn = b.useGravity && !bi.kinematic;
+    bi.body->setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
+    bi.appliedGravity = gravityOn;
+}
+
+void PhysicsWorld::Impl::Place(Collider& c) {
+    Collider::Impl& ci = *c.impl();
+    Rigidbody* body = c.GetComponentInParent<Rigidbody>(true);
+    if (body && body->impl()->world != this) return;  // a disabled body keeps its colliders out
+    if (ci.ShapeOutdated() && !ci.BuildShape()) return;
+    if (!ci.shape) return;
+    ci.body = body;
+    if (body && IsConvex(ci.kind) && !ci.trigger) {
+        Rigidbody::Impl& bi = *body->impl();
+        btTransform local = PoseOf(body->transform()).inverse() * ci.ShapePose();
+        bi.compound->addChildShape(local, ci.shape.get());
+        bi.children.push_back(&c);
+        bi.massDirty = true;
+        ci.placement = Placement::Compound;
+    } else {
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(ci.shape.get());
+        obj->setWorldTransform(ci.ShapePose());
+        obj->setUserPointer(&c);
+        obj->setUserIndex(kOwnObject);
+        obj->setFriction(ci.friction());
+        obj->setRestitution(ci.bounciness());
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        int group = filter::kStatic, mask = filter::kDynamic | filter::kQuery;
+        if (ci.trigger) {
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            group = filter::kTrigger;
+            mask = filter::kDynamic | filter::kKinematic | filter::kQuery;
+            // A trigger carried by a body also notices the static world.
+            if (body) mask |= filter::kStatic | filter::kTrigger;
+        } else {
+            flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        }
+        obj->setCollisionFlags(flags);
+        world->addCollisionObject(obj.get(), group, mask);
+        obj->forceActivationState(ISLAND_SLEEPING);
+        ci.object = std::move(obj);
+        ci.placement = Placement::Own;
+    }
+    ci.poseVersion = SettledVersion(c.transform());
+}
+
+void PhysicsWorld::Impl::Unplace(Collider& c) {
+    Collider::Impl& ci = *c.impl();
+    if (ci.placement == Placement::Compound && ci.body) {
+        Rigidbody::Impl& bi = *ci.body->impl();
+        bi.compound->removeChildShape(ci.shape.get());
+        EraseOne(bi.children, &c);
+        bi.massDirty = true;
+    } else if (ci.placement == Placement::Own && ci.object) {
+        world->removeCollisionObject(ci.object.get());
+        ci.object.reset();
+    }
+    ci.placement = Placement::None;
+    ci.body = nullptr;
+}
+
+void PhysicsWorld::Impl::SyncTopology() {
+    if (!topologyDirty) return;
+    topologyDirty = false;
+    for (Rigidbody* b : bodies)
+        if (!b->impl()->inWorld) AddBodyToWorld(*b);
+    for (Collider* c : colliders) {
+        Collider::Impl& ci = *c->impl();
+        Rigidbody* want = c->GetComponentInParent<Rigidbody>(true);
+        if (want && want->impl()->world != this) want = nullptr;
+        bool wantCompound = want && IsConvex(ci.kind) && !c->isTrigger;
+        bool placedRight = ci.placement != Placement::None && ci.body == want &&
+                           (ci.placement == Placement::Compound) == wantCompound;
+        if (placedRight) continue;
+        Unplace(*c);
+        Place(*c);
+    }
+    for (Rigidbody* b : bodies) {
+        Rigidbody::Impl& bi = *b->impl();
+        if (!bi.massDirty) continue;
+        bi.UpdateMass();
+        // The compound changed: queries before the next step must see its new bounds.
+        world->updateSingleAabb(bi.body.get());
+    }
+}
+
+void PhysicsWorld::Impl::SyncPoses() {
+    SyncTopology();
+    for (Collider* c : colliders) {
+        Collider::Impl& ci = *c->impl();
+        if (ci.ShapeOutdated()) {
+            // Changed scene values (size, radius, trigger flag, scale): rebuild in place.
+            Unplace(*c);
+            Place(*c);
+            continue;
+        }
+        if (ci.placement != Placement::Own) continue;
+        uint64_t v = c->transform().poseVersion();
+        if (v == ci.poseVersion) continue;
+        ci.poseVersion = v;
+        ci.object->setWorldTransform(ci.ShapePose());
+        world->updateSingleAabb(ci.object.get());
+    }
+    for (Rigidbody* b : bodies) {
+        Rigidbody::Impl& bi = *b->impl();
+        ApplyBodySettings(*b);
+        const Transform& t = b->transform();
+        if (t.poseVersion() != bi.poseVersion) {
+            // Someone moved the body's transform: teleport, keeping the velocity.
+            btTransform pose = PoseOf(t);
+            bi.body->setWorldTransform(pose);
+            bi.body->setInterpolationWorldTransform(pose);
+            bi.poseVersion = t.poseVersion();
+        }
+    }
+    // Compound children follow their transforms relative to the body (the kart's rotator turns
+    // its box every step).
+    for (Collider* c : colliders) {
+        Collider::Impl& ci = *c->impl();
+        if (ci.placement != Placement::Compound) continue;
+        uint64_t v = c->transform().poseVersion();
+        if (v == ci.poseVersion) continue;
+        ci.poseVersion = v;
+        btCompoundShape& compound = *ci.body->impl()->compound;
+        btTransform local = PoseOf(ci.body->transform()).inverse() * ci.ShapePose();
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (compound.getChildShape(i) == ci.shape.get()) {
+                compound.updateChildTransform(i, local, true);
+                break;
+            }
+    }
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+    SyncPoses();
+    for (Rigidbody* b : bodies) {
+        Rigidbody::Impl& bi = *b->impl();
+        btRigidBody& body = *bi.body;
+        if (bi.kinematic) {
+            // Moved by its set velocity; Bullet derives the contact velocity from the two poses.
+            btTransform from = body.getWorldTransform(), to;
+            btTransformUtil::integrateTransform(from, ToBt(bi.kinematicVel), ToBt(bi.kinematicAngVel), dt,
+                                                to);
+            body.setInterpolationWorldTransform(from);
+            body.setWorldTransform(to);
+            bi.stepVel = bi.kinematicVel;
+            bi.stepAngVel = bi.kinematicAngVel;
+        } else {
+            Vec3 v = ToVec(body.getLinearVelocity()) + bi.pendingDv + bi.pendingAccel * dt;
+            const btMatrix3x3& invInertia = body.getInvInertiaTensorWorld();
+            Vec3 w = ToVec(body.getAngularVelocity()) + bi.pendingDw + bi.pendingAngAccel * dt +
+                     ToVec(invInertia * ToBt(bi.pendingTorque * dt + bi.pendingAngImpulse));
+            w *= bi.freeze;
+            // Drag as 1 / (1 + drag dt): stable for any drag.
+            v *= 1.0f / (1.0f + std::max(0.0f, b->drag) * dt);
+            w *= 1.0f / (1.0f + std::max(0.0f, b->angularDrag) * dt);
+            body.setLinearVelocity(ToBt(v));
+            body.setAngularVelocity(ToBt(w));
+            bi.stepVel = bi.appliedGravity ? v + gravity * dt : v;
+            bi.stepAngVel = w;
+        }
+        bi.pendingDv = bi.pendingAccel = bi.pendingDw = bi.pendingAngAccel = bi.pendingTorque =
+            bi.pendingAngImpulse = Vec3(0.0f);
+    }
+    world->stepSimulation(dt, 0);
+    WriteBack();
+    CollectPairs();
+    DispatchEvents();
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (Rigidbody* b : bodies) {
+        Rigidbody::Impl& bi = *b->impl();
+        btTransform& pose = bi.body->getWorldTransform();
+        Transform& t = b->transform();
+        if (bi.freeze == Vec3(0.0f)) {
+            // Fully frozen: the transform keeps its rotation exactly.
+            t.SetPosition(ToVec(pose.getOrigin()));
+            pose.setRotation(ToBt(t.rotation()));
+        } else {
+            t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+        }
+        bi.poseVersion = SettledVersion(t);
+    }
+    // Colliders carried by bodies: compound children moved with the body; own objects (triggers,
+    // meshes) are moved to their transforms now, so queries between steps see them in place.
+    for (Collider* c : colliders) {
+        Collider::Impl& ci = *c->impl();
+        if (ci.placement == Placement::None || !ci.body) continue;
+        uint64_t v = SettledVersion(c->transform());
+        if (ci.placement == Placement::Own && v != ci.poseVersion) {
+            ci.object->setWorldTransform(ci.ShapePose());
+            world->updateSingleAabb(ci.object.get());
+        }
+        ci.poseVersion = v;
+    }
+}
+
+bool PhysicsWorld::Impl::IsIgnored(const Collider& a, const Collider& b) const {
+    return !ignored.empty() && std::binary_search(ignored.begin(), ignored.end(), PairKey(a, b));
+}
+
+void PhysicsWorld::Impl::RefreshPairs(Collider& c) {
+    // A new broadphase proxy re-finds its pairs through the overlap filter.
+    Collider::Impl& ci = *c.impl();
+    btCollisionObject* obj = nullptr;
+    if (ci.placement == Placement::Own) obj = ci.object.get();
+    if (ci.placement == Placement::Compound) obj = ci.body->impl()->body.get();
+    if (obj && obj->getBroadphaseHandle()) world->refreshBroadphaseProxy(obj);
+}
+
+// ---------------------------------------------------------------- public API
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    impl_->gravity = g;
+    impl_->world->setGravity(ToBt(g));
+    for (Rigidbody* b : impl_->bodies) impl_->ApplyBodySettings(*b);
+}
+
+void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+    if (&a == &b) return;
+    uint64_t key = PairKey(a, b);
+    auto& v = impl_->ignored;
+    auto it = std::lower_bound(v.begin(), v.end(), key);
+    bool present = it != v.end() && *it == key;
+    if (present == ignore) return;
+    if (ignore) {
+        v.insert(it, key);
+    } else {
+        v.erase(it);
+    }
+    // Refresh the side that moves: a body's proxy has fewer pairs than a track mesh's.
+    Collider& moving = const_cast<Collider&>(a.impl()->body ? a : b);
+    impl_->RefreshPairs(moving);
+}
+
+bool PhysicsWorld::IsIgnoringCollision(const Collider& a, const Collider& b) const {
+    return impl_->IsIgnored(a, b);
+}
+
+void PhysicsWorld::PhysicsStep(Engine&, float dt) {
+    impl_->Step(dt);
+}
+
+void PhysicsWorld::OnDestroyRequested(SceneObject& object) {
+    // Leave the world now, so triggers report the exit in this frame rather than at deletion.
+    std::vector<Transform*> stack{&object.transform()};
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        for (auto& comp : t->object().components()) {
+            if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) bodies.push_back(b);
+            if (auto* c = dynamic_cast<Collider*>(comp.get())) colliders.push_back(c);
+        }
+        for (Transform* child : t->children()) stack.push_back(child);
+    }
+    for (Rigidbody* b : bodies) impl_->Unregister(*b);
+    for (Collider* c : colliders) impl_->Unregister(*c);
+}
+
+}  // namespace eng

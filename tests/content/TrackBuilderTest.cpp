@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "content/tracks/TrackBuilder.h"
+
+using namespace content;
+using namespace eng;
+
+namespace {
+TrackLayout Parse(const char* text) { return ParseTrackLayout("test.json", Json::parse(text)); }
+
+float MaxFaceTilt(const MeshData& m) {
+    float worst = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        Vec3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]], c = m.vertices[m.indices[i + 2]];
+        Vec3 n = math::Normalized(math::Cross(b - a, c - a));
+        worst = std::max(worst, 1.0f - n.y);
+    }
+    return worst;
+}
+}  // namespace
+
+TEST(TrackBuilderTest, OpenStraightHasExpectedLengthFramesAndRoute) {
+    TrackLayout t = Parse(R"({"points": [[0,0,0],[0,0,100]], "waypointSpacing": 10, "spawnAt": 5})");
+    TrackGeometry g = BuildTrackGeometry(t);
+    EXPECT_NEAR(g.length, 100.0f, 0.5f);
+    TrackSample mid = g.SampleAt(50);
+    EXPECT_NEAR(mid.forward.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(mid.right.x, 1.0f, 1e-3f);  // x is to the right of a +z heading
+    EXPECT_NEAR(mid.up.y, 1.0f, 1e-3f);
+    // Every road face points up.
+    EXPECT_LT(MaxFaceTilt(g.road), 1e-3f);
+    EXPECT_NEAR(g.spawn.position.z, 5.0f, 0.1f);
+    EXPECT_NEAR(g.finish.position.z, 96.0f, 0.1f);
+    ASSERT_FALSE(g.waypoints.empty());
+    EXPECT_NEAR(g.waypoints.front().z, 15.0f, 0.1f);
+    EXPECT_GT(g.waypoints.back().z, g.finish.position.z);
+    EXPECT_FALSE(g.walls.vertices.empty());
+}
+
+TEST(TrackBuilderTest, LoopClosesAndBankTiltsTheRoad) {
+    TrackLayout t = Parse(R"({"closed": true, "points": [
+        {"p": [0,0,0]}, {"p": [60,0,40], "bank": 10}, {"p": [0,0,80]}, {"p": [-60,0,40], "bank": 10}]})");
+    TrackGeometry g = BuildTrackGeometry(t);
+    EXPECT_GT(g.length, 200.0f);
+    TrackSample a = g.SampleAt(0), b = g.SampleAt(g.length - 0.01f);
+    EXPECT_LT(math::Distance(a.center, b.center), 1.0f);
+    // A positive bank lowers the right-hand edge.
+    TrackSample banked = g.SampleAt(g.length * 0.25f);
+    EXPECT_LT(banked.right.y, -0.05f);
+    // The route of a loop goes all the way round.
+    EXPECT_GT(g.waypoints.size(), static_cast<size_t>(g.length / 12.0f) - 2);
+}
+
+TEST(TrackBuilderTest, PlacementsFollowTheRoad) {
+    TrackLayout t = Parse(R"({"points": [[0,0,0],[0,10,100]], "ramps": [{"at": 50, "height": 2}]})");
+    TrackGeometry g = BuildTrackGeometry(t);
+    Pose p = g.PoseAt(50, 3);
+    EXPECT_NEAR(p.position.y, 5.0f, 0.2f);
+    EXPECT_NEAR(p.position.x, 3.0f, 0.1f);
+    ASSERT_EQ(g.ramps.size(), 1u);
+    float top = -1e9f;
+    for (auto& v : g.ramps[0].mesh.vertices) top = std::max(top, v.y);
+    EXPECT_NEAR(top, 5.0f + 2.0f + 0.8f, 0.3f);  // road height at the ramp's end plus the ramp
+}
+
+TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"points": [[0,0,0]]})", "test.json: points: needs at least 2 points"},
+        {R"({"points": [[0,0,0],[0,0,9]], "sampleSpacing": -1})", "test.json: sampleSpacing: must be a positive number"},
+        {R"({"points": [[0,0,0],[0,0,9]], "ramp": []})", "test.json: ramp: unknown field"},
+        {R"({"points": [[0,0,0],{"p": [0,0,9], "width": "wide"}]})", "test.json: points[1].width: must be a number"},
+        {R"({"points": [[0,0,0],[0,0,9]], "pickups": [{"missile": 3}]})", "test.json: pickups[0].missile: must be 0, 1 or 2"},
+        {R"({"points": [[0,0,0],[0,0,9]], "hazards": [{"axis": "Spin"}]})", "test.json: hazards[0].axis: must be Yaw"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Parse(c.json);
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(TrackBuilderTest, PathWalksStraightsAndArcs) {
+    // Four right-hand quarter turns of radius 20 between 40 m straights close a loop.
+    TrackLayout t = Parse(R"({"closed": true, "path": [
+        {"straight": 40}, {"turn": 90, "radius": 20}, {"straight": 40}, {"turn": 90, "radius": 20},
+        {"straight": 40}, {"turn": 90, "radius": 20}, {"straight": 40, "climb": 0}, {"turn": 90, "radius": 20}]})");
+    TrackGeometry g = BuildTrackGeometry(t);
+    float expected = 4 * 40 + 2 * math::kPi * 20;
+    EXPECT_NEAR(g.length, expected, expected * 0.02f);
+    // The first turn goes right: towards +x from a +z start.
+    TrackSample s = g.SampleAt(40 + 31.4f);
+    EXPECT_GT(s.center.x, 15.0f);
+    EXPECT_NEAR(s.forward.x, 1.0f, 0.05f);
+    TrackLayout climb = Parse(R"({"path": [{"straight": 50, "climb": 5}, {"turn": -45, "radius": 30, "climb": -5}]})");
+    TrackGeometry cg = BuildTrackGeometry(climb);
+    EXPECT_NEAR(cg.SampleAt(50).center.y, 5.0f, 0.3f);
+    EXPECT_LT(cg.SampleAt(cg.length).center.x, -5.0f);  // a negative turn goes left
+}
+
+TEST(TrackBuilderTest, EveryShippedLayoutLoadsAndBuilds) {
+    std::vector<std::string> files = {"freemode.json"};
+    for (int i = 1; i <= 11; ++i) files.push_back((i < 10 ? "level0" : "level") + std::to_string(i) + ".json");
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        TrackLayout t = LoadTrackLayout(std::string(KART_CONTENT_DIR) + "/tracks/" + f);
+        TrackGeometry g = BuildTrackGeometry(t);
+        EXPECT_GT(g.length, 500.0f);
+        EXPECT_GT(g.waypoints.size(), 20u);
+        EXPECT_FALSE(t.aiKarts.empty());
+        for (const Vec3& v : g.road.vertices) ASSERT_TRUE(math::IsFinite(v));
+        // Loops must close without a seam: the last sample sits next to the first.
+        if (t.closed) {
+            EXPECT_LT(math::Distance(g.samples.front().center, g.samples.back().center), 3.0f);
+        }
+        // Placements lie on the track.
+        for (const auto& r : t.ramps) EXPECT_LT(r.at, g.length);
+        for (const auto& p : t.pickups) EXPECT_LT(p.at, g.length);
+    }
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "physics/PhysicsHarness.h"
+
+using namespace eng;
+using eng::test::PhysicsHarness;
+
+TEST(BodyTest, FallsAndRestsOnTheFloor) {
+    PhysicsHarness h;
+    h.Floor();
+    auto& box = h.Box({0, 3, 0});
+    h.Simulate(3);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+    EXPECT_LT(math::Magnitude(PhysicsHarness::Body(box).velocity()), 0.05f);
+    EXPECT_NEAR(box.transform().position().x, 0.0f, 1e-3f);
+}
+
+TEST(BodyTest, FreeFallFollowsGravity) {
+    PhysicsHarness h;
+    auto& ball = h.Sphere({0, 100, 0});
+    h.Simulate(1.0);
+    // Semi-implicit Euler: v = g t exactly, y lags the closed form by g t dt / 2.
+    EXPECT_NEAR(PhysicsHarness::Body(ball).velocity().y, -9.81f, 1e-3f);
+    EXPECT_NEAR(ball.transform().position().y, 100 - 0.5f * 9.81f - 0.5f * 9.81f * 0.02f, 1e-2f);
+}
+
+TEST(BodyTest, ForceModesApplyInTheNextStep) {
+    struct Case {
+        ForceMode mode;
+        Vec3 input;
+        float mass;
+        Vec3 expectedVelocity;  // after one step of 0.02 s
+    };
+    const Case cases[] = {
+        {ForceMode::Acceleration, {10, 0, 0}, 4, {0.2f, 0, 0}},  // mass ignored
+        {ForceMode::Force, {10, 0, 0}, 4, {0.05f, 0, 0}},        // divided by mass
+        {ForceMode::VelocityChange, {0, 0, 3}, 4, {0, 0, 3}},    // instant, mass ignored
+        {ForceMode::Impulse, {0, 0, 3}, 4, {0, 0, 0.75f}},       // instant, divided by mass
+    };
+    for (const Case& c : cases) {
+        PhysicsHarness h;
+        auto& ball = h.Sphere({0, 0, 0}, 0.5f, c.mass);
+        auto& body = PhysicsHarness::Body(ball);
+        body.useGravity = false;
+        h.Steps(1);
+        body.AddForce(c.input, c.mode);
+        EXPECT_EQ(body.velocity(), Vec3(0.0f)) << "applied before the step";
+        h.Steps(1);
+        Vec3 v = body.velocity();
+        EXPECT_NEAR(v.x, c.expectedVelocity.x, 1e-4f);
+        EXPECT_NEAR(v.z, c.expectedVelocity.z, 1e-4f);
+        h.Steps(1);  // continuous modes last one step only
+        EXPECT_NEAR(body.velocity().x, c.expectedVelocity.x, 1e-4f);
+    }
+}
+
+TEST(BodyTest, GravityCanBeSwitchedOffAndDragSlows) {
+    PhysicsHarness h;
+    auto& ball = h.Sphere({0, 10, 0});
+    auto& body = PhysicsHarness::Body(ball);
+    body.useGravity = false;
+    body.SetVelocity({5, 0, 0});
+    h.Simulate(1);
+    EXPECT_NEAR(ball.transform().position().y, 10.0f, 1e-4f);
+    EXPECT_NEAR(ball.transform().position().x, 5.0f, 1e-3f);
+    body.drag = 1;
+    h.Simulate(1);
+    EXPECT_LT(body.velocity().x, 5.0f * 0.7f);
+    EXPECT_GT(body.velocity().x, 5.0f * 0.3f);
+}
+
+TEST(BodyTest, MovingTheTransformTeleportsTheBody) {
+    PhysicsHarness h;
+    auto& ball = h.Sphere({0, 10, 0});
+    auto& body = PhysicsHarness::Body(ball);
+    body.useGravity = false;
+    h.Steps(2);
+    ball.transform().SetPosition({7, 1, 2});
+    h.Steps(1);
+    EXPECT_NEAR(body.position().x, 7.0f, 1e-5f);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 1e-5f);
+    body.MovePosition({-3, 0, 0});
+    EXPECT_EQ(ball.transform().position(), Vec3(-3, 0, 0));
+    EXPECT_EQ(body.position(), Vec3(-3, 0, 0));
+}

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics/PhysicsHarness.h"
+
+using namespace eng;
+using eng::test::EventRecorder;
+using eng::test::PhysicsHarness;
+
+TEST(ContactTest, BeginOnceThenPersistEveryStepWithTheImpactVelocity) {
+    PhysicsHarness h;
+    auto& floor = h.Floor();
+    auto& floorRec = floor.AddComponent<EventRecorder>();
+    auto& ball = h.Sphere({0, 5.5f, 0});
+    auto& rec = ball.AddComponent<EventRecorder>();
+    h.Simulate(2);
+    ASSERT_EQ(rec.begins, 1);
+    EXPECT_EQ(floorRec.begins, 1);
+    // Falling 5 m: about 9.9 m/s at impact. The floor moves up relative to the ball.
+    const float impact = std::sqrt(2 * 9.81f * 5);
+    EXPECT_NEAR(rec.lastBegin.relativeVelocity.y, impact, 0.5f);
+    EXPECT_NEAR(floorRec.lastBegin.relativeVelocity.y, -impact, 0.5f);
+    EXPECT_EQ(rec.lastBegin.collider, floor.GetComponent<Collider>());
+    EXPECT_EQ(rec.lastBegin.rigidbody, nullptr);
+    EXPECT_EQ(floorRec.lastBegin.rigidbody, &PhysicsHarness::Body(ball));
+    ASSERT_FALSE(rec.beginPoints.empty());
+    EXPECT_NEAR(rec.beginPoints[0].normal.y, 1.0f, 1e-3f) << "the push the ball receives";
+    EXPECT_NEAR(floorRec.beginPoints[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(rec.beginPoints[0].point.y, 0.0f, 0.3f);
+    // Persist on every step from the first contact on, the ball resting.
+    // Records carry the index of the step they came from (0-based).
+    uint64_t first = rec.records.front().step;
+    EXPECT_EQ(rec.persists, static_cast<int>(h.steps() - first));
+    EXPECT_EQ(floorRec.persists, rec.persists);
+}
+
+TEST(ContactTest, RestingBoxKeepsTouching) {
+    PhysicsHarness h;
+    h.Floor();
+    auto& box = h.Box({0, 0.5f, 0}, Vec3(1.0f), 5);
+    auto& rec = box.AddComponent<EventRecorder>();
+    h.Simulate(4);
+    EXPECT_EQ(rec.begins, 1);
+    EXPECT_EQ(rec.persists, static_cast<int>(h.steps()));
+}
+
+TEST(ContactTest, ChildColliderReportsToItsBody) {
+    PhysicsHarness h;
+    h.Floor();
+    auto& root = h.engine.CreateObject("kart");
+    root.transform().SetPosition({0, 1, 0});
+    root.AddComponent<Rigidbody>();
+    auto& rootRec = root.AddComponent<EventRecorder>();
+    auto& child = h.engine.CreateObject("rotator", &root.transform());
+    child.AddComponent<BoxCollider>();
+    auto& childRec = child.AddComponent<EventRecorder>();
+    h.Simulate(1);
+    EXPECT_EQ(rootRec.begins, 1);
+    EXPECT_EQ(childRec.begins, 1);
+    EXPECT_GT(rootRec.persists, 10);
+    EXPECT_NEAR(root.transform().position().y, 0.5f, 0.03f);
+}

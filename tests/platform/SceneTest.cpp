@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/HeadlessRunner.h"
+#include "platform/core/Engine.h"
+
+using namespace eng;
+
+namespace {
+
+class Marker : public Component {
+public:
+    int value = 0;
+    int destroyed = 0;
+    static inline int destroyedTotal = 0;
+
+protected:
+    void OnDestroy() override { ++destroyedTotal; }
+};
+
+class Timed : public Component {
+public:
+    int hidden = 0;
+    std::string lastArg;
+    Timed() {
+        Expose("Hide", [this] { ++hidden; });
+        Expose("Echo", [this](std::string_view s) { lastArg = std::string(s); });
+    }
+};
+
+}  // namespace
+
+TEST(SceneTest, LoadKeepsSurvivorsAndDestroysTheRest) {
+    Engine e;
+    HeadlessRunner run(e);
+    int builtA = 0, builtB = 0;
+    e.scenes().Register("A", [&](Engine& en) {
+        ++builtA;
+        auto& keep = en.CreateObject("keeper");
+        keep.AddComponent<Marker>().value = 7;
+        en.DontDestroyOnLoad(keep);
+        en.CreateObject("child", &keep.transform());
+        en.CreateObject("temporary").AddComponent<Marker>();
+    });
+    e.scenes().Register("B", [&](Engine& en) {
+        ++builtB;
+        en.CreateObject("b-object");
+    });
+    e.scenes().Load("A");
+    run.RunFrames(1);
+    ASSERT_EQ(builtA, 1);
+    EXPECT_EQ(e.scenes().activeScene(), "A");
+    Ref<Marker> temp = e.Find("temporary")->GetComponent<Marker>();
+    Ref<Marker> keeper = e.Find("keeper")->GetComponent<Marker>();
+    Marker::destroyedTotal = 0;
+
+    e.scenes().Load("B");
+    run.RunFrames(1);
+    EXPECT_EQ(builtB, 1);
+    EXPECT_FALSE(temp);
+    ASSERT_TRUE(keeper);
+    EXPECT_EQ(keeper->value, 7);
+    EXPECT_NE(e.Find("child"), nullptr);
+    EXPECT_NE(e.Find("b-object"), nullptr);
+    EXPECT_EQ(Marker::destroyedTotal, 1);
+    EXPECT_FLOAT_EQ(e.time().sinceLevelLoad(), 0.0f);
+}
+
+TEST(SceneTest, BackgroundLoadSwitchesAfterAFewFrames) {
+    Engine e;
+    HeadlessRunner run(e);
+    e.scenes().Register("X", [](Engine& en) { en.CreateObject("x"); });
+    e.scenes().LoadAsync("X");
+    run.RunFrames(1);
+    EXPECT_TRUE(e.scenes().loading());
+    EXPECT_EQ(e.Find("x"), nullptr);
+    run.RunFrames(3);
+    EXPECT_FALSE(e.scenes().loading());
+    EXPECT_NE(e.Find("x"), nullptr);
+}
+
+TEST(SceneTest, UnknownSceneIsAnErrorNotACrash) {
+    Engine e;
+    ScopedLogCapture log;
+    e.scenes().Load("Nowhere");
+    EXPECT_TRUE(log->Contains("Nowhere", LogLevel::Error));
+}
+
+TEST(SceneTest, DelayedCallsUseScaledTimeAndDieWithTheirOwner) {
+    Engine e;
+    HeadlessRunner run(e, 0.1f);
+    auto& o = e.CreateObject("o");
+    auto& t = o.AddComponent<Timed>();
+    t.Invoke("Hide", 1.0f);
+    EXPECT_TRUE(t.IsInvoking("Hide"));
+    e.time().SetTimeScale(0);
+    run.RunFrames(20);
+    EXPECT_EQ(t.hidden, 0);
+    e.time().SetTimeScale(1);
+    run.RunFrames(11);
+    EXPECT_EQ(t.hidden, 1);
+    // Survives deactivation, cancelled by destruction.
+    o.SetActive(false);
+    t.Invoke("Hide", 0.2f);
+    run.RunFrames(3);
+    EXPECT_EQ(t.hidden, 2);
+    t.Invoke("Hide", 0.2f);
+    e.Destroy(o);
+    run.RunFrames(5);
+    ScopedLogCapture log;
+    auto& o2 = e.CreateObject("o2");
+    o2.AddComponent<Timed>().Invoke("Missing", 0.1f);
+    EXPECT_TRUE(log->Contains("Missing", LogLevel::Error));
+}
+
+TEST(SceneTest, MessagesReachNamedOperations) {
+    Engine e;
+    HeadlessRunner run(e);
+    auto& t = e.CreateObject("Menu").AddComponent<Timed>();
+    e.PostToFrameThread([&] { e.SendMessage("Menu", "Echo", "1"); });
+    EXPECT_EQ(t.lastArg, "");
+    run.RunFrames(1);
+    EXPECT_EQ(t.lastArg, "1");
+    ScopedLogCapture log;
+    EXPECT_FALSE(e.SendMessage("Menu", "Nope"));
+    EXPECT_FALSE(e.SendMessage("Nobody", "Echo"));
+    EXPECT_EQ(log->entries().size(), 2u);
+}
+
+TEST(SceneTest, TemplatesSpawnFreshCopiesCreatedAfterTheirValues) {
+    Engine e;
+    Template t("Box", [](SceneObject& root) {
+        root.AddComponent<Marker>().value = 3;
+        root.engine().CreateObject("inner", &root.transform()).SetTag("Inner");
+    });
+    auto& a = e.Spawn(t, Vec3(1, 2, 3), math::kIdentity);
+    auto& b = e.Spawn(t);
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(a.name(), "Box");
+    EXPECT_EQ(a.GetComponent<Marker>()->value, 3);
+    EXPECT_EQ(a.transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(e.FindAllWithTag("Inner").size(), 2u);
+    EXPECT_THROW(e.Spawn(Template{}), MissingReference);
+}
+
+TEST(SceneTest, LookupsOnObjectChildrenAndParents) {
+    Engine e;
+    auto& root = e.CreateObject("root");
+    auto& a = e.CreateObject("a", &root.transform());
+    auto& a1 = e.CreateObject("a1", &a.transform());
+    auto& b = e.CreateObject("b", &root.transform());
+    auto& m1 = a1.AddComponent<Marker>();
+    auto& m2 = b.AddComponent<Marker>();
+    m1.value = 1;
+    m2.value = 2;
+    // Depth first: a's subtree comes before b.
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), &m1);
+    a.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), &m2);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(true), &m1);
+    EXPECT_EQ(root.GetComponentsInChildren<Marker>(true).size(), 2u);
+    EXPECT_EQ(root.GetComponentsInChildren<Marker>().size(), 1u);
+    auto& rootMarker = root.AddComponent<Marker>();
+    EXPECT_EQ(b.GetComponentInParent<Marker>(), &m2);
+    EXPECT_EQ(e.CreateObject("c", &b.transform()).GetComponentInParent<Marker>(), &m2);
+    EXPECT_EQ(a1.GetComponentInParent<Marker>(true), &m1);
+    EXPECT_EQ(e.FindObjectsOfType<Marker>().size(), 2u);  // a1 is inactive
+    EXPECT_EQ(e.FindObjectsOfType<Marker>(true).size(), 3u);
+    (void)rootMarker;
+}
+
+TEST(SceneTest, EventsCallInOrderAndSkipDeadOwners) {
+    Engine e;
+    Event<int, float> ev;
+    std::vector<int> order;
+    auto& owner = e.CreateObject("owner");
+    ev.AddListener([&](int a, float) { order.push_back(a); });
+    ev.AddListener(owner, [&](int a, float) { order.push_back(a * 10); });
+    ListenerId third = ev.AddListener([&](int a, float) { order.push_back(a * 100); });
+    ev.Invoke(1, 0);
+    EXPECT_EQ(order, (std::vector<int>{1, 10, 100}));
+    ev.RemoveListener(third);
+    e.Destroy(owner);
+    HeadlessRunner(e).RunFrames(1);
+    order.clear();
+    ev.Invoke(2, 0);
+    EXPECT_EQ(order, (std::vector<int>{2}));
+}
+
+TEST(SceneTest, RandomIsSeededAndUniform) {
+    Random a(42), b(42), c(43);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(a.NextU32(), b.NextU32());
+    EXPECT_NE(a.NextU32(), c.NextU32());
+    int counts[4] = {};
+    for (int i = 0; i < 4000; ++i) ++counts[a.Range(0, 4)];
+    for (int n : counts) EXPECT_NEAR(n, 1000, 150);
+    for (int i = 0; i < 1000; ++i) {
+        float v = a.Value();
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
