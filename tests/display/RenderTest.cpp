@@ -226,3 +226,15 @@ TEST(RenderTest, UnlitColourFogAndSliderFill) {
     EXPECT_TRUE(Near(f.Pixel(60, 40), Color(1, 1, 0)));   // inside the first quarter
     EXPECT_TRUE(Near(f.Pixel(300, 40), Color(0, 0, 0)));  // beyond it
 }
+
+TEST(RenderTest, ResizedWindowRendersAtItsNewSizeWithTheUiScaled) {
+    Scene s(false);
+    s.renderer.window().SetSize(640, 360);
+    const FrameCapture& f = s.Capture();
+    ASSERT_EQ(f.width, 640);
+    ASSERT_EQ(f.height, 360);
+    // The panel keeps its place at half the size: 10 px in from the top-left, 150 x 40.
+    EXPECT_TRUE(Near(f.Pixel(12, 360 - 12), kPanel));
+    EXPECT_TRUE(Near(f.Pixel(158, 360 - 48), kPanel));
+    EXPECT_TRUE(Near(f.Pixel(165, 360 - 12), kSky));
+}

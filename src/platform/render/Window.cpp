@@ -71,6 +71,10 @@ Vec2 Window::size() const {
     return Vec2(static_cast<float>(w), static_cast<float>(h));
 }
 
+void Window::SetSize(int width, int height) {
+    if (width > 0 && height > 0) SDL_SetWindowSize(impl_->window, width, height);
+}
+
 void Window::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }

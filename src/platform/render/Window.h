@@ -32,6 +32,8 @@ public:
 
     // Drawable size in pixels (follows resizes and fullscreen).
     Vec2 size() const;
+    // Resizes the window (the user can too, when it is resizable).
+    void SetSize(int width, int height);
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
