@@ -65,8 +65,14 @@ TEST(MeshTest, BadDataIsRefusedWithTheFieldAndValue) {
         const char* mentions;
     };
     const Case cases[] = {
-        {[&] { m->SetTriangles({0, 1, 9}); }, "triangles[2] = 9"},
-        {[&] { m->SetTriangles({0, 1}); }, "multiple of 3"},
+        {[&] {
+             m->SetTriangles({0, 1, 9});
+         },
+         "triangles[2] = 9"},
+        {[&] {
+             m->SetTriangles({0, 1});
+         },
+         "multiple of 3"},
         {[&] { m->SetColors(std::vector<Color>(2)); }, "colors has 2 entries for 6 vertices"},
         {[&] { m->SetUVs(std::vector<Vec2>(7)); }, "uv has 7"},
     };

@@ -13,7 +13,7 @@ struct ParticleSystemTest : ::testing::Test {
     ParticleSystem& Make(const char* name, Transform* parent = nullptr) {
         auto& o = engine.CreateObject(name, parent);
         auto& ps = o.AddComponent<ParticleSystem>();
-        ps.Clear();  // created playing; each test starts it itself
+        ps.playOnAwake = false;  // each test starts it itself
         ps.rateOverTime = 10;
         ps.startLifetime = 1;
         return ps;
@@ -52,6 +52,26 @@ TEST_F(ParticleSystemTest, PlayAndStopReachChildSystems) {
     parent.Play(false);
     EXPECT_TRUE(parent.isEmitting());
     EXPECT_FALSE(child.isEmitting());
+    // An inactive child does not play with its parent.
+    parent.Stop();
+    child.object().SetActive(false);
+    parent.Play();
+    EXPECT_FALSE(child.isEmitting());
+}
+
+TEST_F(ParticleSystemTest, PlayOnAwakeStartsBeforeTheFirstFrameAndOnReactivation) {
+    auto& o = engine.CreateObject("dust");
+    auto& ps = o.AddComponent<ParticleSystem>();
+    auto& quiet = engine.CreateObject("burst").AddComponent<ParticleSystem>();
+    quiet.playOnAwake = false;  // set after adding: still in time
+    EXPECT_FALSE(ps.isEmitting());
+    run.RunFrames(1);
+    EXPECT_TRUE(ps.isEmitting());
+    EXPECT_FALSE(quiet.isEmitting());
+    o.SetActive(false);
+    EXPECT_EQ(ps.particleCount(), 0);
+    o.SetActive(true);
+    EXPECT_TRUE(ps.isEmitting());
 }
 
 TEST_F(ParticleSystemTest, OneShotBurstEmitsOnceAndStopsAfterItsDuration) {

@@ -35,7 +35,8 @@ struct UiTest : ::testing::Test {
         r.sizeDelta = size;
         return r;
     }
-    Button& MakeButton(const std::string& name, Vec2 center, Vec2 size = {100, 100}, Transform* parent = nullptr) {
+    Button& MakeButton(const std::string& name, Vec2 center, Vec2 size = {100, 100},
+                       Transform* parent = nullptr) {
         auto& o = engine.CreateObject(name, parent ? parent : &canvas.transform());
         AddRect(o, center, size);
         o.AddComponent<Image>();
@@ -45,9 +46,7 @@ struct UiTest : ::testing::Test {
         b.onClick.AddListener([this, name] { log.push_back(name + ".click"); });
         return b;
     }
-    void Frame() {
-        run.RunFrames(1);
-    }
+    void Frame() { run.RunFrames(1); }
 };
 
 }  // namespace
@@ -121,15 +120,27 @@ TEST_F(UiTest, SeveralFingersHoldSeveralButtonsEachReleasedByItsOwnFinger) {
     script.TouchUp(1, {1200, 80});
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"throttle.press", "left.press", "drift.press", "left.release",
-                                             "drift.release", "drift.click", "throttle.release", "throttle.click"}));
+                                             "drift.release", "drift.click", "throttle.release",
+                                             "throttle.click"}));
 }
 
 TEST_F(UiTest, PressAndReleaseInsideOneFramePressesReleasesAndClicks) {
-    MakeButton("b", {640, 360});
-    script.TouchDown(1, {640, 360});
-    script.TouchUp(1, {640, 360});
+    Button& b = MakeButton("b", {640, 360});
+    script.Tap(b.GetComponent<UiRect>()->ScreenRect().center());
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"b.press", "b.release", "b.click"}));
+}
+
+TEST_F(UiTest, AThrowingListenerIsLoggedAndOtherTouchesStillArrive) {
+    Button& bad = MakeButton("bad", {100, 100});
+    bad.onPress.AddListener([] { throw MissingReference("missing reference: test"); });
+    MakeButton("good", {300, 100});
+    ScopedLogCapture capture;
+    script.TouchDown(1, {100, 100});
+    script.TouchDown(2, {300, 100});
+    Frame();
+    EXPECT_TRUE(capture->Contains("missing reference: test", LogLevel::Error));
+    EXPECT_EQ(log, (std::vector<std::string>{"bad.press", "good.press"}));
 }
 
 TEST_F(UiTest, ButtonsThatDoNotReactIgnoreTouchesAndCalls) {
@@ -297,4 +308,32 @@ TEST_F(UiTest, DrawListIsInHierarchyOrderWithButtonTintsAndTextSize) {
     EXPECT_EQ(items[0].color, b.disabledColor);
     EXPECT_EQ(items[1].kind, UiDrawItem::Kind::Text);
     EXPECT_FLOAT_EQ(items[1].pixelFontSize, 60.0f);
+}
+
+TEST_F(UiTest, PointerAreaFollowsTheMouseAndFingersButNotThroughCoveringWidgets) {
+    auto& areaObj = engine.CreateObject("DragArea", &canvas.transform());
+    AddRect(areaObj, {640, 360}, {400, 400});
+    auto& area = areaObj.AddComponent<PointerArea>();
+    std::vector<bool> changes;
+    area.onHoverChanged.AddListener([&](bool h) { changes.push_back(h); });
+    MakeButton("inside", {640, 360}, {50, 50}, &areaObj.transform());
+    MakeButton("cover", {800, 360}, {100, 100});  // drawn over the area's right edge
+
+    script.MouseMove({500, 300});
+    Frame();
+    EXPECT_TRUE(area.hovered());
+    script.MouseMove({640, 360});  // over a button inside the area: still over the area
+    Frame();
+    EXPECT_TRUE(area.hovered());
+    script.MouseMove({800, 360});  // the covering button takes it
+    Frame();
+    EXPECT_FALSE(area.hovered());
+    script.MouseMove({10, 10});
+    script.TouchDown(1, {600, 400});
+    Frame();
+    EXPECT_TRUE(area.hovered());
+    script.TouchUp(1, {600, 400});
+    Frame();
+    EXPECT_FALSE(area.hovered());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
 }

@@ -11,15 +11,20 @@ constexpr float kStickDeadZone = 0.2f;
 constexpr float kScrollPerNotch = 0.1f;
 constexpr float kMousePixelsPerUnit = 10.0f;
 
-float DeadZone(float v) { return std::fabs(v) < kStickDeadZone ? 0.0f : v; }
+float DeadZone(float v) {
+    return std::fabs(v) < kStickDeadZone ? 0.0f : v;
+}
 }  // namespace
 
 std::string_view KeyName(Key key) {
     static constexpr std::string_view kNames[] = {
-        "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-        "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5",
-        "Alpha6", "Alpha7", "Alpha8", "Alpha9", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space",
-        "Escape", "Return", "LeftShift", "RightShift", "Tab", "Backspace", "F11"};
+        "None",   "A",      "B",         "C",          "D",         "E",          "F",
+        "G",      "H",      "I",         "J",          "K",         "L",          "M",
+        "N",      "O",      "P",         "Q",          "R",         "S",          "T",
+        "U",      "V",      "W",         "X",          "Y",         "Z",          "Alpha0",
+        "Alpha1", "Alpha2", "Alpha3",    "Alpha4",     "Alpha5",    "Alpha6",     "Alpha7",
+        "Alpha8", "Alpha9", "UpArrow",   "DownArrow",  "LeftArrow", "RightArrow", "Space",
+        "Escape", "Return", "LeftShift", "RightShift", "Tab",       "Backspace",  "F11"};
     static_assert(std::size(kNames) == static_cast<size_t>(Key::Count));
     size_t i = static_cast<size_t>(key);
     return i < std::size(kNames) ? kNames[i] : kNames[0];
@@ -31,7 +36,9 @@ Input::Input(std::unique_ptr<InputBackend> backend) : backend_(std::move(backend
 
 Input::~Input() = default;
 
-bool Input::anyKeyDown() const { return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }); }
+bool Input::anyKeyDown() const {
+    return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; });
+}
 
 const Touch& Input::GetTouch(int index) const {
     if (index < 0 || index >= touchCount())
@@ -116,15 +123,16 @@ void Input::KeyEvent(Key key, bool down) {
 
 Input::Pointer* Input::FindPointer(int64_t backendId) {
     for (Pointer& p : pointers_)
-        if (p.backendId == backendId && p.touch.phase != TouchPhase::Ended && p.touch.phase != TouchPhase::Canceled &&
-            !p.endPending)
+        if (p.backendId == backendId && p.touch.phase != TouchPhase::Ended &&
+            p.touch.phase != TouchPhase::Canceled && !p.endPending)
             return &p;
     return nullptr;
 }
 
 int Input::FreeFingerId() const {
     for (int id = 0;; ++id) {
-        bool used = std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.touch.fingerId == id; });
+        bool used = std::any_of(pointers_.begin(), pointers_.end(),
+                                [&](const Pointer& p) { return p.touch.fingerId == id; });
         if (!used) return id;
     }
 }
@@ -157,12 +165,18 @@ void Input::PointerUp(int64_t pointerId, Vec2 position, bool canceled) {
     } else {
         p->touch.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
     }
-    events_.push_back({canceled ? PointerEvent::Type::Cancel : PointerEvent::Type::Up, p->touch.fingerId, position});
+    events_.push_back(
+        {canceled ? PointerEvent::Type::Cancel : PointerEvent::Type::Up, p->touch.fingerId, position});
 }
 
-void Input::MouseMoved(Vec2 position) { mouse_ = position; }
+void Input::MouseMoved(Vec2 position) {
+    mouse_ = position;
+    mousePresent_ = true;
+}
 
-void Input::Scroll(float notches) { scroll_ += notches; }
+void Input::Scroll(float notches) {
+    scroll_ += notches;
+}
 
 void Input::OverrideAxis(std::string_view name, float value) {
     for (auto& [n, v] : overrides_)
@@ -178,7 +192,9 @@ void Input::SetGamepad(int index, const Gamepad& state) {
 }
 
 void Input::SetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    if (width <= 0 || height <= 0) return;
+    screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    hasScreen_ = true;
 }
 
 }  // namespace eng

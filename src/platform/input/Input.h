@@ -72,8 +72,12 @@ public:
     float GetAxis(std::string_view name) const;
 
     Vec2 mousePosition() const { return mouse_; }
+    // True once the backend has reported the mouse (desktop); phones have none.
+    bool mousePresent() const { return mousePresent_; }
     const Gamepad& gamepad(int index = 0) const;
     Vec2 screenSize() const { return screen_; }
+    // True once the backend has reported a real screen (a window).
+    bool hasScreen() const { return hasScreen_; }
 
     InputBackend& backend() { return *backend_; }
 
@@ -114,6 +118,8 @@ private:
     Vec2 mouse_{0.0f}, mousePrev_{0.0f};
     float scroll_ = 0;
     Vec2 screen_{1280.0f, 720.0f};
+    bool hasScreen_ = false;
+    bool mousePresent_ = false;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 
 namespace eng {
 
+// clang-format off
 enum class Key : uint8_t {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -16,6 +17,7 @@ enum class Key : uint8_t {
     Space, Escape, Return, LeftShift, RightShift, Tab, Backspace, F11,
     Count
 };
+// clang-format on
 
 // "A", "Space", "Escape", ...; "None" for an unknown key.
 std::string_view KeyName(Key key);
@@ -31,9 +33,20 @@ struct Touch {
 };
 
 enum class GamepadButton : uint8_t {
-    South, East, West, North,  // A, B, X, Y on the usual layout
-    Back, Start, LeftShoulder, RightShoulder, LeftStick, RightStick,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
+    South,
+    East,
+    West,
+    North,  // A, B, X, Y on the usual layout
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    LeftStick,
+    RightStick,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
     Count
 };
 

@@ -26,6 +26,11 @@ void ScriptedInput::TouchUp(int id, Vec2 p) {
 void ScriptedInput::TouchCancel(int id, Vec2 p) {
     queue_.push_back([id, p](InputSink& s) { s.PointerUp(id, p, true); });
 }
+void ScriptedInput::Tap(Vec2 p) {
+    int id = nextTapId_++;
+    TouchDown(id, p);
+    TouchUp(id, p);
+}
 void ScriptedInput::MouseMove(Vec2 p) {
     queue_.push_back([p](InputSink& s) { s.MouseMoved(p); });
 }

@@ -19,6 +19,9 @@ public:
     void TouchMove(int id, Vec2 position);
     void TouchUp(int id, Vec2 position);
     void TouchCancel(int id, Vec2 position);
+    // A finger down and up at one place inside one frame: a click on whatever button is there
+    // (e.g. at button.GetComponent<UiRect>()->ScreenRect().center()).
+    void Tap(Vec2 position);
     void MouseMove(Vec2 position);
     void Scroll(float notches);
     // Holds for the next frame only.
@@ -31,6 +34,7 @@ public:
 
 private:
     std::vector<std::function<void(InputSink&)>> queue_;
+    int nextTapId_ = 1 << 20;  // clear of ids a script picks by hand
 };
 
 // Installs an input service with a scripted backend and returns the backend.

@@ -1,9 +1,8 @@
 #include "platform/render/Camera.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Transform.h"
 #include "platform/render/ComponentRegistry.h"
@@ -22,7 +21,8 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
     // left-handed projection expects: no mirroring.
     float n = std::max(nearClipPlane, 1e-4f);
     float f = std::max(farClipPlane, n * 1.001f);
-    return glm::perspectiveLH_NO(math::Clamp(fieldOfView, 1.0f, 179.0f) * math::kDeg2Rad, std::max(aspect, 1e-4f), n, f);
+    return glm::perspectiveLH_NO(math::Clamp(fieldOfView, 1.0f, 179.0f) * math::kDeg2Rad,
+                                 std::max(aspect, 1e-4f), n, f);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world, Vec2 screenSize) const {
@@ -40,7 +40,11 @@ Camera* Camera::Main(Engine& engine) {
     return best;
 }
 
-void Camera::OnEnable() { ComponentRegistry<Camera>::Of(engine()).Add(this); }
-void Camera::OnDisable() { ComponentRegistry<Camera>::Of(engine()).Remove(this); }
+void Camera::OnEnable() {
+    ComponentRegistry<Camera>::Of(engine()).Add(this);
+}
+void Camera::OnDisable() {
+    ComponentRegistry<Camera>::Of(engine()).Remove(this);
+}
 
 }  // namespace eng

@@ -14,6 +14,8 @@ public:
     Color color{1.0f, 0.96f, 0.9f, 1.0f};
     float intensity = 1;
     bool shadows = true;
+    float shadowStrength = 0.75f;  // 0: no darkening, 1: only ambient in shadow
+    float shadowDistance = 40;     // metres around the view that get shadows
 
     // The first enabled light, or nullptr.
     static Light* Main(Engine& engine);

@@ -19,8 +19,8 @@ void Bounds::Encapsulate(const Vec3& p) {
 
 namespace {
 // One face of a box seen from outside: clockwise corners, so cross(b - a, c - a) is `n`.
-void AddFace(std::vector<Vec3>& v, std::vector<Vec3>& n, std::vector<Vec2>& uv, std::vector<int>& t, Vec3 normal,
-             Vec3 up, Vec3 half) {
+void AddFace(std::vector<Vec3>& v, std::vector<Vec3>& n, std::vector<Vec2>& uv, std::vector<int>& t,
+             Vec3 normal, Vec3 up, Vec3 half) {
     Vec3 right = glm::cross(up, -normal);
     Vec3 c = normal * half, r = right * half, u = up * half;
     int base = static_cast<int>(v.size());
@@ -55,7 +55,7 @@ struct FaceBuilder {
 std::shared_ptr<Mesh> Mesh::Cube(const Vec3& size, const Color& color) {
     FaceBuilder f;
     Vec3 h = size * 0.5f;
-    const std::pair<Vec3, Vec3> faces[] = {{math::kRight, math::kUp},  {math::kLeft, math::kUp},
+    const std::pair<Vec3, Vec3> faces[] = {{math::kRight, math::kUp},   {math::kLeft, math::kUp},
                                            {math::kForward, math::kUp}, {math::kBack, math::kUp},
                                            {math::kUp, math::kForward}, {math::kDown, math::kBack}};
     for (auto& [normal, up] : faces) AddFace(f.v, f.n, f.uv, f.t, normal, up, h);
@@ -82,16 +82,19 @@ void Mesh::SetVertices(std::vector<Vec3> v) {
     if (colors_.size() != vertices_.size()) colors_.clear();
     if (normals_.size() != vertices_.size()) normals_.clear();
     if (tangents_.size() != vertices_.size()) tangents_.clear();
+    RecalculateBounds();
     ++version_;
 }
 
 void Mesh::SetTriangles(std::vector<int> t) {
     if (t.size() % 3 != 0)
-        throw std::invalid_argument("Mesh: triangles has " + std::to_string(t.size()) + " entries, not a multiple of 3");
+        throw std::invalid_argument("Mesh: triangles has " + std::to_string(t.size()) +
+                                    " entries, not a multiple of 3");
     for (size_t i = 0; i < t.size(); ++i)
         if (t[i] < 0 || t[i] >= vertexCount())
-            throw std::invalid_argument("Mesh: triangles[" + std::to_string(i) + "] = " + std::to_string(t[i]) +
-                                        " is outside the " + std::to_string(vertexCount()) + " vertices");
+            throw std::invalid_argument("Mesh: triangles[" + std::to_string(i) +
+                                        "] = " + std::to_string(t[i]) + " is outside the " +
+                                        std::to_string(vertexCount()) + " vertices");
     triangles_ = std::move(t);
     ++version_;
 }
@@ -180,7 +183,9 @@ void Mesh::RecalculateTangents() {
     for (size_t i = 0; i < n; ++i) {
         Vec3 nn = normals_[i];
         Vec3 t = math::Normalized(tan[i] - nn * glm::dot(nn, tan[i]));
-        if (t == Vec3(0.0f)) t = math::Normalized(glm::cross(nn, math::kUp) == Vec3(0.0f) ? math::kRight : glm::cross(math::kUp, nn));
+        if (t == Vec3(0.0f))
+            t = math::Normalized(glm::cross(nn, math::kUp) == Vec3(0.0f) ? math::kRight
+                                                                         : glm::cross(math::kUp, nn));
         float w = glm::dot(glm::cross(nn, t), bit[i]) < 0.0f ? -1.0f : 1.0f;
         tangents_[i] = Vec4(t, w);
     }

@@ -41,6 +41,7 @@ public:
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
     // Setting fewer vertices than the triangles reference drops the triangles (set them again).
+    // Bounds follow the vertices.
     void SetVertices(std::vector<Vec3> v);
     // Throws std::invalid_argument naming the entry when the count is not a multiple of 3 or an
     // index is outside the vertices.

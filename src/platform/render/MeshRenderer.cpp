@@ -25,7 +25,11 @@ Bounds MeshRenderer::worldBounds() const {
     return out;
 }
 
-void MeshRenderer::OnEnable() { ComponentRegistry<MeshRenderer>::Of(engine()).Add(this); }
-void MeshRenderer::OnDisable() { ComponentRegistry<MeshRenderer>::Of(engine()).Remove(this); }
+void MeshRenderer::OnEnable() {
+    ComponentRegistry<MeshRenderer>::Of(engine()).Add(this);
+}
+void MeshRenderer::OnDisable() {
+    ComponentRegistry<MeshRenderer>::Of(engine()).Remove(this);
+}
 
 }  // namespace eng

@@ -9,16 +9,21 @@
 namespace eng {
 
 enum class ShadowCasting { Off, On };
+// Scene settings the game sets on renderers; the forward renderer has no probes and ignores them.
+enum class LightProbeUsage { Off, BlendProbes };
+enum class ReflectionProbeUsage { Off, BlendProbes, Simple };
 
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
-    MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)), material(std::move(mat)) {}
+    MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
+        : mesh(std::move(m)), material(std::move(mat)) {}
 
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;  // none: drawn in plain white
     ShadowCasting castShadows = ShadowCasting::On;
-    bool receiveShadows = true;
+    LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
+    ReflectionProbeUsage reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
     // Static geometry that never moves after its first frame is merged per material into one
     // draw call (road, terrain, walls, props).
     bool isStatic = false;

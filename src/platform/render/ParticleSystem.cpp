@@ -21,6 +21,12 @@ void ParticleSystem::OnCreate() {
 
 void ParticleSystem::OnEnable() {
     ComponentRegistry<ParticleSystem>::Of(engine()).Add(this);
+    // The first start waits for OnStart, so a builder can still turn playOnAwake off after
+    // adding the component; later activations start at once.
+    if (playOnAwake && started()) Play(false);
+}
+
+void ParticleSystem::OnStart() {
     if (playOnAwake) Play(false);
 }
 
@@ -29,7 +35,9 @@ void ParticleSystem::OnDisable() {
     Clear(false);
 }
 
-void ParticleSystem::OnFrame() { Simulate(engine().time().frameTime()); }
+void ParticleSystem::OnFrame() {
+    Simulate(engine().time().frameTime());
+}
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
     if (!withChildren) return {this};
@@ -38,7 +46,8 @@ std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
 
 void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
-        if (p->emitting_) continue;  // already playing: keeps its cycle
+        // Inactive or disabled systems do not play; already playing ones keep their cycle.
+        if (p->emitting_ || !p->isActiveAndEnabled()) continue;
         p->emitting_ = true;
         p->playing_ = true;
         p->playTime_ = 0;

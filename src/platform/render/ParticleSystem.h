@@ -39,10 +39,10 @@ public:
     // ---- main ----
     float duration = 5;  // seconds of one emission cycle
     bool loop = true;
-    bool playOnAwake = true;
-    float startLifetime = 2;       // seconds
-    float startLifetimeRandom = 0; // extra 0..this seconds per particle
-    float startSpeed = 5;          // units per second
+    bool playOnAwake = true;  // starts before its first frame and whenever it is activated again
+    float startLifetime = 2;        // seconds
+    float startLifetimeRandom = 0;  // extra 0..this seconds per particle
+    float startSpeed = 5;           // units per second
     float startSpeedRandom = 0;
     float startSize = 0.5f;
     float startSizeRandom = 0;
@@ -88,6 +88,7 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
+    void OnStart() override;
     void OnDisable() override;
     void OnFrame() override;
 

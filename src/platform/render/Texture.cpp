@@ -7,7 +7,9 @@
 namespace eng {
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : width_(width), height_(height) {
@@ -20,14 +22,15 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : width_(widt
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
     size_t want = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
     if (rgba.size() != want)
-        throw std::invalid_argument("Texture: pixels has " + std::to_string(rgba.size()) + " bytes, expected " +
-                                    std::to_string(want));
+        throw std::invalid_argument("Texture: pixels has " + std::to_string(rgba.size()) +
+                                    " bytes, expected " + std::to_string(want));
     rgba_ = std::move(rgba);
     ++version_;
 }
 
 std::shared_ptr<Texture> Texture::Solid(const Color& c) {
-    return std::make_shared<Texture>(1, 1, std::vector<uint8_t>{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+    return std::make_shared<Texture>(
+        1, 1, std::vector<uint8_t>{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {

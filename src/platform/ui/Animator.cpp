@@ -30,7 +30,9 @@ void Animator::EnsureGroup() {
     if (!fades.empty() && !GetComponent<CanvasGroup>()) object().AddComponent<CanvasGroup>();
 }
 
-void Animator::OnFrame() { Advance(engine().time().frameTime()); }
+void Animator::OnFrame() {
+    Advance(engine().time().frameTime());
+}
 
 void Animator::OnDisable() {
     flags_.clear();

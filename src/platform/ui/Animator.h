@@ -1,7 +1,7 @@
 #pragma once
 // Named animation flags with the panel fades that react to them. A fade drives the CanvasGroup on
-// the same object (added on creation or at the first frame when missing): while its flag is true the group's alpha runs from
-// `fromAlpha` to `toAlpha` over `seconds`, and back when the flag turns false. Runs in scaled
+// the same object (added on creation or at the first frame when missing): while its flag is true the group's
+// alpha runs from `fromAlpha` to `toAlpha` over `seconds`, and back when the flag turns false. Runs in scaled
 // time, so a paused game holds a fade. Deactivating the object resets the flags and the fades,
 // as the fader panel expects when it is shown again.
 //

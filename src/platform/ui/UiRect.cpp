@@ -12,7 +12,8 @@ namespace eng {
 UiRect& UiRect::Place(Vec2 anchor, Vec2 position, Vec2 size) {
     anchorMin = anchorMax = pivot = anchor;
     // Measured inwards: a right or top anchor counts leftwards or downwards.
-    anchoredPosition = Vec2(anchor.x > 0.5f ? -position.x : position.x, anchor.y > 0.5f ? -position.y : position.y);
+    anchoredPosition =
+        Vec2(anchor.x > 0.5f ? -position.x : position.x, anchor.y > 0.5f ? -position.y : position.y);
     sizeDelta = size;
     return *this;
 }
@@ -26,7 +27,9 @@ UiRect& UiRect::Stretch(float inset) {
     return *this;
 }
 
-UiCanvas* UiRect::canvas() const { return GetComponentInParent<UiCanvas>(true); }
+UiCanvas* UiRect::canvas() const {
+    return GetComponentInParent<UiCanvas>(true);
+}
 
 float UiRect::scale() const {
     UiCanvas* c = canvas();
@@ -61,7 +64,8 @@ Rect UiRect::ScreenRect() const {
 }
 
 float UiCanvas::ScaleFor(Vec2 screen) const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+        return 1.0f;
     float lw = std::log2(screen.x / referenceResolution.x);
     float lh = std::log2(screen.y / referenceResolution.y);
     float m = math::Clamp01(matchWidthOrHeight);
@@ -73,7 +77,11 @@ Vec2 UiCanvas::screenSize() const {
     return referenceResolution;
 }
 
-void UiCanvas::OnEnable() { ComponentRegistry<UiCanvas>::Of(engine()).Add(this); }
-void UiCanvas::OnDisable() { ComponentRegistry<UiCanvas>::Of(engine()).Remove(this); }
+void UiCanvas::OnEnable() {
+    ComponentRegistry<UiCanvas>::Of(engine()).Add(this);
+}
+void UiCanvas::OnDisable() {
+    ComponentRegistry<UiCanvas>::Of(engine()).Remove(this);
+}
 
 }  // namespace eng

@@ -41,24 +41,50 @@ void UiSystem::Walk(Transform& t, float alpha, bool blocks) {
             s->UpdateFill();
             nodes_.push_back({s, rect, alpha, false});
         }
+        // A button or area without a drawn image is still a touch target of its own rect.
         Image* img = o.GetComponent<Image>();
-        if (img && img->isActiveAndEnabled()) nodes_.push_back({img, rect, alpha, blocks && img->raycastTarget});
+        if (img && !img->isActiveAndEnabled()) img = nullptr;
+        if (img) nodes_.push_back({img, rect, alpha, blocks && img->raycastTarget});
         Button* b = o.GetComponent<Button>();
-        if (b && b->isActiveAndEnabled() && !img) nodes_.push_back({b, rect, alpha, blocks});
+        if (b && !b->isActiveAndEnabled()) b = nullptr;
+        if (b && !img) nodes_.push_back({b, rect, alpha, blocks});
+        PointerArea* area = o.GetComponent<PointerArea>();
+        if (area && area->isActiveAndEnabled() && !img && !b) nodes_.push_back({area, rect, alpha, blocks});
         if (Text* txt = o.GetComponent<Text>(); txt && txt->isActiveAndEnabled())
             nodes_.push_back({txt, rect, alpha, blocks && txt->raycastTarget});
     }
     for (Transform* c : t.children()) Walk(*c, alpha, blocks);
 }
 
-Button* UiSystem::HitTest(Vec2 pixel) {
-    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-        if (!it->blocks || !it->rect.Contains(pixel)) continue;
-        // The topmost target takes the touch; it goes to the nearest button at or above it.
-        Button* b = it->widget->GetComponentInParent<Button>();
-        return b && b->IsInteractable() ? b : nullptr;
-    }
+Component* UiSystem::TopTarget(Vec2 pixel) {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (it->blocks && it->rect.Contains(pixel)) return it->widget;
     return nullptr;
+}
+
+Button* UiSystem::HitTest(Vec2 pixel) {
+    // The topmost target takes the touch; it goes to the nearest button at or above it.
+    Component* top = TopTarget(pixel);
+    Button* b = top ? top->GetComponentInParent<Button>() : nullptr;
+    return b && b->IsInteractable() ? b : nullptr;
+}
+
+void UiSystem::UpdateHover(Engine& engine, const Input& input) {
+    std::vector<Ref<PointerArea>> now;
+    auto over = [&](Vec2 p) {
+        Component* top = TopTarget(p);
+        if (PointerArea* a = top ? top->GetComponentInParent<PointerArea>() : nullptr) {
+            if (std::find(now.begin(), now.end(), Ref<PointerArea>(a)) == now.end()) now.emplace_back(a);
+        }
+    };
+    if (input.mousePresent()) over(input.mousePosition());
+    for (const Touch& t : input.touches())
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) over(t.position);
+    for (const Ref<PointerArea>& a : hovered_)
+        if (a && std::find(now.begin(), now.end(), a) == now.end())
+            engine.Guard([&] { a->SetHovered(false); });
+    for (const Ref<PointerArea>& a : now) engine.Guard([&] { a->SetHovered(true); });
+    hovered_ = std::move(now);
 }
 
 Button* UiSystem::ButtonAt(Vec2 pixel) {
@@ -70,37 +96,50 @@ void UiSystem::PointerDown(int fingerId, Vec2 pos) {
     Button* b = HitTest(pos);
     if (!b) return;
     captures_.push_back({fingerId, Ref<Button>(b)});
-    b->Press();
+    // Each event is one callback under the failure rule: a throwing listener does not stop the
+    // other pointers' events.
+    engine_->Guard([&] { b->Press(); });
 }
 
 void UiSystem::PointerUp(int fingerId, Vec2 pos, bool canceled) {
-    auto it = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.fingerId == fingerId; });
+    auto it = std::find_if(captures_.begin(), captures_.end(),
+                           [&](const Capture& c) { return c.fingerId == fingerId; });
     if (it == captures_.end()) return;
     Ref<Button> b = it->button;
     captures_.erase(it);
     Button* btn = b.get();
     if (!btn) return;
-    btn->Release();
+    engine_->Guard([&] { btn->Release(); });
     // Click only when lifted over the same button; the release may have changed the screen.
-    if (!canceled && b && HitTest(pos) == btn) btn->Click();
+    if (!canceled && b && HitTest(pos) == btn) engine_->Guard([&] { btn->Click(); });
 }
 
 void UiSystem::BeginFrame(Engine& engine) {
     Input* input = engine.TryService<Input>();
     if (!input) return;
     input->Update(engine);
-    if (input->pointerEvents().empty()) return;
+    if (input->hasScreen()) screen_ = input->screenSize();
+    const bool areas = !ComponentRegistry<PointerArea>::Of(engine).items().empty() || !hovered_.empty();
+    if (input->pointerEvents().empty() && !areas) return;
     Collect(engine);
     for (const PointerEvent& e : input->pointerEvents()) {
         switch (e.type) {
-            case PointerEvent::Type::Down: PointerDown(e.fingerId, e.position); break;
-            case PointerEvent::Type::Up: PointerUp(e.fingerId, e.position, false); break;
-            case PointerEvent::Type::Cancel: PointerUp(e.fingerId, e.position, true); break;
-            case PointerEvent::Type::Move: break;
+            case PointerEvent::Type::Down:
+                PointerDown(e.fingerId, e.position);
+                break;
+            case PointerEvent::Type::Up:
+                PointerUp(e.fingerId, e.position, false);
+                break;
+            case PointerEvent::Type::Cancel:
+                PointerUp(e.fingerId, e.position, true);
+                break;
+            case PointerEvent::Type::Move:
+                break;
         }
         // Handlers may show or hide panels; later events see the new screen.
         Collect(engine);
     }
+    if (areas) UpdateHover(engine, *input);
 }
 
 void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
@@ -117,7 +156,7 @@ void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
             }
             c.a *= n.alpha;
             item.color = c;
-            item.texture = img->texture.get();
+            item.texture = img->texture;
             out.push_back(item);
         } else if (auto* txt = dynamic_cast<Text*>(n.widget)) {
             if (txt->text.empty()) continue;

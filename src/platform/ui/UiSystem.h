@@ -14,6 +14,7 @@
 namespace eng {
 
 class Button;
+class PointerArea;
 class Image;
 class Text;
 class Slider;
@@ -25,7 +26,7 @@ struct UiDrawItem {
     Kind kind = Kind::Quad;
     Rect rect;
     Color color;  // alpha already includes every CanvasGroup above
-    const Texture* texture = nullptr;
+    std::shared_ptr<Texture> texture;
     const Text* text = nullptr;
     float pixelFontSize = 0;
 };
@@ -48,10 +49,10 @@ public:
 
 private:
     struct Node {
-        Component* widget;   // Image, Text, Slider or Button
+        Component* widget;  // Image, Text, Slider or Button
         Rect rect;
         float alpha;
-        bool blocks;         // a touch target
+        bool blocks;  // a touch target
     };
     struct Capture {
         int fingerId;
@@ -62,11 +63,14 @@ private:
     Button* HitTest(Vec2 pixel);
     void PointerDown(int fingerId, Vec2 pos);
     void PointerUp(int fingerId, Vec2 pos, bool canceled);
+    void UpdateHover(Engine& engine, const class Input& input);
+    Component* TopTarget(Vec2 pixel);
 
     Engine* engine_;
     Vec2 screen_{1280.0f, 720.0f};
     std::vector<Node> nodes_;
     std::vector<Capture> captures_;
+    std::vector<Ref<PointerArea>> hovered_;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "platform/ui/Widgets.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ComponentRegistry.h"
 #include "platform/ui/UiRect.h"
 
 namespace eng {
@@ -23,7 +24,9 @@ void Slider::SetRange(float min, float max) {
     if (before != value_) onValueChanged.Invoke(value_);
 }
 
-float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::normalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
 void Slider::UpdateFill() {
     if (UiRect* r = fillRect.get()) {
@@ -60,6 +63,21 @@ void Button::Release() {
 Color Button::tint() const {
     if (!IsInteractable()) return disabledColor;
     return pressed() ? pressedColor : normalColor;
+}
+
+void PointerArea::OnEnable() {
+    ComponentRegistry<PointerArea>::Of(engine()).Add(this);
+}
+
+void PointerArea::OnDisable() {
+    ComponentRegistry<PointerArea>::Of(engine()).Remove(this);
+    SetHovered(false);
+}
+
+void PointerArea::SetHovered(bool h) {
+    if (h == hovered_) return;
+    hovered_ = h;
+    onHoverChanged.Invoke(h);
 }
 
 }  // namespace eng

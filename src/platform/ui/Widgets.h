@@ -8,10 +8,9 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/UiRect.h"
 
 namespace eng {
-
-class UiRect;
 
 // A coloured (optionally textured) rectangle. Blocks touches to what lies below unless
 // raycastTarget is off.
@@ -22,7 +21,17 @@ public:
     bool raycastTarget = true;
 };
 
-enum class TextAlign : uint8_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign : uint8_t {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // A UTF-8 label drawn with the CJK system font; lines break at '\n' only.
 class Text : public Component {
@@ -100,6 +109,25 @@ protected:
 
 private:
     int holds_ = 0;
+};
+
+// An area that reports whether a pointer is over it: the mouse while it is over the area, or a
+// finger while it touches the area (the orbit camera's drag area). Like a button, a widget drawn
+// above it takes the pointer, unless that widget is inside the area.
+class PointerArea : public Component {
+public:
+    bool hovered() const { return hovered_; }
+    // true when a pointer comes over the area, false when the last one leaves.
+    Event<bool> onHoverChanged;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class UiSystem;
+    void SetHovered(bool h);
+    bool hovered_ = false;
 };
 
 }  // namespace eng

@@ -1,0 +1,14 @@
+#pragma once
+// Small OpenGL helpers for the renderer: shader programs written once for both OpenGL 3.3 core
+// and OpenGL ES 3.0 (the body is shared, only the version line differs).
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace eng::gl {
+
+// Compiles and links; throws std::runtime_error naming the program and the driver's log.
+GLuint BuildProgram(const char* name, const char* vertexBody, const char* fragmentBody, bool gles);
+GLint Uniform(GLuint program, const char* name);
+
+}  // namespace eng::gl

@@ -1,0 +1,475 @@
+#include "platform/render/Renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ComponentRegistry.h"
+#include "platform/render/GlUtil.h"
+#include "platform/render/GpuResources.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/ShadowMap.h"
+#include "platform/render/UiPainter.h"
+#include "platform/ui/UiSystem.h"
+
+namespace eng {
+
+namespace {
+
+// Static geometry is merged per material inside square cells of this size (m), so whole cells
+// can still be skipped when they are out of view.
+constexpr float kBatchCell = 64.0f;
+constexpr int kCollectEveryFrames = 120;
+constexpr int kShadowMapSize = 1024;
+
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        // Rows of the clip matrix (glm is column-major).
+        Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+    }
+    bool Visible(const Bounds& b) const {
+        for (const Vec4& p : planes) {
+            Vec3 n(p);
+            float r = glm::dot(glm::abs(n), b.extents);
+            if (glm::dot(n, b.center) + p.w + r < 0) return false;
+        }
+        return true;
+    }
+};
+
+std::shared_ptr<Texture> SoftDot() {
+    const int n = 32;
+    std::vector<uint8_t> px(static_cast<size_t>(n * n * 4), 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float a = math::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            px[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * a * 255.0f);
+        }
+    auto t = std::make_shared<Texture>(n, n, std::move(px));
+    t->repeat = false;
+    return t;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint program = 0;
+    GLint uModel, uViewProj, uNormalMat, uCamPos, uColor, uTex, uLightDir, uLightColor, uAmbient, uUnlit,
+        uFog, uFogColor;
+    GLint uLightViewProj, uShadow, uShadowParams;
+    std::unique_ptr<ShadowMap> shadow;
+    GpuResources gpu;
+    std::unique_ptr<UiPainter> ui;
+    std::shared_ptr<Material> defaultMaterial = Material::Create();
+    std::shared_ptr<Material> defaultParticles;
+
+    struct StaticBatch {
+        std::shared_ptr<Material> material;
+        GpuBuffer buffer;
+        Bounds bounds;
+        int triangles = 0;
+    };
+    std::vector<StaticBatch> batches;
+    std::unordered_set<const MeshRenderer*> batched;
+    uint64_t staticSignature = 0;
+
+    GpuBuffer particleBuffer;
+    std::vector<GpuVertex> scratchV;
+    std::vector<uint32_t> scratchI;
+    std::vector<std::pair<float, uint32_t>> order;
+    std::vector<const MeshRenderer*> opaque;
+    struct Transparent {
+        float distance;
+        const MeshRenderer* mesh;
+        const ParticleSystem* particles;
+    };
+    std::vector<Transparent> transparent;
+    uint64_t frames = 0;
+    bool reportedGlError = false;
+
+    void UpdateStaticBatches(Engine& engine);
+    void UseMaterial(const Material& m, RenderStats& stats);
+    void Draw(const GpuBuffer& b, const Mat4& model, RenderStats& stats);
+    void DrawParticles(const ParticleSystem& ps, const Camera& cam, RenderStats& stats);
+};
+
+Color FrameCapture::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color(0, 0, 0, 0);
+    const uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
+    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+}
+
+void FrameCapture::SavePng(const std::string& path) const {
+    if (width <= 0 || height <= 0) throw std::runtime_error(path + ": no frame has been captured");
+    // Our rows run bottom-up; PNG rows top-down.
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
+        throw std::runtime_error(path + ": cannot write PNG");
+}
+
+Renderer::Renderer(std::unique_ptr<Window> window)
+    : window_(std::move(window)), impl_(std::make_unique<Impl>()) {
+    if (!window_) throw std::invalid_argument("Renderer: a window is required");
+    const Window& win = *window_;
+    Impl& im = *impl_;
+    im.program = gl::BuildProgram("scene", shaders::kSceneVertex, shaders::kSceneFragment, win.gles());
+    const std::pair<GLint*, const char*> uniforms[] = {{&im.uModel, "uModel"},
+                                                       {&im.uViewProj, "uViewProj"},
+                                                       {&im.uNormalMat, "uNormalMat"},
+                                                       {&im.uCamPos, "uCamPos"},
+                                                       {&im.uColor, "uColor"},
+                                                       {&im.uTex, "uTex"},
+                                                       {&im.uLightDir, "uLightDir"},
+                                                       {&im.uLightColor, "uLightColor"},
+                                                       {&im.uAmbient, "uAmbient"},
+                                                       {&im.uUnlit, "uUnlit"},
+                                                       {&im.uFog, "uFog"},
+                                                       {&im.uFogColor, "uFogColor"},
+                                                       {&im.uLightViewProj, "uLightViewProj"},
+                                                       {&im.uShadow, "uShadow"},
+                                                       {&im.uShadowParams, "uShadowParams"}};
+    for (auto [slot, name] : uniforms) *slot = gl::Uniform(im.program, name);
+    im.ui = std::make_unique<UiPainter>(win.gles());
+    im.shadow = std::make_unique<ShadowMap>(kShadowMapSize, win.gles());
+    im.defaultParticles = Material::Create();
+    im.defaultParticles->texture = SoftDot();
+    im.defaultParticles->transparent = true;
+    im.defaultParticles->unlit = true;
+    im.defaultParticles->doubleSided = true;
+}
+
+Renderer::~Renderer() {
+    for (auto& b : impl_->batches) b.buffer.Release();
+    impl_->particleBuffer.Release();
+    glDeleteProgram(impl_->program);
+    impl_.reset();  // GL objects first, while the window's context lives
+}
+
+void Renderer::RequestScreenshot(std::string path) {
+    screenshotPath_ = std::move(path);
+    captureRequested_ = true;
+}
+
+void Renderer::Impl::UpdateStaticBatches(Engine& engine) {
+    const auto& all = ComponentRegistry<MeshRenderer>::Of(engine).items();
+    uint64_t sig = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+    for (const MeshRenderer* r : all) {
+        if (!r->isStatic || !r->mesh || (r->material && r->material->transparent)) continue;
+        mix(reinterpret_cast<uintptr_t>(r));
+        mix(reinterpret_cast<uintptr_t>(r->mesh.get()));
+        mix(r->mesh->version());
+        mix(r->transform().poseVersion());
+        mix(reinterpret_cast<uintptr_t>(r->material.get()));
+    }
+    if (sig == staticSignature) return;
+    staticSignature = sig;
+    for (auto& b : batches) b.buffer.Release();
+    batches.clear();
+    batched.clear();
+
+    struct Pending {
+        std::shared_ptr<Material> material;
+        std::vector<GpuVertex> v;
+        std::vector<uint32_t> i;
+        Bounds bounds;
+        bool any = false;
+    };
+    std::map<std::tuple<const Material*, int, int>, Pending> groups;
+    for (const MeshRenderer* r : all) {
+        if (!r->isStatic || !r->mesh || (r->material && r->material->transparent)) continue;
+        Bounds wb = r->worldBounds();
+        auto key = std::make_tuple(r->material.get(), static_cast<int>(std::floor(wb.center.x / kBatchCell)),
+                                   static_cast<int>(std::floor(wb.center.z / kBatchCell)));
+        Pending& g = groups[key];
+        g.material = r->material ? r->material : defaultMaterial;
+        AppendMesh(*r->mesh, r->transform().localToWorldMatrix(), g.v, g.i);
+        if (!g.any) {
+            g.bounds = wb;
+            g.any = true;
+        } else {
+            g.bounds.Encapsulate(wb.min());
+            g.bounds.Encapsulate(wb.max());
+        }
+        batched.insert(r);
+    }
+    for (auto& [key, g] : groups) {
+        StaticBatch b;
+        b.material = g.material;
+        b.bounds = g.bounds;
+        b.triangles = static_cast<int>(g.i.size() / 3);
+        b.buffer.Upload(g.v, g.i, GL_STATIC_DRAW);
+        batches.push_back(std::move(b));
+    }
+}
+
+void Renderer::Impl::UseMaterial(const Material& m, RenderStats&) {
+    glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, gpu.TextureId(m.texture));
+    if (m.doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    if (m.transparent) glBlendFunc(GL_SRC_ALPHA, m.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::Impl::Draw(const GpuBuffer& b, const Mat4& model, RenderStats& stats) {
+    if (b.indexCount == 0) return;
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
+    Mat3 nm = glm::transpose(glm::inverse(Mat3(model)));
+    glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, &nm[0][0]);
+    glBindVertexArray(b.vao);
+    glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += b.indexCount / 3;
+}
+
+void Renderer::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, RenderStats& stats) {
+    const Quat r = cam.transform().rotation();
+    const Vec3 right = r * math::kRight, up = r * math::kUp, back = r * math::kBack;
+    scratchV.clear();
+    scratchI.clear();
+    // Blended particles go far to near so smoke layers correctly; additive ones need no order.
+    const Material& m = ps.material ? *ps.material : *defaultParticles;
+    const auto& all = ps.particles();
+    order.resize(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        order[i] = {glm::dot(ps.WorldPosition(all[i]), -back), static_cast<uint32_t>(i)};
+    if (!m.additive)
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, index] : order) {
+        const Particle& p = all[index];
+        float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
+        float half = 0.5f * p.size * math::Lerp(1.0f, ps.endSizeMultiplier, t);
+        Color c = p.color;
+        c.a *= math::Lerp(1.0f, ps.endAlpha, t);
+        Vec3 center = ps.WorldPosition(p);
+        Vec3 rx = right * half, uy = up * half;
+        uint32_t base = static_cast<uint32_t>(scratchV.size());
+        scratchV.push_back(MakeVertex(center - rx - uy, back, {0, 0}, c));
+        scratchV.push_back(MakeVertex(center - rx + uy, back, {0, 1}, c));
+        scratchV.push_back(MakeVertex(center + rx + uy, back, {1, 1}, c));
+        scratchV.push_back(MakeVertex(center + rx - uy, back, {1, 0}, c));
+        scratchI.insert(scratchI.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    if (scratchI.empty()) return;
+    particleBuffer.Upload(scratchV, scratchI, GL_STREAM_DRAW);
+    UseMaterial(m, stats);
+    if (!m.transparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Draw(particleBuffer, Mat4(1.0f), stats);
+    stats.particles += ps.particleCount();
+}
+
+void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
+    Impl& im = *impl_;
+    const float aspect = viewport.x / viewport.y;
+    const Vec3 camPos = cam.transform().position();
+    const Light* light = Light::Main(engine);
+    im.UpdateStaticBatches(engine);
+    stats_.staticBatches = static_cast<int>(im.batches.size());
+
+    // Shadow casters into the sun's depth map.
+    Mat4 lightViewProj(1.0f);
+    const bool shadowed = shadows_ && light && light->shadows && light->shadowDistance > 0;
+    if (shadowed) {
+        const float radius = light->shadowDistance * 0.6f;
+        const Vec3 center = camPos + cam.transform().forward() * (light->shadowDistance * 0.5f);
+        lightViewProj =
+            ShadowMap::LightViewProj(light->transform().rotation(), center, radius, im.shadow->size());
+        const Frustum lightFrustum(lightViewProj);
+        im.shadow->Begin(lightViewProj);
+        const Mat4 identity(1.0f);
+        for (const auto& b : im.batches)
+            if (lightFrustum.Visible(b.bounds)) im.shadow->DrawCaster(b.buffer, identity);
+        for (const MeshRenderer* r : ComponentRegistry<MeshRenderer>::Of(engine).items()) {
+            if (!r->mesh || r->castShadows == ShadowCasting::Off || im.batched.count(r)) continue;
+            if (r->material && r->material->transparent) continue;
+            if (!lightFrustum.Visible(r->worldBounds())) continue;
+            im.shadow->DrawCaster(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix());
+            ++stats_.drawCalls;
+        }
+        im.shadow->End();
+        glViewport(0, 0, static_cast<int>(viewport.x), static_cast<int>(viewport.y));
+    }
+
+    const Color& bg = cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(cam.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Front faces run clockwise on screen (the left-handed world's convention).
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    const Mat4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+    const Frustum frustum(viewProj);
+    glUseProgram(im.program);
+    glUniformMatrix4fv(im.uLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    glUniform1i(im.uShadow, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, im.shadow->depthTexture());
+    glUniform3f(im.uShadowParams, shadowed ? 1.0f : 0.0f, light ? math::Clamp01(light->shadowStrength) : 0.0f,
+                0.75f / static_cast<float>(im.shadow->size()));
+    glUniformMatrix4fv(im.uViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(im.uCamPos, camPos.x, camPos.y, camPos.z);
+    glUniform1i(im.uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    Vec3 lightDir = math::Normalized(Vec3(0.4f, -1.0f, 0.3f));
+    Color lightColor(1, 1, 1, 1);
+    float intensity = 1.0f;
+    if (light) {
+        lightDir = light->transform().forward();
+        lightColor = light->color;
+        intensity = light->intensity;
+    }
+    glUniform3f(im.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(im.uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    RenderSettings defaults;
+    const RenderSettings* rs = RenderSettings::Main(engine);
+    if (!rs) rs = &defaults;
+    glUniform3f(im.uAmbient, rs->ambientColor.r, rs->ambientColor.g, rs->ambientColor.b);
+    glUniform4f(im.uFog, rs->fogStart, rs->fogEnd, rs->fog ? 1.0f : 0.0f, 0.0f);
+    glUniform3f(im.uFogColor, rs->fogColor.r, rs->fogColor.g, rs->fogColor.b);
+
+    // Opaque: merged static geometry, then the rest grouped by material.
+    const Mat4 identity(1.0f);
+    for (const auto& b : im.batches) {
+        if (!frustum.Visible(b.bounds)) continue;
+        im.UseMaterial(*b.material, stats_);
+        im.Draw(b.buffer, identity, stats_);
+    }
+    im.opaque.clear();
+    im.transparent.clear();
+    for (const MeshRenderer* r : ComponentRegistry<MeshRenderer>::Of(engine).items()) {
+        if (!r->mesh || r->mesh->triangles().empty() || im.batched.count(r)) continue;
+        Bounds wb = r->worldBounds();
+        if (!frustum.Visible(wb)) continue;
+        if (r->material && r->material->transparent) {
+            im.transparent.push_back({math::Distance(wb.center, camPos), r, nullptr});
+        } else {
+            im.opaque.push_back(r);
+        }
+    }
+    std::sort(im.opaque.begin(), im.opaque.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+        return a->material.get() < b->material.get();
+    });
+    const Material* current = nullptr;
+    for (const MeshRenderer* r : im.opaque) {
+        const Material* m = r->material ? r->material.get() : im.defaultMaterial.get();
+        if (m != current) {
+            im.UseMaterial(*m, stats_);
+            current = m;
+        }
+        im.Draw(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix(), stats_);
+    }
+
+    // Transparent, back to front, without writing depth.
+    for (const ParticleSystem* ps : ComponentRegistry<ParticleSystem>::Of(engine).items())
+        if (ps->particleCount() > 0)
+            im.transparent.push_back({math::Distance(ps->transform().position(), camPos), nullptr, ps});
+    std::sort(im.transparent.begin(), im.transparent.end(),
+              [](const Impl::Transparent& a, const Impl::Transparent& b) { return a.distance > b.distance; });
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const auto& t : im.transparent) {
+        if (t.mesh) {
+            im.UseMaterial(*t.mesh->material, stats_);
+            im.Draw(im.gpu.MeshBuffer(t.mesh->mesh), t.mesh->transform().localToWorldMatrix(), stats_);
+        } else {
+            im.DrawParticles(*t.particles, cam, stats_);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void Renderer::BeginFrame(Engine& engine) {
+    if (Input* input = engine.TryService<Input>(); input && fullscreenKey != Key::None) {
+        input->Update(engine);
+        if (input->GetKeyDown(fullscreenKey)) window_->ToggleFullscreen();
+    }
+}
+
+void Renderer::Render(Engine& engine) {
+    Impl& im = *impl_;
+    stats_ = {};
+    const Vec2 size = window_->size();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    if (w <= 0 || h <= 0) return;
+    UiSystem* ui = engine.TryService<UiSystem>();
+    if (ui) ui->SetScreenSize(size);
+    glViewport(0, 0, w, h);
+
+    std::vector<Camera*> cams = ComponentRegistry<Camera>::Of(engine).items();
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (cams.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const Camera* c : cams) DrawCamera(engine, *c, size);
+    if (ui) stats_.drawCalls += im.ui->Draw(*ui, size, im.gpu);
+
+    if (captureRequested_) {
+        captureRequested_ = false;
+        capture_.width = w;
+        capture_.height = h;
+        capture_.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, capture_.rgba.data());
+        if (!screenshotPath_.empty()) {
+            std::string path = std::move(screenshotPath_);
+            screenshotPath_.clear();
+            try {
+                capture_.SavePng(path);
+                Log::Info("screenshot saved to ", path);
+            } catch (const std::exception& e) {
+                Log::Error(e.what());
+            }
+        }
+    }
+    // A GL error is a renderer bug (often an API the ES subset lacks): say so once, not per frame.
+    if (GLenum err = glGetError(); err != GL_NO_ERROR && !im.reportedGlError) {
+        im.reportedGlError = true;
+        Log::Error("renderer: OpenGL error 0x", std::hex, err, " on ", window_->rendererInfo());
+    }
+    window_->Swap();
+    if (++im.frames % kCollectEveryFrames == 0) im.gpu.Collect();
+}
+
+Renderer& InstallDisplay(Engine& engine, const WindowConfig& config) {
+    auto window = std::make_unique<Window>(config);
+    if (!engine.TryService<Input>()) engine.Install(std::make_unique<Input>(std::make_unique<SdlInput>()));
+    if (!engine.TryService<UiSystem>()) engine.Install(std::make_unique<UiSystem>(engine));
+    return engine.Install(std::make_unique<Renderer>(std::move(window)));
+}
+
+}  // namespace eng

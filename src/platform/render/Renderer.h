@@ -1,0 +1,79 @@
+#pragma once
+// The forward renderer, run as the engine's Render step: for each camera (by depth) an opaque
+// pass (static geometry merged per material and area into few draw calls, then moving
+// renderers), a transparent pass sorted back to front (transparent materials, tire marks,
+// particles as camera-facing quads), then the UI of every canvas on top. One directional light,
+// ambient light and linear fog. Captures the frame for screenshots on request.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Keys.h"
+#include "platform/render/Window.h"
+
+namespace eng {
+
+class UiSystem;
+
+// A frame read back from the window: RGBA8, row 0 at the bottom.
+struct FrameCapture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    // Pixel with the origin at the bottom-left corner, like touches and the canvas.
+    Color Pixel(int x, int y) const;
+    // Throws std::runtime_error naming the path when it cannot be written.
+    void SavePng(const std::string& path) const;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int staticBatches = 0;
+    int particles = 0;
+};
+
+class Renderer final : public System {
+public:
+    // Owns the window, so GL objects always go before their context. Throws
+    // std::runtime_error when the shaders cannot be built.
+    explicit Renderer(std::unique_ptr<Window> window);
+    ~Renderer() override;
+
+    Window& window() { return *window_; }
+    // The next rendered frame is read back into lastCapture() (about 0.1 s at 1280x720 on
+    // software rendering: for screenshots and tests only).
+    void RequestCapture() { captureRequested_ = true; }
+    // Also writes the PNG after the next frame; errors go to the log.
+    void RequestScreenshot(std::string path);
+    const FrameCapture& lastCapture() const { return capture_; }
+    const RenderStats& stats() const { return stats_; }
+    // Sun shadows: off by default, as they cost about 6 ms a frame on software rendering
+    // (bench_render); a light can also turn its own off.
+    void SetShadows(bool on) { shadows_ = on; }
+    bool shadows() const { return shadows_; }
+    // This key toggles fullscreen (F11 by default; Key::None turns it off).
+    Key fullscreenKey = Key::F11;
+
+    void BeginFrame(Engine& engine) override;
+    void Render(Engine& engine) override;
+
+private:
+    struct Impl;
+    void DrawCamera(Engine& engine, const class Camera& cam, Vec2 viewport);
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Impl> impl_;
+    bool captureRequested_ = false;
+    bool shadows_ = false;
+    std::string screenshotPath_;
+    FrameCapture capture_;
+    RenderStats stats_;
+};
+
+// Installs the windowed platform in the order the frame needs: SDL input, the UI, then the
+// renderer with its window. Throws std::runtime_error when no window can be opened.
+Renderer& InstallDisplay(Engine& engine, const WindowConfig& config = {});
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+// The game window with its OpenGL context: OpenGL 3.3 core on the desktop, or OpenGL ES 3.0
+// (the phones' API, also used to check that the shaders stay in the shared subset).
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+struct WindowConfig {
+    std::string title = "Kart";
+    int width = 1280;
+    int height = 720;
+    bool resizable = true;
+    bool fullscreen = false;
+    bool vsync = true;  // off for benchmarks
+    bool gles = false;
+    bool hidden = false;
+    // Without a display SDL falls back to an offscreen driver that draws nowhere; that is an
+    // error unless asked for (tools that only want screenshots).
+    bool allowOffscreen = false;
+};
+
+class Window {
+public:
+    // Throws std::runtime_error with SDL's reason when no window or context can be made.
+    explicit Window(const WindowConfig& config = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Drawable size in pixels (follows resizes and fullscreen).
+    Vec2 size() const;
+    // Resizes the window (the user can too, when it is resizable).
+    void SetSize(int width, int height);
+    bool fullscreen() const { return fullscreen_; }
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+    void SetVsync(bool on);
+    void SetTitle(const std::string& title);
+    bool gles() const { return gles_; }
+    // "OpenGL 4.5 (Core Profile) Mesa ... / llvmpipe ..."
+    std::string rendererInfo() const;
+    void Swap();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool fullscreen_ = false;
+    bool gles_ = false;
+};
+
+}  // namespace eng
