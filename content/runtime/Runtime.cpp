@@ -1,11 +1,15 @@
 #include "content/runtime/Runtime.h"
 
+#include <fstream>
+#include <string>
+
 #include "host/AdsManager.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/bridge/DesktopHost.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/UiSystem.h"
@@ -13,14 +17,35 @@
 
 namespace content {
 
+namespace {
+// Without a sound card the device attempt only fills the terminal with the sound library's
+// complaints before falling back; go straight to silence instead.
+bool HasSoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return true;  // not Linux's sound system: let the device code decide
+    std::string first;
+    std::getline(cards, first);
+    return first.find("no soundcards") == std::string::npos;
+}
+}  // namespace
+
 eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o) {
     engine.Install(std::make_unique<eng::PhysicsWorld>());
     eng::ScriptedInput* scripted = nullptr;
     if (o.headless) {
         scripted = &eng::InstallScriptedInput(engine);
         eng::AudioSystem::Install(engine, {.backend = eng::AudioBackendKind::Null});
+        engine.Install(std::make_unique<eng::UiSystem>(engine));
+    } else {
+        eng::WindowConfig window;
+        window.title = "Kart";
+        window.width = o.windowWidth;
+        window.height = o.windowHeight;
+        window.fullscreen = o.fullscreen;
+        window.vsync = o.vsync;
+        eng::InstallDisplay(engine, window);  // SDL input, the UI, the renderer with its window
+        eng::AudioSystem::Install(engine, {.backend = HasSoundCard() ? eng::AudioBackendKind::Auto : eng::AudioBackendKind::Null});
     }
-    engine.Install(std::make_unique<eng::UiSystem>(engine));
     if (o.memoryStore) {
         engine.Install<eng::SettingsStore>(std::make_unique<eng::MemoryStore>());
     } else {

@@ -13,6 +13,10 @@ namespace content {
 
 struct RuntimeOptions {
     bool headless = true;
+    // Windowed runs: the window's size and mode.
+    int windowWidth = 1280, windowHeight = 720;
+    bool fullscreen = false;
+    bool vsync = true;
     // Where the progress store lives; empty: the user's data directory, unless memoryStore.
     std::string dataDir;
     bool memoryStore = false;
