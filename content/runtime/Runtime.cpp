@@ -1,5 +1,6 @@
 #include "content/runtime/Runtime.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,7 +23,7 @@ namespace {
 // complaints before falling back; go straight to silence instead.
 bool HasSoundCard() {
     std::ifstream cards("/proc/asound/cards");
-    if (!cards) return true;  // not Linux's sound system: let the device code decide
+    if (!cards) return std::filesystem::exists("/dev/snd");
     std::string first;
     std::getline(cards, first);
     return first.find("no soundcards") == std::string::npos;
