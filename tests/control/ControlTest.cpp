@@ -49,33 +49,7 @@ TEST(ControlStateTest, AnInactiveKartStoresZerosAndRaisesNoPressUntilActive) {
     EXPECT_TRUE(k.driftButtonDown);  // the held button counts as pressed on the first active frame
 }
 
-namespace {
-// A flat world with two standard karts, an item caster on the first and the scene's items.
-struct ItemWorld {
-    eng::Engine engine;
-    eng::HeadlessRunner run{engine};
-    StandardKart a, b;
-    ItemCaster* caster = nullptr;
-    ItemManager* manager = nullptr;
-    BoostItem* boost = nullptr;
-    ProjectileItem* missile = nullptr;
-    ItemWorld() {
-        engine.Install(std::make_unique<eng::PhysicsWorld>());
-        eng::Engine::CreationBatch batch(engine);
-        CreateBox(engine, "Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));
-        a = BuildStandardKart(engine, {.name = "A"}, [this](StandardKart& k) { caster = &k.object->AddComponent<ItemCaster>(); });
-        b = BuildStandardKart(engine, {.name = "B", .position = Vec3(0, 0, 15)});
-        eng::SceneObject& items = engine.CreateObject("Items");
-        manager = &items.AddComponent<ItemManager>();
-        eng::SceneObject& bo = engine.CreateObject("Turbo", &items.transform());
-        boost = &bo.AddComponent<BoostItem>();
-        boost->itemName = "Boost";
-        eng::SceneObject& mo = engine.CreateObject("Missile", &items.transform());
-        missile = &mo.AddComponent<ProjectileItem>();
-        missile->itemName = "Rocket";
-    }
-};
-}  // namespace
+#include "control/ItemWorld.h"
 
 TEST(ItemTest, CastingNeedsAmmoTimeAnActiveKartAndNoSpin) {
     ItemWorld w;

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "control/InputManager.h"
+#include "control/ItemWorld.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace {
+
+struct Shot {
+    int destroyed = 0, bounces = 0;
+};
+
+// A projectile template with the given tuning; counts its bounces and its end.
+eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectileItem&)> tune) {
+    return eng::Template("Shot", [&shot, tune](eng::SceneObject& root) {
+        root.SetLayer(9);
+        auto& body = root.AddComponent<eng::Rigidbody>();
+        body.SetFreezeRotation(true);
+        root.AddComponent<eng::SphereCollider>().radius = 0.3f;
+        auto& p = root.AddComponent<SpawnedProjectileItem>();
+        p.startSpeed = 20;
+        p.targetSpeed = 20;
+        p.homingAccuracy = 0;
+        tune(p);
+        p.collideEvent.AddListener([&shot] { ++shot.bounces; });
+        p.destroyEvent.AddListener([&shot] { ++shot.destroyed; });
+    });
+}
+
+struct ProjectileRules : ::testing::Test {
+    void SetUp() override { InputManager::explosionParticle = eng::Template("Boom", [](eng::SceneObject&) {}); }
+    void TearDown() override { InputManager::ResetControlState(); }
+};
+
+}  // namespace
+
+TEST_F(ProjectileRules, FollowingShotsBounceThreeTimesAndGoOnTheFourth) {
+    ItemWorld w;
+    // A corridor across the path: walls left and right, the shot fired at a slant.
+    CreateBox(w.engine, "WallL", Vec3(-3, 1, 30), Vec3(0.5f, 2, 60));
+    CreateBox(w.engine, "WallR", Vec3(3, 1, 30), Vec3(0.5f, 2, 60));
+    w.b.object->transform().SetPosition(Vec3(0, 0.7f, -40));  // out of the way
+    Shot shot;
+    w.missile->itemPrefab = ProjectileTemplate(shot, [](SpawnedProjectileItem& p) {
+        p.isFollow = true;
+        p.launchHeight = 0;
+    });
+    w.run.RunFrames(30);
+    w.a.kart->rotator->SetRotation(eng::math::Euler(0, 40, 0));
+    w.run.RunFrames(2);
+    w.caster->GiveItem(w.missile, 1);
+    w.caster->Cast();
+    w.run.RunUntil([&] { return shot.destroyed > 0; }, 6);
+    EXPECT_EQ(shot.bounces, 3);
+    EXPECT_EQ(shot.destroyed, 1);
+}
+
+TEST_F(ProjectileRules, NonFollowingShotsVanishAtTheirFirstNonKartContact) {
+    ItemWorld w;
+    CreateBox(w.engine, "Block", Vec3(0, 1, 8), Vec3(6, 2, 0.5f));
+    Shot shot;
+    w.missile->itemPrefab = ProjectileTemplate(shot, [](SpawnedProjectileItem& p) { p.isFollow = false; });
+    w.run.RunFrames(30);
+    w.caster->GiveItem(w.missile, 1);
+    w.caster->Cast();
+    w.run.RunUntil([&] { return shot.destroyed > 0; }, 3);
+    EXPECT_EQ(shot.destroyed, 1);
+    EXPECT_EQ(shot.bounces, 0);
+    EXPECT_FALSE(w.b.kart->spinningOut);
+}
+
+TEST_F(ProjectileRules, LineOfSightAndRangeDecideTheTarget) {
+    struct Case {
+        bool blocked;
+        float distance;
+        bool found;
+    };
+    for (const Case& c : {Case{false, 15, true}, Case{true, 15, false}, Case{false, 40, false}}) {
+        ItemWorld w;
+        w.b.object->transform().SetPosition(Vec3(0, 0.7f, c.distance));
+        if (c.blocked) CreateBox(w.engine, "Screen", Vec3(0, 1, c.distance / 2), Vec3(4, 3, 0.3f));
+        Shot shot;
+        w.missile->itemPrefab = ProjectileTemplate(shot, [](SpawnedProjectileItem& p) { p.homingAccuracy = 5; });
+        w.run.RunFrames(30);
+        w.caster->GiveItem(w.missile, 1);
+        w.caster->Cast();
+        auto* p = w.missile->spawnedItem->GetComponent<SpawnedProjectileItem>();
+        EXPECT_EQ(p->targetKart.get() == w.b.kart, c.found) << c.blocked << " " << c.distance;
+    }
+}
+
+TEST_F(ProjectileRules, TheCasterIsSafeForHalfASecondThenFairGame) {
+    ItemWorld w;
+    w.b.object->transform().SetPosition(Vec3(0, 0.7f, -40));
+    CreateBox(w.engine, "Backstop", Vec3(0, 1, 6), Vec3(8, 2, 0.5f));  // sends the shot straight back
+    Shot shot;
+    w.missile->itemPrefab = ProjectileTemplate(shot, [](SpawnedProjectileItem& p) {
+        p.isFollow = true;
+        p.startSpeed = 15;
+        p.targetSpeed = 15;
+    });
+    w.run.RunFrames(30);
+    w.caster->GiveItem(w.missile, 1);
+    w.caster->Cast();
+    w.run.RunUntil([&] { return shot.destroyed > 0; }, 4);
+    EXPECT_EQ(shot.bounces, 1);
+    EXPECT_TRUE(w.a.kart->spinningOut);  // came back after the protection ran out
+}
+
+TEST(ItemBoxTest, BoxesHideGiveOnlyToEmptyHandsAndMayGiveNothing) {
+    ItemWorld w;
+    auto makeBox = [&](const std::string& item, float x) -> ItemGiver& {
+        eng::Engine::CreationBatch batch(w.engine);
+        eng::SceneObject& o = w.engine.CreateObject("Box");
+        o.transform().SetPosition(Vec3(x, 0.8f, 4));
+        auto& trig = o.AddComponent<eng::BoxCollider>();
+        trig.isTrigger = true;
+        trig.size = Vec3(2);
+        o.AddComponent<eng::MeshRenderer>();
+        auto& g = o.AddComponent<ItemGiver>();
+        g.itemName = item;
+        g.ammo = 2;
+        g.cooldown = 1;
+        return g;
+    };
+    ItemGiver& box = makeBox("Boost", 0);
+    ItemGiver& empty = makeBox("NoSuchItem", 10);
+    w.run.RunFrames(30);
+    auto drive = [&](float x) {
+        w.a.object->transform().SetPosition(Vec3(x, 0.7f, 4));
+        w.run.RunFrames(3);
+        w.a.object->transform().SetPosition(Vec3(x, 0.7f, -5));
+        w.run.RunFrames(3);
+    };
+    drive(0);
+    EXPECT_EQ(w.caster->item.get(), w.boost);
+    EXPECT_EQ(w.caster->ammo, 2);
+    EXPECT_FALSE(box.GetComponent<eng::MeshRenderer>()->enabled());  // hidden for its cooldown
+    w.run.RunSeconds(1.1);
+    EXPECT_TRUE(box.GetComponent<eng::MeshRenderer>()->enabled());
+    w.caster->ammo = 1;
+    drive(10);  // still holding: keeps its item and ammo
+    EXPECT_EQ(w.caster->item.get(), w.boost);
+    EXPECT_EQ(w.caster->ammo, 1);
+    w.caster->ammo = 0;
+    w.run.RunSeconds(1.1);
+    drive(10);  // a name that matches nothing gives no item, but the ammo
+    EXPECT_EQ(w.caster->item.get(), nullptr);
+    EXPECT_EQ(w.caster->ammo, 2);
+    (void)empty;
+}
