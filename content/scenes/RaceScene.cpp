@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "content/audio/SoundBank.h"
 #include "content/models/Models.h"
 #include "content/scenes/Autopilot.h"
 #include "content/scenes/DesktopControls.h"
@@ -314,11 +315,29 @@ void BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& 
     gc.FaderPanel = &fader;
 }
 
-eng::AudioSource& Sound(eng::Engine& e, const std::string& name, eng::Transform& parent) {
+eng::AudioSource& Sound(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::AudioClipPtr clip) {
     eng::SceneObject& o = e.CreateObject(name, &parent);
     auto& s = o.AddComponent<eng::AudioSource>();
     s.playOnAwake = false;
+    s.clip = std::move(clip);
     return s;
+}
+
+// The countdown plays once when it begins: three beeps a second apart, then the start tone.
+eng::AudioClipPtr CountdownClip() {
+    static const eng::AudioClipPtr clip = [] {
+        const SoundBank& bank = Sounds();
+        const int rate = bank.countdownBeep->sampleRate();
+        std::vector<float> out(static_cast<size_t>(rate * 3) + static_cast<size_t>(bank.goBeep->sampleCount()), 0.0f);
+        auto put = [&](const eng::AudioClip& c, int at) {
+            auto src = c.samples();
+            for (size_t i = 0; i < src.size() && at + i < out.size(); ++i) out[at + i] += src[i];
+        };
+        for (int i = 0; i < 3; ++i) put(*bank.countdownBeep, rate * i);
+        put(*bank.goBeep, rate * 3);
+        return eng::AudioClip::Create("countdown", std::move(out), rate);
+    }();
+    return clip;
 }
 
 void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
@@ -355,11 +374,13 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     inputObject.AddComponent<DesktopControls>();
 
     BuildRaceUi(e, gc, input, options.autopilot);
-    gc.backgroundMusic = &Sound(e, "BackgroundMusic", gcObject.transform());
-    gc.buttonClick = &Sound(e, "ButtonClick", gcObject.transform());
-    gc.pickupAudio = &Sound(e, "PickupAudio", gcObject.transform());
-    gc.winAudio = &Sound(e, "WinAudio", gcObject.transform());
-    gc.counterAudio = &Sound(e, "CounterAudio", gcObject.transform());
+    const SoundBank& bank = Sounds();
+    gc.backgroundMusic = &Sound(e, "BackgroundMusic", gcObject.transform(), bank.raceMusic);
+    gc.backgroundMusic->volume = 0.45f;
+    gc.buttonClick = &Sound(e, "ButtonClick", gcObject.transform(), bank.buttonClick);
+    gc.pickupAudio = &Sound(e, "PickupAudio", gcObject.transform(), bank.pickup);
+    gc.winAudio = &Sound(e, "WinAudio", gcObject.transform(), bank.win);
+    gc.counterAudio = &Sound(e, "CounterAudio", gcObject.transform(), CountdownClip());
 
     // The levels: the chosen one is built in full, the others stand by as empty records.
     TrackContentInputs in;
