@@ -1,4 +1,5 @@
 #include "content/scenes/GameKart.h"
+#include "content/scenes/SceneBuild.h"
 
 #include "content/models/Models.h"
 #include "control/ItemCaster.h"
@@ -21,13 +22,6 @@ Torvane::StandardKartOptions GameKartShape() {
 }
 
 namespace {
-eng::MeshRenderer& Render(eng::SceneObject& o, std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> mat) {
-    auto& r = o.AddComponent<eng::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.material = std::move(mat);
-    return r;
-}
-
 // Meshes are shared between karts of the same style.
 struct ModelCache {
     std::map<std::string, models::VehicleMeshes> vehicles;

@@ -1,4 +1,5 @@
 #include "content/scenes/TrackContent.h"
+#include "content/scenes/SceneBuild.h"
 
 #include "content/models/Models.h"
 #include "content/models/Shapes.h"
@@ -35,13 +36,6 @@ TrackPalette PaletteFor(int environment) {
 }
 
 namespace {
-
-eng::MeshRenderer& Render(eng::SceneObject& o, std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> mat) {
-    auto& r = o.AddComponent<eng::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.material = std::move(mat);
-    return r;
-}
 
 // Multiplies a mesh's vertex colours (the palette of the second environment).
 MeshData Tinted(const MeshData& md, const Color& from, const Color& to) {

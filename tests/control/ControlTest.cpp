@@ -127,6 +127,28 @@ TEST(ProjectileTest, CasterProtectionHomingAndContactRules) {
     InputManager::ResetControlState();
 }
 
+namespace {
+// A flat world with one standard kart driving towards one waypoint (and an optional wall).
+struct DriverWorld {
+    eng::Engine engine;
+    eng::HeadlessRunner run{engine};
+    BasicWaypointFollower* driver = nullptr;
+    DriverWorld(const Vec3& waypoint, bool wallAhead) {
+        engine.Install(std::make_unique<eng::PhysicsWorld>());
+        eng::Engine::CreationBatch batch(engine);
+        CreateBox(engine, "Ground", Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
+        if (wallAhead) CreateBox(engine, "Wall", Vec3(0, 1, 2.5f), Vec3(20, 3, 1));
+        eng::SceneObject& wp = engine.CreateObject("Waypoint");
+        wp.transform().SetPosition(waypoint);
+        auto& point = wp.AddComponent<BasicWaypoint>();
+        BuildStandardKart(engine, {}, [&](StandardKart& k) {
+            driver = &k.object->AddComponent<BasicWaypointFollower>();
+            driver->targetPoint = &point;
+        });
+    }
+};
+}  // namespace
+
 TEST(AiDriverTest, TargetsFollowTheAimPoint) {
     struct Case {
         Vec3 aim;  // relative to a kart facing +z
@@ -139,22 +161,9 @@ TEST(AiDriverTest, TargetsFollowTheAimPoint) {
         {Vec3(0, 0, -20), 0.5f, 0, 1},  // behind: full lock right (the sign of 0), brake 0 at rest
     };
     for (const Case& c : cases) {
-        eng::Engine engine;
-        engine.Install(std::make_unique<eng::PhysicsWorld>());
-        eng::HeadlessRunner run(engine);
-        BasicWaypointFollower* driver = nullptr;
-        {
-            eng::Engine::CreationBatch batch(engine);
-            CreateBox(engine, "Ground", Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
-            eng::SceneObject& wp = engine.CreateObject("Waypoint");
-            wp.transform().SetPosition(c.aim + Vec3(0, 0.6f, 0));
-            auto& point = wp.AddComponent<BasicWaypoint>();
-            BuildStandardKart(engine, {}, [&](StandardKart& k) {
-                driver = &k.object->AddComponent<BasicWaypointFollower>();
-                driver->targetPoint = &point;
-            });
-        }
-        run.RunFrames(1);
+        DriverWorld w(c.aim + Vec3(0, 0.6f, 0), false);
+        BasicWaypointFollower* driver = w.driver;
+        w.run.RunFrames(1);
         EXPECT_NEAR(driver->targetAccel, c.accel, 0.05f) << c.aim.x << "," << c.aim.z;
         EXPECT_NEAR(driver->targetBrake, c.brake, 0.05f);
         EXPECT_NEAR(driver->targetSteer, c.steer, 0.05f);
@@ -162,22 +171,10 @@ TEST(AiDriverTest, TargetsFollowTheAimPoint) {
 }
 
 TEST(AiDriverTest, AStuckKartBacksOutThenDrivesOn) {
-    eng::Engine engine;
-    engine.Install(std::make_unique<eng::PhysicsWorld>());
-    eng::HeadlessRunner run(engine);
-    BasicWaypointFollower* driver = nullptr;
-    {
-        eng::Engine::CreationBatch batch(engine);
-        CreateBox(engine, "Ground", Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
-        CreateBox(engine, "Wall", Vec3(0, 1, 2.5f), Vec3(20, 3, 1));  // right in front
-        eng::SceneObject& wp = engine.CreateObject("Waypoint");
-        wp.transform().SetPosition(Vec3(3, 0.6f, 40));
-        auto& point = wp.AddComponent<BasicWaypoint>();
-        BuildStandardKart(engine, {}, [&](StandardKart& k) {
-            driver = &k.object->AddComponent<BasicWaypointFollower>();
-            driver->targetPoint = &point;
-        });
-    }
+    DriverWorld w(Vec3(3, 0.6f, 40), /*wallAhead=*/true);
+    BasicWaypointFollower* driver = w.driver;
+    eng::HeadlessRunner& run = w.run;
+    eng::Engine& engine = w.engine;
     run.RunUntil([&] { return driver->reversing; }, 5);
     ASSERT_TRUE(driver->reversing);
     EXPECT_GT(engine.time().sinceLevelLoad(), 3.0f);
