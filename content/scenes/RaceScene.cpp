@@ -359,6 +359,24 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     auto& light = sun.AddComponent<eng::Light>();
     if (env != 1) light.color = Color(1.0f, 0.8f, 0.65f);
 
+    auto& settings = sun.AddComponent<eng::RenderSettings>();
+    settings.ambientColor = env != 1 ? Color(0.45f, 0.35f, 0.45f) : Color(0.42f, 0.45f, 0.52f);
+    settings.fog = true;
+    settings.fogColor = palette.fog;
+    settings.fogStart = 150;
+    settings.fogEnd = 900;
+    if (options.presentation) {
+        eng::SceneObject& sky = e.CreateObject("Sky");
+        auto skyMat = eng::Material::Create(Color(1, 1, 1), "Sky");
+        skyMat->unlit = true;
+        skyMat->doubleSided = true;
+        auto& r = sky.AddComponent<eng::MeshRenderer>();
+        r.mesh = models::SkyDome(500, palette.fog, palette.sky);
+        r.material = skyMat;
+        r.castShadows = eng::ShadowCasting::Off;
+        sky.AddComponent<FollowCamera>();
+    }
+
     eng::SceneObject& cam = e.CreateObject("Main Camera");
     auto& camera = cam.AddComponent<eng::Camera>();
     camera.backgroundColor = palette.sky;

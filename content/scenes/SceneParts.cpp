@@ -5,6 +5,7 @@
 #include "flow/GameplayController.h"
 #include "kart/F.h"
 #include "kart/Kart.h"
+#include "platform/render/Camera.h"
 
 namespace content {
 
@@ -40,6 +41,10 @@ void FinishRecorder::OnTriggerEnter(eng::Collider& other) {
 void SelfDestruct::OnFrame() {
     age_ += engine().time().frameTime();
     if (age_ >= lifeTime) engine().Destroy(object());
+}
+
+void FollowCamera::OnLateFrame() {
+    if (auto* cam = engine().FindObjectOfType<eng::Camera>()) transform().SetPosition(cam->transform().position());
 }
 
 }  // namespace content

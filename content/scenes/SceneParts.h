@@ -60,4 +60,10 @@ private:
     float age_ = 0;
 };
 
+// Keeps its object (a sky dome) centred on the scene's camera.
+class FollowCamera : public eng::Component {
+protected:
+    void OnLateFrame() override;
+};
+
 }  // namespace content

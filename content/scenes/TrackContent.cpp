@@ -28,8 +28,8 @@ TrackPalette PaletteFor(int environment) {
     if (environment != 1) {
         p.road = Color(0.26f, 0.24f, 0.3f);
         p.grass = Color(0.42f, 0.32f, 0.45f);
-        p.sky = Color(0.95f, 0.55f, 0.4f);
-        p.fog = Color(0.85f, 0.6f, 0.55f);
+        p.sky = Color(0.42f, 0.3f, 0.62f);
+        p.fog = Color(0.95f, 0.62f, 0.45f);
         p.trees = Color(0.3f, 0.25f, 0.45f);
     }
     return p;
