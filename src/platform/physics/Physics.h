@@ -76,7 +76,7 @@ struct Collision {
 class Rigidbody final : public Component {
 public:
     float mass = 1.0f;
-    float drag = 0.0f;         // linear damping per second
+    float drag = 0.0f;  // linear damping per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved by the velocity set below, not by forces
@@ -183,7 +183,13 @@ struct TerrainData {
 class TerrainCollider final : public Collider {
 public:
     std::shared_ptr<TerrainData> data;
-    // The terrain's world position (its transform's position) is its (0, 0) corner.
+    // The terrain's world position (its transform's position) is its (0, 0) corner. The terrain
+    // does not rotate or scale with its transform.
+
+    // The texture weight of `layer` in the alphamap cell under a world position (clamped to the
+    // terrain): row = floor(u (alphaRows - 1)) with u the fraction along z, column likewise
+    // along x. 0 without data or for a layer outside the map.
+    float WeightAt(const Vec3& worldPosition, int layer) const;
 };
 
 // ---------------------------------------------------------------- the world
@@ -203,8 +209,8 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit = nullptr,
                  LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
     // The closest hit between two points.
-    bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr, LayerMask mask = LayerMask::All(),
-                  QueryTriggers triggers = QueryTriggers::Ignore) const;
+    bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr,
+                  LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
 
     // Contacts between these two colliders are ignored until cleared.
     void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);

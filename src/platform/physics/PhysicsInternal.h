@@ -185,6 +185,16 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> contactKeys, nextContactKeys;
     std::vector<TriggerPair> triggerPairs, nextTriggerPairs;
     std::vector<TriggerPair> exits;
+    // Exits of colliders leaving the world; held back while a pair's callbacks run, so both sides
+    // of a pair hear its enter before anyone hears its exit.
+    struct PendingExit {
+        Collider* leaving;
+        Rigidbody* leavingBody;
+        Collider* other;
+    };
+    std::vector<PendingExit> pendingExits;
+    bool dispatching = false;
+    void FlushExits();
     void CollectPairs();
     void DispatchEvents();
     // Ends the pairs of a collider leaving the world: trigger exits now, contacts silently.

@@ -247,7 +247,7 @@ void PhysicsWorld::Impl::Place(Collider& c) {
         obj->setFriction(ci.friction());
         obj->setRestitution(ci.bounciness());
         int flags = btCollisionObject::CF_STATIC_OBJECT;
-        int group = filter::kStatic, mask = filter::kDynamic | filter::kQuery;
+        int group = filter::kStatic, mask = filter::kDynamic | filter::kTrigger | filter::kQuery;
         if (ci.trigger) {
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             group = filter::kTrigger;
@@ -259,7 +259,8 @@ void PhysicsWorld::Impl::Place(Collider& c) {
         }
         obj->setCollisionFlags(flags);
         world->addCollisionObject(obj.get(), group, mask);
-        obj->forceActivationState(ISLAND_SLEEPING);
+        // Bullet skips pairs of two sleeping objects: what a body carries stays awake.
+        obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         ci.object = std::move(obj);
         ci.placement = Placement::Own;
     }
