@@ -43,8 +43,15 @@ bool Finite(float x) {
 Collider::Impl::Impl(Collider& c) : self(c), id(++g_nextColliderId) {}
 
 bool Collider::Impl::ShapeOutdated() const {
+    return FieldsChanged() || ScaleChanged();
+}
+
+bool Collider::Impl::ScaleChanged() const {
+    return kind != ShapeKind::Terrain && Abs(self.transform().lossyScale()) != builtScale;
+}
+
+bool Collider::Impl::FieldsChanged() const {
     if (shapeDirty || trigger != self.isTrigger || (!shape && !buildFailed)) return true;
-    if (kind != ShapeKind::Terrain && Abs(self.transform().lossyScale()) != builtScale) return true;
     switch (kind) {
         case ShapeKind::Box: {
             auto& b = static_cast<const BoxCollider&>(self);

@@ -80,6 +80,9 @@ public:
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved by the velocity set below, not by forces
+    // Sweeps the body along its motion each step, so a fast one (a projectile) cannot pass
+    // through a thin wall or a single-sided mesh between two steps. Off: costs a sweep a step.
+    bool continuousDetection = false;
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);

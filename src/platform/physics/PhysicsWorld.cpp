@@ -219,6 +219,18 @@ void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& b) {
         return;
     }
     if (bi.massDirty || b.mass != bi.appliedMass) bi.UpdateMass();
+    bi.sweepThreshold = 0;
+    if (b.continuousDetection && !bi.kinematic && !bi.children.empty()) {
+        // Bullet sweeps only single convex shapes, not our compounds: the sweep is ours (see
+        // SweepFastBodies), with a sphere inside the body, once it moves more than its radius.
+        btVector3 lo, hi;
+        bi.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float r = 0.8f * std::min(half.x(), std::min(half.y(), half.z()));
+        if (!bi.sweepSphere || bi.sweepSphere->getRadius() != r)
+            bi.sweepSphere = std::make_unique<btSphereShape>(r);
+        bi.sweepThreshold = r;
+    }
     bool gravityOn = b.useGravity && !bi.kinematic;
     bi.body->setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
     bi.appliedGravity = gravityOn;
@@ -311,16 +323,16 @@ void PhysicsWorld::Impl::SyncPoses() {
     SyncTopology();
     for (Collider* c : colliders) {
         Collider::Impl& ci = *c->impl();
-        if (ci.ShapeOutdated()) {
+        uint64_t v = c->transform().poseVersion();
+        bool moved = v != ci.poseVersion;
+        if (ci.FieldsChanged() || (moved && ci.ScaleChanged())) {
             // Changed scene values (size, radius, trigger flag, scale): rebuild in place.
             Unplace(*c);
             Place(*c);
             continue;
         }
-        if (ci.placement != Placement::Own) continue;
-        uint64_t v = c->transform().poseVersion();
-        if (v == ci.poseVersion) continue;
-        ci.poseVersion = v;
+        if (ci.placement != Placement::Own || !moved) continue;
+        ci.poseVersion = SettledVersion(c->transform());
         ci.object->setWorldTransform(ci.ShapePose());
         world->updateSingleAabb(ci.object.get());
     }
@@ -333,7 +345,7 @@ void PhysicsWorld::Impl::SyncPoses() {
             btTransform pose = PoseOf(t);
             bi.body->setWorldTransform(pose);
             bi.body->setInterpolationWorldTransform(pose);
-            bi.poseVersion = t.poseVersion();
+            bi.poseVersion = SettledVersion(t);
         }
     }
     // Compound children follow their transforms relative to the body (the kart's rotator turns
@@ -341,9 +353,8 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (Collider* c : colliders) {
         Collider::Impl& ci = *c->impl();
         if (ci.placement != Placement::Compound) continue;
-        uint64_t v = c->transform().poseVersion();
-        if (v == ci.poseVersion) continue;
-        ci.poseVersion = v;
+        if (c->transform().poseVersion() == ci.poseVersion) continue;
+        ci.poseVersion = SettledVersion(c->transform());
         btCompoundShape& compound = *ci.body->impl()->compound;
         btTransform local = PoseOf(ci.body->transform()).inverse() * ci.ShapePose();
         for (int i = 0; i < compound.getNumChildShapes(); ++i)
@@ -382,13 +393,60 @@ void PhysicsWorld::Impl::Step(float dt) {
             bi.stepVel = bi.appliedGravity ? v + gravity * dt : v;
             bi.stepAngVel = w;
         }
+        bi.stepFrom = body.getWorldTransform().getOrigin();
         bi.pendingDv = bi.pendingAccel = bi.pendingDw = bi.pendingAngAccel = bi.pendingTorque =
             bi.pendingAngImpulse = Vec3(0.0f);
     }
     world->stepSimulation(dt, 0);
+    SweepFastBodies();
     WriteBack();
     CollectPairs();
     DispatchEvents();
+}
+
+namespace {
+// The first thing a fast body's sweep meets that it would collide with, moving into it.
+struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* me;
+    const PhysicsWorld::Impl* world;
+    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self,
+                  const PhysicsWorld::Impl* w)
+        : ClosestConvexResultCallback(from, to), me(self), world(w) {
+        m_collisionFilterGroup = filter::kDynamic;
+        m_collisionFilterMask = filter::kDynamic | filter::kKinematic | filter::kStatic;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (other == me || !other->hasContactResponse() || OwnerBody(other) == OwnerBody(me)) return false;
+        Collider* a = SoleCollider(me);
+        Collider* b = SoleCollider(other);
+        return !(a && b && world->IsIgnored(*a, *b));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if ((m_convexToWorld - m_convexFromWorld).dot(n) >= 0) return 1;  // moving away
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+}  // namespace
+
+void PhysicsWorld::Impl::SweepFastBodies() {
+    // A body that would have passed something stops where its sphere first meets it; the next
+    // step's contact then reports and resolves the hit.
+    for (Rigidbody* b : bodies) {
+        Rigidbody::Impl& bi = *b->impl();
+        if (bi.sweepThreshold <= 0) continue;
+        btTransform& pose = bi.body->getWorldTransform();
+        btVector3 to = pose.getOrigin();
+        if ((to - bi.stepFrom).length2() <= bi.sweepThreshold * bi.sweepThreshold) continue;
+        btTransform a(pose.getBasis(), bi.stepFrom), z(pose.getBasis(), to);
+        SweepCallback cb(bi.stepFrom, to, bi.body.get(), this);
+        world->convexSweepTest(bi.sweepSphere.get(), a, z, cb);
+        if (cb.hasHit()) pose.setOrigin(bi.stepFrom.lerp(to, cb.m_closestHitFraction));
+    }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
