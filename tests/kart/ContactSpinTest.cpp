@@ -31,20 +31,20 @@ struct Touching {
         p.otherCollider = with ? with : other;
         return p;
     }
-    void Persist(std::vector<eng::ContactPoint> points, const Vec3& relativeVelocity) {
+    // Hands the kart one contact callback with these points, as the physics world would.
+    void Dispatch(bool begin, const std::vector<eng::ContactPoint>& points, const Vec3& relativeVelocity) {
         eng::Collision c;
         c.collider = points.front().otherCollider;
         c.relativeVelocity = relativeVelocity;
         c.contacts = points;
-        eng::HookDispatch::ContactPersist(*k.kart, c);
+        if (begin) {
+            eng::HookDispatch::ContactBegin(*k.kart, c);
+        } else {
+            eng::HookDispatch::ContactPersist(*k.kart, c);
+        }
     }
-    void Begin(std::vector<eng::ContactPoint> points, const Vec3& relativeVelocity) {
-        eng::Collision c;
-        c.collider = points.front().otherCollider;
-        c.relativeVelocity = relativeVelocity;
-        c.contacts = points;
-        eng::HookDispatch::ContactBegin(*k.kart, c);
-    }
+    void Persist(const std::vector<eng::ContactPoint>& points, const Vec3& v) { Dispatch(false, points, v); }
+    void Begin(const std::vector<eng::ContactPoint>& points, const Vec3& v) { Dispatch(true, points, v); }
 };
 
 const Vec3 kFacingKart(0, 0, -1);  // a wall ahead pushes back along -z
