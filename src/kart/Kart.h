@@ -285,6 +285,15 @@ private:
         float steer = 0;
     };
 
+    // This step's contact cast of each wheel. A wheel at its rest point casts exactly the ray
+    // of its body cast, so the body cast reuses the answer instead of asking the world again.
+    struct ContactCast {
+        eng::Vec3 origin{0.0f}, dir{0.0f};
+        float length = -1;  // no cast this step
+        bool accepted = false;
+        eng::RaycastHit hit;
+    };
+
     bool HasRig() const;
     float Dt() const;
     void Accelerate(const eng::Vec3& a);
@@ -322,7 +331,7 @@ private:
     // Ground check helpers (KartGround.cpp).
     void SizeHitBuffers();
     int Cast(const eng::Vec3& origin, const eng::Vec3& dir, float length, std::vector<eng::RaycastHit>& buffer) const;
-    void CastWheelContact(KartWheel& wheel);
+    void CastWheelContact(KartWheel& wheel, ContactCast& cast);
     void CastWheelBody(int index, KartWheel& wheel, bool& firstGroundedBody, int& groundedBodies);
     void CastCorner(int index);
 
@@ -332,6 +341,7 @@ private:
     eng::Routine SpinRoutine(SpinAxis spinType, float spinAmount);
 
     std::vector<eng::RaycastHit> wheelHits_, bodyHits_, cornerHits_;
+    std::vector<ContactCast> contactCasts_;
 };
 
 const char* ToString(KartBoostType type);

@@ -42,11 +42,15 @@ bool Kart::EvaluateGroundHits(std::span<const RaycastHit> hits, RaycastHit& hit)
     return false;
 }
 
-void Kart::CastWheelContact(KartWheel& wheel) {
+void Kart::CastWheelContact(KartWheel& wheel, ContactCast& cast) {
     eng::Transform& wt = wheel.transform();
-    const int n = Cast(wt.position(), -wt.up(), wheel.suspensionDistance, wheelHits_);
-    RaycastHit hit;
-    if (n > 0 && EvaluateGroundHits(std::span(wheelHits_.data(), static_cast<size_t>(n)), hit)) {
+    cast.origin = wt.position();
+    cast.dir = -wt.up();
+    cast.length = wheel.suspensionDistance;
+    const int n = Cast(cast.origin, cast.dir, cast.length, wheelHits_);
+    RaycastHit& hit = cast.hit;
+    cast.accepted = n > 0 && EvaluateGroundHits(std::span(wheelHits_.data(), static_cast<size_t>(n)), hit);
+    if (cast.accepted) {
         wheel.grounded = true;
         wheel.localVel = wt.InverseTransformDirection(rb->velocity());
         wheel.SetContactPoint(hit.point);
@@ -63,9 +67,21 @@ void Kart::CastWheelContact(KartWheel& wheel) {
 
 void Kart::CastWheelBody(int index, KartWheel& wheel, bool& firstGroundedBody, int& groundedBodies) {
     const Vec3 origin = rotator->TransformPoint(stableWheelPoints[static_cast<size_t>(index)]);
-    const int n = Cast(origin, -upDir, wheel.suspensionDistance, bodyHits_);
+    const Vec3 dir = -upDir;
+    const ContactCast& same = contactCasts_[static_cast<size_t>(index)];
+    // Coinciding rays (to rounding) have the same answer.
+    constexpr float kSameRay = 1e-5f;
     RaycastHit hit;
-    if (n <= 0 || !EvaluateGroundHits(std::span(bodyHits_.data(), static_cast<size_t>(n)), hit)) return;
+    bool accepted;
+    if (same.length == wheel.suspensionDistance && SqrMagnitude(same.origin - origin) < kSameRay * kSameRay &&
+        SqrMagnitude(same.dir - dir) < kSameRay * kSameRay) {
+        accepted = same.accepted;
+        hit = same.hit;
+    } else {
+        const int n = Cast(origin, dir, wheel.suspensionDistance, bodyHits_);
+        accepted = n > 0 && EvaluateGroundHits(std::span(bodyHits_.data(), static_cast<size_t>(n)), hit);
+    }
+    if (!accepted) return;
     grounded = true;
     if (oneWheelCastPerFrame) {
         lastGroundedWheel = curWheelCast;
@@ -125,8 +141,10 @@ void Kart::GroundCheck() {
     const int last = oneWheelCastPerFrame ? curWheelCast + 1 : wheelCount;
 
     // Wheel contact casts: the wheels' own contact data.
+    if (contactCasts_.size() != wheels.size()) contactCasts_.resize(wheels.size());
+    for (ContactCast& c : contactCasts_) c.length = -1;
     for (int i = first; i < last; ++i)
-        if (KartWheel* w = wheels[static_cast<size_t>(i)].get()) CastWheelContact(*w);
+        if (KartWheel* w = wheels[static_cast<size_t>(i)].get()) CastWheelContact(*w, contactCasts_[static_cast<size_t>(i)]);
 
     // Body casts from the wheels' rest points decide grounded, compression and the ground factors.
     groundVel = kZero;
