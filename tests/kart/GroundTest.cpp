@@ -212,3 +212,60 @@ TEST(GroundTest, MovingPlatformCarriesTheKart) {
 
 }  // namespace
 }  // namespace kart_test
+
+namespace kart_test {
+namespace {
+
+// A flat 40 x 40 terrain at the origin whose left half (x < 20) is texture layer 0, the right half layer 1.
+eng::SceneObject& CreateTwoLayerTerrain(KartHarness& h) {
+    auto data = std::make_shared<eng::TerrainData>();
+    data->rows = data->columns = 5;
+    data->heights.assign(25, 0.0f);
+    data->size = Vec3(40, 1, 40);
+    data->alphaRows = data->alphaColumns = 4;
+    data->layers = 2;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const bool right = c >= 2;  // columns follow x
+            data->alphamap.push_back(right ? 0.0f : 1.0f);
+            data->alphamap.push_back(right ? 0.8f : 0.0f);
+        }
+    eng::SceneObject& o = h.engine().CreateObject("Terrain");
+    {
+        eng::Engine::CreationBatch batch(h.engine());
+        o.AddComponent<eng::TerrainCollider>().data = data;
+        auto& surface = o.AddComponent<Torvane::TerrainSurface>();
+        auto grass = std::make_shared<Torvane::GroundSurfacePreset>();
+        grass->friction = 0.5f;
+        grass->speed = 0.6f;
+        auto ice = std::make_shared<Torvane::GroundSurfacePreset>();
+        ice->friction = 0.2f;
+        surface.groundSurfaces = {grass, ice};
+    }
+    return o;
+}
+
+TEST(TerrainSurfaceTest, DominantLayerPicksThePreset) {
+    KartHarness h;
+    auto& terrain = CreateTwoLayerTerrain(h);
+    auto* surface = terrain.GetComponent<Torvane::TerrainSurface>();
+    ASSERT_NE(surface->terDat, nullptr);
+    EXPECT_EQ(surface->terrainAlphamap.layers, 2);
+    EXPECT_EQ(surface->GetDominantGroundSurfaceAtPoint(Vec3(5, 0, 5)), surface->groundSurfaces[0]);
+    EXPECT_EQ(surface->GetDominantGroundSurfaceAtPoint(Vec3(35, 0, 5)), surface->groundSurfaces[1]);
+    // Outside the terrain the position clamps to its edge.
+    EXPECT_EQ(surface->GetDominantGroundSurfaceAtPoint(Vec3(-50, 0, 80)), surface->groundSurfaces[0]);
+    EXPECT_FLOAT_EQ(surface->GetFriction(Vec3(35, 0, 5)), 0.2f);
+    EXPECT_FLOAT_EQ(surface->GetSpeed(Vec3(5, 0, 5)), 0.6f);
+
+    // A kart standing on the grass half takes its factors from it.
+    auto k = h.AddKart(Vec3(8, 0.7f, 20));
+    h.Steps(1);
+    ASSERT_TRUE(k.kart->grounded);
+    EXPECT_EQ(k.wheels[0]->surfaceProps, surface->groundSurfaces[0]);
+    EXPECT_FLOAT_EQ(k.kart->maxGroundFriction, 0.5f);
+    EXPECT_FLOAT_EQ(k.kart->maxGroundSpeed, 0.6f);
+}
+
+}  // namespace
+}  // namespace kart_test
