@@ -59,7 +59,7 @@ struct TrackScene {
         for (int i = 0; i < n; ++i) {
             float z = random.Range(1.0f, static_cast<float>(track.segments) - 1);
             float x = random.Range(-0.45f, 0.45f) * TrackMesh::kWidth;
-            out.push_back(TrackMesh::Centre(z) + Vec3(x, height, 0));
+            out.push_back(track.Centre(z) + Vec3(x, height, 0));
         }
         return out;
     }
@@ -105,7 +105,7 @@ void BM_RaycastLongDiagonal(benchmark::State& state) {
     auto origins = s.RoadPoints(1024, 3.0f);
     for (Vec3& o : origins) o.z = std::min(o.z, static_cast<float>(s.track.segments) - 80);
     std::vector<Vec3> dirs;
-    for (const Vec3& o : origins) dirs.push_back(TrackMesh::Centre(o.z + 70) - o);
+    for (const Vec3& o : origins) dirs.push_back(s.track.Centre(o.z + 70) - o);
     size_t i = 0;
     RaycastHit hit;
     float length = 0;
@@ -124,8 +124,7 @@ void BM_WorldStep8Bodies(benchmark::State& state) {
     std::vector<Rigidbody*> bodies;
     for (int k = 0; k < 8; ++k) {
         auto& kart = s.engine.CreateObject("kart");
-        kart.transform().SetPosition(TrackMesh::Centre(20.0f + 6.0f * k) +
-                                     Vec3(k % 2 ? 2.5f : -2.5f, 0.6f, 0));
+        kart.transform().SetPosition(s.track.Centre(20.0f + 6.0f * k) + Vec3(k % 2 ? 2.5f : -2.5f, 0.6f, 0));
         auto& body = kart.AddComponent<Rigidbody>();
         body.SetFreezeRotation(true);
         auto& rotator = s.engine.CreateObject("rotator", &kart.transform());

@@ -67,6 +67,15 @@ TEST(BodyTest, GravityCanBeSwitchedOffAndDragSlows) {
     h.Simulate(1);
     EXPECT_LT(body.velocity().x, 5.0f * 0.7f);
     EXPECT_GT(body.velocity().x, 5.0f * 0.3f);
+    // World gravity applies to bodies that use it, also when changed later.
+    body.drag = 0;
+    body.useGravity = true;
+    body.SetVelocity(Vec3(0.0f));
+    h.world.SetGravity({0, 0, 2});
+    EXPECT_EQ(h.world.gravity(), Vec3(0, 0, 2));
+    h.Simulate(1);
+    EXPECT_NEAR(body.velocity().z, 2.0f, 1e-3f);
+    EXPECT_NEAR(body.velocity().y, 0.0f, 1e-5f);
 }
 
 TEST(BodyTest, MovingTheTransformTeleportsTheBody) {

@@ -49,7 +49,7 @@ TEST(ShapeTest, RaysFindTheTrackMeshSurfaceAndWalls) {
     EXPECT_EQ(track.triangleCount(), 200u * 20u);
     RaycastHit hit;
     for (float z : {10.5f, 77.25f, 150.0f}) {
-        Vec3 c = TrackMesh::Centre(z);
+        Vec3 c = track.Centre(z);
         ASSERT_TRUE(h.world.Raycast(c + Vec3(1, 0.5f, 0), math::kDown, 1, &hit, LayerMask::Only(3))) << z;
         EXPECT_NEAR(hit.point.y, c.y, 0.05f);
         EXPECT_GT(hit.normal.y, 0.95f);
@@ -60,21 +60,20 @@ TEST(ShapeTest, RaysFindTheTrackMeshSurfaceAndWalls) {
         EXPECT_NEAR(hit.point.x, c.x - TrackMesh::kWidth / 2, 0.5f);
     }
     EXPECT_FALSE(
-        h.world.Raycast(TrackMesh::Centre(50) + Vec3(0, 0.5f, 0), math::kDown, 1, &hit, LayerMask::Only(0)));
+        h.world.Raycast(track.Centre(50) + Vec3(0, 0.5f, 0), math::kDown, 1, &hit, LayerMask::Only(0)));
 }
 
 TEST(ShapeTest, BodiesRestOnTheMeshAndReportContacts) {
     PhysicsHarness h;
     TrackMesh track(50);
     auto& o = AddTrack(h, track);
-    auto& ball = h.Sphere(TrackMesh::Centre(25) + Vec3(0, 2, 0));
+    auto& ball = h.Sphere(track.Centre(25) + Vec3(0, 2, 0));
     auto& rec = ball.AddComponent<EventRecorder>();
     h.Simulate(2);
     EXPECT_EQ(rec.begins, 1) << "rolling on the mesh stays one contact";
     EXPECT_EQ(rec.persists, static_cast<int>(h.steps() - rec.records.front().step));
     EXPECT_EQ(rec.lastBegin.collider, o.GetComponent<Collider>());
-    EXPECT_NEAR(ball.transform().position().y, TrackMesh::Centre(ball.transform().position().z).y + 0.5f,
-                0.1f);
+    EXPECT_NEAR(ball.transform().position().y, track.Centre(ball.transform().position().z).y + 0.5f, 0.1f);
 }
 
 TEST(ShapeTest, BadMeshIsReportedAndLeftOut) {

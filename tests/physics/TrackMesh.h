@@ -18,10 +18,13 @@ struct TrackMesh {
     std::vector<uint32_t> indices;
     int segments = 0;
 
-    // The road's centre line at distance z along it.
-    static Vec3 Centre(float z) { return {30.0f * std::sin(z / 40.0f), 3.0f * std::sin(z / 50.0f), z}; }
+    float bend = 30;  // sideways swing of the centre line
 
-    explicit TrackMesh(int segmentCount = 1000) : segments(segmentCount) {
+    // The road's centre line at distance z along it.
+    Vec3 Centre(float z) const { return {bend * std::sin(z / 40.0f), 3.0f * std::sin(z / 50.0f), z}; }
+
+    explicit TrackMesh(int segmentCount = 1000, float bendAmplitude = 30)
+        : segments(segmentCount), bend(bendAmplitude) {
         // Per cross-section: kAcross + 1 road vertices, then a wall top on each side.
         const int row = kAcross + 3;
         for (int s = 0; s <= segments; ++s) {

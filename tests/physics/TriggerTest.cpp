@@ -92,10 +92,17 @@ TEST(TriggerTest, LeavingTheWorldWhileInsideExitsAtOnce) {
         // At once, before any further step.
         EXPECT_EQ(s.padRec.exits, c.padHearsExit ? 1 : 0);
         EXPECT_EQ(s.ballRec.exits, c.ballHearsExit ? 1 : 0);
+        // A destroyed side's recorder is gone after this frame; watch the other.
+        bool padGoes = s.trigger.destroyRequested(), ballGoes = s.ball.destroyRequested();
         s.h.Steps(3);
-        EXPECT_EQ(s.padRec.exits, c.padHearsExit ? 1 : 0) << "exit only once";
-        EXPECT_EQ(s.ballRec.exits, c.ballHearsExit ? 1 : 0);
-        EXPECT_EQ(s.padRec.stays + s.ballRec.stays, 3 + 3) << "no stays once out";
+        if (!padGoes) {
+            EXPECT_EQ(s.padRec.exits, c.padHearsExit ? 1 : 0) << "exit only once";
+            EXPECT_EQ(s.padRec.stays, 3) << "no stays once out";
+        }
+        if (!ballGoes) {
+            EXPECT_EQ(s.ballRec.exits, c.ballHearsExit ? 1 : 0);
+            EXPECT_EQ(s.ballRec.stays, 3);
+        }
         if (!c.comeBack) continue;
         c.comeBack(s);
         s.h.Steps(1);

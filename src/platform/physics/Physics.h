@@ -65,6 +65,11 @@ struct Collision {
 // Trigger callbacks (OnTriggerEnter / Stay / Exit with the other collider) go to the components of
 // both objects and of the body that owns a child collider, like contacts. Stay fires every step.
 //
+// Bodies and colliders: a body carries the colliders on its object and below it (down to the next
+// body); a disabled body takes them out of the world. Box, sphere and capsule colliders move with
+// the body (and with their own transforms relative to it, each step); mesh and terrain colliders
+// and triggers follow their transforms. Colliders without a body are static.
+//
 // Timing: events are dispatched after each world step. Contact persist and trigger stay fire on
 // every step of a touch, the first one included (right after begin / enter). A collider that is
 // disabled, deactivated or destroyed while inside a trigger gets its exit at once (for destruction:
@@ -76,7 +81,7 @@ struct Collision {
 class Rigidbody final : public Component {
 public:
     float mass = 1.0f;
-    float drag = 0.0f;  // linear damping per second
+    float drag = 0.0f;         // linear damping per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved by the velocity set below, not by forces
@@ -212,10 +217,11 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit = nullptr,
                  LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
     // The closest hit between two points.
-    bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr,
-                  LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
+    bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr, LayerMask mask = LayerMask::All(),
+                  QueryTriggers triggers = QueryTriggers::Ignore) const;
 
-    // Contacts between these two colliders are ignored until cleared.
+    // Contacts between these two colliders are ignored until cleared (or until either leaves the
+    // world: disabled, deactivated or destroyed).
     void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);
     bool IsIgnoringCollision(const Collider& a, const Collider& b) const;
 
