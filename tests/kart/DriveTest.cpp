@@ -183,6 +183,31 @@ TEST(DriveTest, FallsFasterThanMaxFallSpeedArePushedBack) {
     EXPECT_NEAR(k.velocity().y, -50 + (20 - 10 - 9.81f) * kDt, 0.01f);
 }
 
+TEST(DriveTest, BrakeCancelsBoostAndOptionallyDrift) {
+    struct Case {
+        float brake;
+        bool cancelsDrift;
+        bool reserveLeft, driftLeft;
+    } cases[] = {
+        {0.1f, true, true, true},    // not above 0.1: nothing
+        {0.2f, false, false, true},  // empties the reserve; drift stays by default
+        {0.2f, true, false, false},  // brakeCancelsDrift ends it too
+    };
+    for (const Case& c : cases) {
+        Driving d([&](StandardKart& s) { s.kart->brakeCancelsDrift = c.cancelsDrift; });
+        d.k.body->SetVelocity(Vec3(0, 0, 15));
+        d.h.Steps(1);
+        d.k.kart->boostReserve = 1;
+        d.k.kart->drifting = true;
+        d.k.kart->driftDir = 1;
+        d.k.driver->drift = true;  // the button is held, or the frame update ends the drift
+        d.k.kart->SetBrake(c.brake);
+        d.h.Steps(1);
+        EXPECT_EQ(d.k.kart->boostReserve > 0, c.reserveLeft) << c.brake << c.cancelsDrift;
+        EXPECT_EQ(d.k.kart->driftDir != 0, c.driftLeft) << c.brake << c.cancelsDrift;
+    }
+}
+
 TEST(DriveTest, InactiveKartIgnoresItsDriver) {
     Driving d;
     d.k.kart->active = false;
