@@ -251,8 +251,12 @@ Scenario LoadScenario(const std::string& path) {
                     {"physicsRate", "frameRate", "duration", "seed", "world", "karts", "script", "record", "description"});
     Scenario s;
     s.file = path;
+    // Rates beyond a few thousand per second only turn a typo into a run that never ends.
+    constexpr double kMostPerSecond = 5000;
     if (doc.contains("physicsRate")) s.physicsRate = r.Number(doc["physicsRate"], "physicsRate", 1);
+    if (s.physicsRate > kMostPerSecond) r.Fail("physicsRate", "at most 5000 steps per second");
     if (doc.contains("frameRate")) s.frameRate = r.Number(doc["frameRate"], "frameRate", 1);
+    if (s.frameRate > kMostPerSecond) r.Fail("frameRate", "at most 5000 frames per second");
     if (!doc.contains("duration")) r.Fail("duration", "missing");
     s.duration = r.Number(doc["duration"], "duration", 0);
     if (s.duration > 3600) r.Fail("duration", "at most 3600 seconds");

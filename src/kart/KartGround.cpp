@@ -16,7 +16,10 @@ using namespace eng::math;
 
 void Kart::SizeHitBuffers() {
     // Sized once; only a changed maxWheelCastHits resizes them, never a physics step by itself.
-    const size_t n = static_cast<size_t>(std::max(0, maxWheelCastHits));
+    // A cast never needs more hits than a scene has colliders stacked under a wheel; the cap
+    // keeps a mistyped setting from asking for gigabytes.
+    constexpr int kMostHits = 256;
+    const size_t n = static_cast<size_t>(std::clamp(maxWheelCastHits, 0, kMostHits));
     if (wheelHits_.size() != n) {
         wheelHits_.assign(n, RaycastHit{});
         bodyHits_.assign(n, RaycastHit{});
