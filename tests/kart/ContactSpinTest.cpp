@@ -82,6 +82,37 @@ TEST(WallTest, OnlyTheFirstAcceptedPointOfACallbackCounts) {
     EXPECT_NEAR(t.k.velocity().z - vz, -vz * (5 + 0.5f) * KartHarness::kStep, 0.05f);
 }
 
+TEST(WallTest, SettingsChooseWhatAWallContactCancelsAndWhichUpCounts) {
+    const float tilt = 70 * eng::math::kDeg2Rad;
+    struct Case {
+        const char* what;
+        bool cancelsDrift, cancelsBoost, localUp, pitched;
+        Vec3 normal;
+        bool driftLeft, boostLeft;
+    } cases[] = {
+        {"defaults", true, false, true, false, kFacingKart, false, true},
+        {"keeps the drift", false, false, true, false, kFacingKart, true, true},
+        {"empties the reserve", true, true, true, false, kFacingKart, false, false},
+        // Pitched 70 degrees, the kart sees a floor-like face as steep: a wall by its own up only.
+        {"floor, kart's up", true, false, true, true, Vec3(0, 1, 0), false, true},
+        {"floor, world up", true, false, false, true, Vec3(0, 1, 0), true, true},
+    };
+    for (const Case& c : cases) {
+        Touching t([&](StandardKart& s) {
+            s.kart->wallCollisionCancelsDrift = c.cancelsDrift;
+            s.kart->wallCollisionCancelsBoost = c.cancelsBoost;
+            s.kart->localUpWallDotComparison = c.localUp;
+        });
+        if (c.pitched) t.k.kart->upDir = Vec3(0, std::cos(tilt), -std::sin(tilt));
+        t.k.kart->drifting = true;
+        t.k.kart->driftDir = 1;
+        t.k.kart->boostReserve = 1;
+        t.Persist({t.Point(Vec3(0.3f, 0, 0.4f), c.normal)}, Vec3(0, 0, -20));
+        EXPECT_EQ(t.k.kart->drifting, c.driftLeft) << c.what;
+        EXPECT_EQ(t.k.kart->boostReserve > 0, c.boostLeft) << c.what;
+    }
+}
+
 TEST(WallTest, KartAndProjectileContactsAreNotWalls) {
     Touching t;
     auto other = t.h.AddKart(Vec3(0, 0.7f, 5));

@@ -210,6 +210,23 @@ TEST(GroundTest, MovingPlatformCarriesTheKart) {
     EXPECT_NEAR(k.velocity().z, 3.0f, 0.3f);
 }
 
+TEST(GroundTest, RotatingPlatformTurnsTheKart) {
+    KartHarness h;
+    auto& platform = h.CreateBox(Vec3(0, -0.5f, 0), Vec3(60, 1, 60));
+    auto& body = platform.AddComponent<eng::Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    h.Steps(1);
+    body.SetAngularVelocity(Vec3(0, 0.5f, 0));  // radians per second
+    auto k = h.AddKart();  // at the centre, so the platform turns under it
+    h.Steps(1);
+    const float before = std::atan2(k.forward().x, k.forward().z);
+    h.Simulate(1);
+    const float turned = std::atan2(k.forward().x, k.forward().z) - before;
+    EXPECT_NEAR(k.kart->groundAngVel.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(turned, 0.5f, 0.03f);
+}
+
 }  // namespace
 }  // namespace kart_test
 
