@@ -118,9 +118,16 @@ void BM_RaycastLongDiagonal(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastLongDiagonal);
 
-// One world step with eight kart-like bodies (rotation frozen, box on a child) on the track.
+// One world step with eight kart-like bodies (rotation frozen, box on a child) on the track, and
+// as many static trigger boxes (item boxes, pads) spread along it as the argument says.
 void BM_WorldStep8Bodies(benchmark::State& state) {
     TrackScene s;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto& box = s.engine.CreateObject("item box");
+        box.transform().SetPosition(s.track.Centre(100.0f + 1.7f * i) + Vec3(0, 1, 0));
+        auto& c = box.AddComponent<BoxCollider>();
+        c.isTrigger = true;
+    }
     std::vector<Rigidbody*> bodies;
     for (int k = 0; k < 8; ++k) {
         auto& kart = s.engine.CreateObject("kart");
@@ -141,7 +148,7 @@ void BM_WorldStep8Bodies(benchmark::State& state) {
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
                                                   benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WorldStep8Bodies);
+BENCHMARK(BM_WorldStep8Bodies)->Arg(0)->Arg(500);
 
 }  // namespace
 

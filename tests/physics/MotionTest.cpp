@@ -145,3 +145,28 @@ TEST(MotionTest, SwitchingToKinematicKeepsTheMotion) {
     EXPECT_NEAR(body.velocity().x, 3.0f, 1e-3f);
     EXPECT_LT(body.velocity().y, -9.0f);
 }
+
+TEST(MotionTest, ACollidersNewParentDecidesWhichBodyCarriesIt) {
+    PhysicsHarness h;
+    auto& a = h.Sphere({0, 0, 0});
+    auto& b = h.Sphere({10, 0, 0});
+    for (SceneObject* o : {&a, &b}) PhysicsHarness::Body(*o).useGravity = false;
+    PhysicsHarness::Body(b).SetVelocity({0, 0, 5});
+    auto& plate = h.StaticBox("plate", {0, 3, 0}, {1, 0.2f, 1});
+    h.Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(h.world.Raycast({0, 10, 0}, math::kDown, 20, &hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    plate.transform().SetParent(&b.transform(), false);  // now 3 m above b, carried by it
+    h.Simulate(1);
+    Vec3 above = b.transform().position() + Vec3(0, 10, 0);
+    ASSERT_TRUE(h.world.Raycast(above, math::kDown, 20, &hit));
+    EXPECT_EQ(hit.collider, plate.GetComponent<Collider>());
+    EXPECT_EQ(hit.rigidbody, &PhysicsHarness::Body(b));
+    EXPECT_NEAR(hit.point.y, 3.1f, 1e-3f);
+    plate.transform().SetParent(nullptr);  // static again, where it was left
+    h.Simulate(1);
+    ASSERT_TRUE(h.world.Raycast(above, math::kDown, 20, &hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(h.world.Raycast(b.transform().position() + Vec3(0, 10, 0), math::kDown, 8));
+}

@@ -218,6 +218,11 @@ inline uint64_t PairKey(const Collider& a, const Collider& b) {
 
 // The collider behind a collision object (and a compound child index, or -1).
 Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+
+// PhysicsFilters.cpp: the broadphase filter of a world, and Bullet's process-wide shape callbacks
+// (material mixing, ignored pairs inside compounds), which find their world through the colliders.
+std::unique_ptr<btOverlapFilterCallback> MakeOverlapFilter(const PhysicsWorld::Impl& world);
+void InstallShapeCallbacks();
 // The collider behind a shape (own shapes and compound children carry it as user pointer).
 inline Collider* ColliderOfShape(const btCollisionShape* shape) {
     return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;
