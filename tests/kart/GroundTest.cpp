@@ -194,13 +194,18 @@ TEST(GroundTest, ColliderFrictionFallsBackToOneWithoutMaterial) {
     EXPECT_NE(none.props, nullptr);  // GetSpeed does
 }
 
-TEST(GroundTest, MovingPlatformCarriesTheKart) {
-    KartHarness h;
-    auto& platform = h.CreateBox(Vec3(0, -0.5f, 0), Vec3(300, 1, 300));
-    auto& body = platform.AddComponent<eng::Rigidbody>();
+// A kinematic floor, top at y = 0, ready to be given a motion.
+eng::Rigidbody& CreatePlatform(KartHarness& h, float size) {
+    auto& body = h.CreateBox(Vec3(0, -0.5f, 0), Vec3(size, 1, size)).AddComponent<eng::Rigidbody>();
     body.isKinematic = true;
     body.useGravity = false;
     h.Steps(1);
+    return body;
+}
+
+TEST(GroundTest, MovingPlatformCarriesTheKart) {
+    KartHarness h;
+    eng::Rigidbody& body = CreatePlatform(h, 300);
     body.SetVelocity(Vec3(0, 0, 3));
     auto k = h.AddKart();
     h.Simulate(5);
@@ -212,11 +217,7 @@ TEST(GroundTest, MovingPlatformCarriesTheKart) {
 
 TEST(GroundTest, RotatingPlatformTurnsTheKart) {
     KartHarness h;
-    auto& platform = h.CreateBox(Vec3(0, -0.5f, 0), Vec3(60, 1, 60));
-    auto& body = platform.AddComponent<eng::Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
-    h.Steps(1);
+    eng::Rigidbody& body = CreatePlatform(h, 60);
     body.SetAngularVelocity(Vec3(0, 0.5f, 0));  // radians per second
     auto k = h.AddKart();  // at the centre, so the platform turns under it
     h.Steps(1);
