@@ -76,27 +76,34 @@ class Trace {
 public:
     Trace(const Scenario& s, eng::Engine& e, std::ostream& out) : s_(s), engine_(e), out_(out) {}
 
+    // Inside a physics step (kart step, contacts, triggers) the step being run is the next one;
+    // its records and events carry its number and its end time. Frame events carry the last step.
+    uint64_t Step() const {
+        const eng::Time& time = engine_.time();
+        return time.physicsStepCount() + (time.inPhysicsStep() && !recording_ ? 1 : 0);
+    }
+    double Time() const {
+        const eng::Time& time = engine_.time();
+        const double t = time.inPhysicsStep() ? static_cast<double>(Step()) * time.physicsStep() : time.time();
+        return std::round(t * 1e6) / 1e6;  // so the trace reads 0.02, 0.04, ...
+    }
     Json Header(const KartRun& k) const {
         Json j;
         j["t"] = Time();
-        j["step"] = engine_.time().physicsStepCount();
+        j["step"] = Step();
         j["kart"] = k.name;
         return j;
-    }
-    double Time() const {
-        // Physics-step resolution, rounded so the trace reads 0.02, 0.04, ...
-        const double t = engine_.time().inPhysicsStep()
-                             ? static_cast<double>(engine_.time().physicsStepCount()) * engine_.time().physicsStep()
-                             : engine_.time().time();
-        return std::round(t * 1e6) / 1e6;
     }
     Json Value(const KartRun& k, const std::string& field) const {
         if (field == "position") return Torvane::ToJson(k.parts.body->position());
         if (field == "velocity") return Torvane::ToJson(k.parts.body->velocity());
         return Torvane::FindKartField(field)->write(*k.parts.kart);
     }
+    // Records are written by a routine after the step is counted.
     void Record(const KartRun& k) {
+        recording_ = true;
         Json j = Header(k);
+        recording_ = false;
         for (const std::string& f : s_.recordFields) j[f] = Value(k, f);
         out_ << j.dump() << '\n';
     }
@@ -133,6 +140,7 @@ private:
     const Scenario& s_;
     eng::Engine& engine_;
     std::ostream& out_;
+    bool recording_ = false;
 };
 
 // Writes a record line after every `every`-th physics step (after its contact callbacks).
