@@ -60,6 +60,36 @@ TEST(DriftTest, DriftTakesItsDirectionAfterTheHopAndSwingsOut) {
     EXPECT_EQ(*r.k.jumps, 1);  // holding the button does not hop again
 }
 
+TEST(DriftTest, HopPushesForItsDurationAndEndsOnLanding) {
+    KartHarness h;
+    h.CreateFloor();
+    auto k = h.AddKart();
+    h.Settle(1);
+    k.driver->drift = true;
+    h.Steps(1);
+    ASSERT_TRUE(k.kart->jumped);
+    EXPECT_FALSE(k.kart->leftGroundJump);
+    // jumpTime counts down one step at a time; the push (jumpForce x jumpTime) fades with it.
+    float previousVy = k.velocity().y;
+    for (int i = 1; i <= 5; ++i) {
+        h.Steps(1);
+        EXPECT_NEAR(k.kart->jumpTime, std::max(0.0f, 0.1f - 0.02f * static_cast<float>(i)), 1e-5f) << i;
+        if (i < 4) {
+            EXPECT_GT(k.velocity().y, previousVy) << i;
+        }
+        previousVy = k.velocity().y;
+    }
+    h.Simulate(1);
+    EXPECT_FALSE(k.kart->jumped);  // grounded with jumpTime 0 clears it
+    EXPECT_EQ(*k.jumps, 1);
+    // A new press hops again.
+    k.driver->drift = false;
+    h.Steps(1);
+    k.driver->drift = true;
+    h.Steps(1);
+    EXPECT_EQ(*k.jumps, 2);
+}
+
 TEST(DriftTest, CentredStickGivesADriftWithoutDirection) {
     Rolling r;
     r.k.driver->drift = true;
