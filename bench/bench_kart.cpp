@@ -34,7 +34,8 @@ public:
 
 protected:
     void OnPhysicsStep() override {
-        clock->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - clock->start).count();
+        clock->seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - clock->start).count();
     }
 };
 
@@ -46,7 +47,8 @@ void CreateWavyMesh(eng::Engine& engine) {
     auto& mesh = o.AddComponent<eng::MeshCollider>();
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
-            const float x = static_cast<float>(i) * cell - size / 2, z = static_cast<float>(j) * cell - size / 2;
+            const float x = static_cast<float>(i) * cell - size / 2,
+                        z = static_cast<float>(j) * cell - size / 2;
             mesh.vertices.emplace_back(x, 0.3f * std::sin(x * 0.2f) * std::cos(z * 0.15f), z);
         }
     for (int j = 0; j < n; ++j)
@@ -87,8 +89,12 @@ void KartStep(benchmark::State& state, bool onMesh) {
     state.counters["us_per_kart_step"] = clock.seconds * 1e6 / static_cast<double>(steps);
 }
 
-void BM_KartStepFlat(benchmark::State& state) { KartStep(state, false); }
-void BM_KartStepMesh(benchmark::State& state) { KartStep(state, true); }
+void BM_KartStepFlat(benchmark::State& state) {
+    KartStep(state, false);
+}
+void BM_KartStepMesh(benchmark::State& state) {
+    KartStep(state, true);
+}
 
 BENCHMARK(BM_KartStepFlat)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KartStepMesh)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);

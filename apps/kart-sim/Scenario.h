@@ -3,8 +3,8 @@
 // The whole file is read and checked before anything is simulated.
 #include <memory>
 #include <optional>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +36,7 @@ struct KartSpec {
     eng::Vec3 position{0.0f};
     float yaw = 0;
     eng::Json set = eng::Json::object();  // checked Kart fields, applied before creation
-    Torvane::KartPresetSet presets;      // loaded before `set`
+    Torvane::KartPresetSet presets;       // loaded before `set`
 };
 
 struct Call {

@@ -49,8 +49,11 @@ private:
         if (e.boost) boost = *e.boost;
         if (!e.set.empty()) Torvane::ReadFields(Torvane::KartFields(), e.set, k);
         switch (e.call.op) {
-            case Call::Op::None: break;
-            case Call::Op::SpinOut: k.SpinOut(e.call.axis, e.call.count); break;
+            case Call::Op::None:
+                break;
+            case Call::Op::SpinOut:
+                k.SpinOut(e.call.axis, e.call.count);
+                break;
             case Call::Op::AddBoost:
                 if (e.call.argCount == 2) {
                     k.AddBoost(e.call.amount, e.call.push);
@@ -58,9 +61,15 @@ private:
                     k.AddBoost(e.call.amount);
                 }
                 break;
-            case Call::Op::CancelDrift: k.CancelDrift(); break;
-            case Call::Op::EmptyBoostReserve: k.EmptyBoostReserve(); break;
-            case Call::Op::EndDriftBoost: k.EndDriftBoost(); break;
+            case Call::Op::CancelDrift:
+                k.CancelDrift();
+                break;
+            case Call::Op::EmptyBoostReserve:
+                k.EmptyBoostReserve();
+                break;
+            case Call::Op::EndDriftBoost:
+                k.EndDriftBoost();
+                break;
         }
     }
     size_t next_ = 0;
@@ -84,7 +93,8 @@ public:
     }
     double Time() const {
         const eng::Time& time = engine_.time();
-        const double t = time.inPhysicsStep() ? static_cast<double>(Step()) * time.physicsStep() : time.time();
+        const double t =
+            time.inPhysicsStep() ? static_cast<double>(Step()) * time.physicsStep() : time.time();
         return std::round(t * 1e6) / 1e6;  // so the trace reads 0.02, 0.04, ...
     }
     Json Header(const KartRun& k) const {
@@ -134,7 +144,7 @@ public:
         out_ << Json{{"summary", summary}}.dump() << '\n';
     }
     static constexpr const char* kEvents[] = {"jumpEvent",      "landEvent",      "boostStartEvent",
-                                             "boostFailEvent", "collisionEvent", "spinOutEvent"};
+                                              "boostFailEvent", "collisionEvent", "spinOutEvent"};
 
 private:
     const Scenario& s_;
@@ -173,7 +183,8 @@ void BuildBox(eng::Engine& engine, const BoxSpec& b, size_t index) {
     col->material = b.material;
     if (b.wall) o.AddComponent<Torvane::Wall>();
     if (b.surface) o.AddComponent<Torvane::GroundSurface>().props = b.surface;
-    if (!b.boostPad.is_null()) Torvane::ReadFields(BoostPadFields(), b.boostPad, o.AddComponent<Torvane::BoostPad>());
+    if (!b.boostPad.is_null())
+        Torvane::ReadFields(BoostPadFields(), b.boostPad, o.AddComponent<Torvane::BoostPad>());
     if (!b.hazard.is_null()) Torvane::ReadFields(HazardFields(), b.hazard, o.AddComponent<Torvane::Hazard>());
     if (b.kinematic) {
         auto& body = o.AddComponent<eng::Rigidbody>();

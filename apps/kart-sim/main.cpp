@@ -1,7 +1,6 @@
 // kart-sim: headless kart simulation tool.
 //   kart-sim scenario FILE.json   scripted kart physics run, JSON-lines trace on stdout
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "Scenario.h"
@@ -10,7 +9,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Headless kart simulation tool"};
     app.require_subcommand(1);
     std::string file;
-    auto* scenario = app.add_subcommand("scenario", "Run a scripted kart scenario and print its trace (JSON lines)");
+    auto* scenario =
+        app.add_subcommand("scenario", "Run a scripted kart scenario and print its trace (JSON lines)");
     scenario->add_option("FILE", file, "Scenario file (JSON)")->required();
     CLI11_PARSE(app, argc, argv);
 

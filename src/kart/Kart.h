@@ -44,7 +44,8 @@ public:
     float maxRotationRate = 0.3f;
     float visualRotationRate = 0.1f;
     float airFlattenRate = 0.01f;
-    eng::Vec3 forwardDir{0.0f}, upDir{0.0f}, rightDir{0.0f};  // the rotator's axes this step
+    // The rotator's axes, refreshed at the start of each physics step.
+    eng::Vec3 forwardDir{0.0f}, upDir{0.0f}, rightDir{0.0f};
     float frontLength = 1;  // visual pitch offset arm, nose down
     float backLength = 1;   // nose up
     float sideWidth = 1;    // visual roll offset width
@@ -308,17 +309,17 @@ private:
     void AlignToGround();
     DriveTarget UpdateBurnoutAndTargets(const DriveInput& in);
     void UpdateTurnSpeed(float steer);
-    void UpdateVisualSteer();      // KartVisual.cpp
+    void UpdateVisualSteer();  // KartVisual.cpp
     void ApplySidewaysForce();
     void ApplyGroundedForces(float targetSpeed, bool wasGrounded);
-    void ApplySuspension();        // KartGround.cpp
-    void ApplyGroundStick();       // KartGround.cpp
+    void ApplySuspension();   // KartGround.cpp
+    void ApplyGroundStick();  // KartGround.cpp
     void ApplyDriveForce(float targetSpeed);
     void ApplyHoverForce();
     void FlattenInAir();
-    void UpdateBoost();            // KartDriftBoost.cpp
-    void UpdateVisualTargets();    // KartVisual.cpp
-    void UpdatePoseAndYaw();       // KartVisual.cpp
+    void UpdateBoost();          // KartDriftBoost.cpp
+    void UpdateVisualTargets();  // KartVisual.cpp
+    void UpdatePoseAndYaw();     // KartVisual.cpp
     void LimitFallSpeed();
     void ApplyHopForce();
 
@@ -330,7 +331,8 @@ private:
 
     // Ground check helpers (KartGround.cpp).
     void SizeHitBuffers();
-    int Cast(const eng::Vec3& origin, const eng::Vec3& dir, float length, std::vector<eng::RaycastHit>& buffer) const;
+    int Cast(const eng::Vec3& origin, const eng::Vec3& dir, float length,
+             std::vector<eng::RaycastHit>& buffer) const;
     void CastWheelContact(KartWheel& wheel, ContactCast& cast);
     void CastWheelBody(int index, KartWheel& wheel, bool& firstGroundedBody, int& groundedBodies);
     void CastCorner(int index);

@@ -60,7 +60,8 @@ void Kart::CastWheelContact(KartWheel& wheel, ContactCast& cast) {
         wheel.contactNormal = hit.normal;
         wheel.contactTr = hit.transform;
         wheel.contactDistance = hit.distance;
-        if (hit.rigidbody) wheel.localVel -= wt.InverseTransformDirection(hit.rigidbody->GetPointVelocity(wt.position()));
+        if (hit.rigidbody)
+            wheel.localVel -= wt.InverseTransformDirection(hit.rigidbody->GetPointVelocity(wt.position()));
         wheel.SetSurface(hit.collider->GetComponent<GroundSurface>());
     } else {
         wheel.grounded = false;
@@ -129,9 +130,12 @@ void Kart::GroundCheck() {
     // Corner points: front right, front left, rear left, rear right.
     if (cornerCastPoints.size() != 4) cornerCastPoints.assign(4, kZero);
     const float hx = cornerCastSize.x * 0.5f, hz = cornerCastSize.z * 0.5f;
-    const Vec3 corners[4] = {{hx, cornerCastSize.y, hz}, {-hx, cornerCastSize.y, hz},
-                             {-hx, cornerCastSize.y, -hz}, {hx, cornerCastSize.y, -hz}};
-    for (int k = 0; k < 4; ++k) cornerCastPoints[static_cast<size_t>(k)] = rotator->TransformPoint(cornerCastOffset + corners[k]);
+    const Vec3 corners[4] = {{hx, cornerCastSize.y, hz},
+                             {-hx, cornerCastSize.y, hz},
+                             {-hx, cornerCastSize.y, -hz},
+                             {hx, cornerCastSize.y, -hz}};
+    for (int k = 0; k < 4; ++k)
+        cornerCastPoints[static_cast<size_t>(k)] = rotator->TransformPoint(cornerCastOffset + corners[k]);
 
     // Clear flags; one-cast modes keep them until the cast that found ground misses.
     if (!oneWheelCastPerFrame || curWheelCast == lastGroundedWheel) grounded = false;
@@ -147,7 +151,8 @@ void Kart::GroundCheck() {
     if (contactCasts_.size() != wheels.size()) contactCasts_.resize(wheels.size());
     for (ContactCast& c : contactCasts_) c.length = -1;
     for (int i = first; i < last; ++i)
-        if (KartWheel* w = wheels[static_cast<size_t>(i)].get()) CastWheelContact(*w, contactCasts_[static_cast<size_t>(i)]);
+        if (KartWheel* w = wheels[static_cast<size_t>(i)].get())
+            CastWheelContact(*w, contactCasts_[static_cast<size_t>(i)]);
 
     // Body casts from the wheels' rest points decide grounded, compression and the ground factors.
     groundVel = kZero;
@@ -155,7 +160,8 @@ void Kart::GroundCheck() {
     bool firstGroundedBody = true;
     int groundedBodies = 0;
     for (int i = first; i < last; ++i)
-        if (KartWheel* w = wheels[static_cast<size_t>(i)].get()) CastWheelBody(i, *w, firstGroundedBody, groundedBodies);
+        if (KartWheel* w = wheels[static_cast<size_t>(i)].get())
+            CastWheelBody(i, *w, firstGroundedBody, groundedBodies);
     if (oneWheelCastPerFrame) curWheelCast = (curWheelCast + 1) % wheelCount;
 
     // Moving ground.
@@ -198,7 +204,8 @@ std::shared_ptr<GroundSurfacePreset> Kart::GetWheelSurface(bool onlySliding) con
 
 void Kart::ApplySuspension() {
     const float d = Clamp(localVel.y, springDampVelMin, springDampVelMax * (jumpTime == 0 ? 1.0f : 0.0f));
-    Accelerate(groundNormal * springForce * (1 - compression * Clamp01(compressionSpringFactor) - d * springDampening));
+    Accelerate(groundNormal * springForce *
+               (1 - compression * Clamp01(compressionSpringFactor) - d * springDampening));
 }
 
 void Kart::ApplyGroundStick() {

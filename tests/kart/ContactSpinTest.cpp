@@ -24,7 +24,8 @@ struct Touching {
         k.body->SetVelocity(Vec3(0, 0, 10));
         h.Steps(1);
     }
-    eng::ContactPoint Point(const Vec3& localOffset, const Vec3& normal, eng::Collider* with = nullptr) const {
+    eng::ContactPoint Point(const Vec3& localOffset, const Vec3& normal,
+                            eng::Collider* with = nullptr) const {
         eng::ContactPoint p;
         p.point = k.rotator->TransformPoint(localOffset);
         p.normal = normal;
@@ -177,7 +178,8 @@ TEST(WallTest, KartsHittingEachOtherBothReport) {
     h.CreateFloor();
     // A wall test that accepts nothing: the hits come from the kart rule alone.
     auto noWalls = [](StandardKart& s) {
-        s.kart->wallCollisionProps = WallDetectProps(WallCollision::CollisionType::Layer, 0.5f, eng::LayerMask::None(), "");
+        s.kart->wallCollisionProps =
+            WallDetectProps(WallCollision::CollisionType::Layer, 0.5f, eng::LayerMask::None(), "");
     };
     auto a = h.AddKart(Vec3(0, 0.7f, -8), 0, noWalls);
     auto b = h.AddKart(Vec3(0, 0.7f, 8), 180, noWalls);

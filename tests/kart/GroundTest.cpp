@@ -219,7 +219,7 @@ TEST(GroundTest, RotatingPlatformTurnsTheKart) {
     KartHarness h;
     eng::Rigidbody& body = CreatePlatform(h, 60);
     body.SetAngularVelocity(Vec3(0, 0.5f, 0));  // radians per second
-    auto k = h.AddKart();  // at the centre, so the platform turns under it
+    auto k = h.AddKart();                       // at the centre, so the platform turns under it
     h.Steps(1);
     const float before = std::atan2(k.forward().x, k.forward().z);
     h.Simulate(1);

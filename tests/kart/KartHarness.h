@@ -66,16 +66,19 @@ public:
                 const Vec3 c((static_cast<float>(i) + 0.5f) * tile - size * 0.5f, top - 0.5f,
                              (static_cast<float>(j) + 0.5f) * tile - size * 0.5f);
                 eng::SceneObject& o = Torvane::CreateBox(engine_, "Floor", c, Vec3(tile, 1, tile));
-                if (!centre || eng::math::Magnitude(c) < eng::math::Magnitude(centre->transform().position())) centre = &o;
+                if (!centre || eng::math::Magnitude(c) < eng::math::Magnitude(centre->transform().position()))
+                    centre = &o;
             }
         return *centre;  // the tile under the origin
     }
-    eng::SceneObject& CreateBox(const Vec3& center, const Vec3& size, const Vec3& rotation = Vec3(0.0f), int layer = 0) {
+    eng::SceneObject& CreateBox(const Vec3& center, const Vec3& size, const Vec3& rotation = Vec3(0.0f),
+                                int layer = 0) {
         return Torvane::CreateBox(engine_, "Box", center, size, rotation, layer);
     }
     // A wall across the z axis, its near face at z = `nearZ`.
     eng::SceneObject& CreateWallAcrossZ(float nearZ, float width = 40, float height = 3) {
-        return Torvane::CreateBox(engine_, "Wall", Vec3(0, height * 0.5f, nearZ + 0.5f), Vec3(width, height, 1));
+        return Torvane::CreateBox(engine_, "Wall", Vec3(0, height * 0.5f, nearZ + 0.5f),
+                                  Vec3(width, height, 1));
     }
     // A ramp rising along +z at `degrees`, starting at z = `startZ` on a floor at y = 0.
     eng::SceneObject& CreateRamp(float startZ, float degrees, float length = 20, float width = 20) {
@@ -84,8 +87,8 @@ public:
         // Centre of the slab so that its top surface starts at (0, 0, startZ).
         const Vec3 alongTop(0, std::sin(a) * length * 0.5f, std::cos(a) * length * 0.5f);
         const Vec3 down(0, -std::cos(a) * thickness * 0.5f, std::sin(a) * thickness * 0.5f);
-        return Torvane::CreateBox(engine_, "Ramp", Vec3(0, 0, startZ) + alongTop + down, Vec3(width, thickness, length),
-                                  Vec3(-degrees, 0, 0));
+        return Torvane::CreateBox(engine_, "Ramp", Vec3(0, 0, startZ) + alongTop + down,
+                                  Vec3(width, thickness, length), Vec3(-degrees, 0, 0));
     }
 
     // The kart rests at y = 0.64 on a floor at 0 (suspension extended to about 0.64).

@@ -26,7 +26,8 @@ TEST(WheelTest, VisibleWheelsSitOnTheGroundAndSpinWithTheKart) {
     h.Simulate(0.5f);
     for (KartWheel* w : k.wheels) {
         // v / (2 pi r) x 100 pi: 50 v / r degrees per second, mirrored on the left.
-        EXPECT_NEAR(w->rotationRate, 50 * w->localVel.z / w->radius * static_cast<float>(w->flippedSideFactor), 1.0f);
+        EXPECT_NEAR(w->rotationRate,
+                    50 * w->localVel.z / w->radius * static_cast<float>(w->flippedSideFactor), 1.0f);
         EXPECT_GE(w->rotAngle, 0.0f);
         EXPECT_LT(w->rotAngle, 360.0f);
     }

@@ -2,7 +2,6 @@
 // JSON documents for data files (tuning presets, scenarios, level layouts). Game code reaches the
 // JSON library only through this header, as it reaches glm through Math.h.
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <string>
 
