@@ -23,7 +23,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::ios::sync_with_stdio(false);
-        kartsim::RunScenario(s, std::cout);
+        try {
+            kartsim::RunScenario(s, std::cout);
+        } catch (const std::exception& e) {
+            std::cout.flush();
+            std::cerr << file << ": the run failed: " << e.what() << '\n';
+            return 1;
+        }
         std::cout.flush();
     }
     return 0;

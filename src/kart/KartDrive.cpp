@@ -86,8 +86,8 @@ Kart::DriveTarget Kart::UpdateBurnoutAndTargets(const DriveInput& in) {
     const float base = Lerp(maxSteer, minSteer, std::fabs(lvz) / std::max(steerSpeedLimit, 0.01f));
     if (drifting && driftDir != 0) {
         // Always into the drift; the stick only widens or tightens the turn.
-        out.steer =
-            base * Lerp(minDriftAngle, maxDriftAngle, std::fabs((steerInput + driftDir) * 0.5f)) * driftDir;
+        const float dir = static_cast<float>(driftDir);
+        out.steer = base * Lerp(minDriftAngle, maxDriftAngle, std::fabs((steerInput + dir) * 0.5f)) * dir;
     } else {
         out.steer = base * steerInput;
         if (grounded) {

@@ -34,9 +34,9 @@ void Kart::UpdateVisualTargets() {
     bool angled = false;
     float a = 0;
     if (drifting && driftDir != 0) {
-        a = visualDriftFactor *
-            Lerp(minDriftAngle, maxDriftAngle, std::fabs((steerInput + driftDir) * 0.5f)) *
-            static_cast<float>(driftDir);
+        const float dir = static_cast<float>(driftDir);
+        a = visualDriftFactor * Lerp(minDriftAngle, maxDriftAngle, std::fabs((steerInput + dir) * 0.5f)) *
+            dir;
         angled = true;
     } else if (!grounded && canDrift && driftButton && lvz >= minDriftSpeed) {
         // The drift is about to start on landing.
