@@ -18,7 +18,7 @@
 
 namespace kartsim {
 
-struct BoxSpec {
+struct BoxSetup {
     eng::Vec3 center{0.0f}, size{1.0f}, rotation{0.0f};
     int layer = 0;
     bool wall = false;
@@ -31,7 +31,7 @@ struct BoxSpec {
     std::shared_ptr<eng::PhysicsMaterial> material;
 };
 
-struct KartSpec {
+struct KartSetup {
     std::string name;
     eng::Vec3 position{0.0f};
     float yaw = 0;
@@ -60,8 +60,8 @@ struct Scenario {
     std::string file;
     double physicsRate = 50, frameRate = 60, duration = 0;
     uint64_t seed = 1;
-    std::vector<BoxSpec> world;
-    std::vector<KartSpec> karts;
+    std::vector<BoxSetup> world;
+    std::vector<KartSetup> karts;
     std::vector<ScriptEntry> script;  // sorted by time, file order kept for equal times
     std::vector<std::string> recordFields;
     int recordEvery = 1;

@@ -102,11 +102,11 @@ private:
     std::string file_;
 };
 
-BoxSpec ReadBox(const Reader& r, const Json& j, const std::string& path) {
+BoxSetup ReadBox(const Reader& r, const Json& j, const std::string& path) {
     r.RequireObject(
         j, path,
         {"box", "layer", "wall", "surface", "trigger", "boostPad", "hazard", "kinematic", "material"});
-    BoxSpec b;
+    BoxSetup b;
     if (!j.contains("box")) r.Fail(Reader::Join(path, "box"), "missing");
     const std::string bp = Reader::Join(path, "box");
     const Json& box = j["box"];
@@ -161,9 +161,9 @@ std::string ResolveNear(const std::string& scenarioFile, const std::string& path
     return (fs::path(scenarioFile).parent_path() / p).lexically_normal().string();
 }
 
-KartSpec ReadKart(const Reader& r, const Json& j, const std::string& path, const std::string& file) {
+KartSetup ReadKart(const Reader& r, const Json& j, const std::string& path, const std::string& file) {
     r.RequireObject(j, path, {"name", "position", "yaw", "set", "preset"});
-    KartSpec k;
+    KartSetup k;
     if (!j.contains("name")) r.Fail(Reader::Join(path, "name"), "missing");
     k.name = r.Value<std::string>(j["name"], Reader::Join(path, "name"));
     if (k.name.empty()) r.Fail(Reader::Join(path, "name"), "must not be empty");
@@ -234,7 +234,7 @@ ScriptEntry ReadScriptEntry(const Reader& r, const Json& j, const std::string& p
     if (j.contains("kart")) {
         const std::string name = r.Value<std::string>(j["kart"], kp);
         auto it =
-            std::find_if(s.karts.begin(), s.karts.end(), [&](const KartSpec& k) { return k.name == name; });
+            std::find_if(s.karts.begin(), s.karts.end(), [&](const KartSetup& k) { return k.name == name; });
         if (it == s.karts.end()) r.Fail(kp, "no kart named \"" + name + "\"");
         e.kart = static_cast<int>(it - s.karts.begin());
     } else if (s.karts.size() != 1) {
@@ -288,11 +288,11 @@ Scenario LoadScenario(const std::string& path) {
     if (doc.contains("karts")) {
         const Json& k = r.RequireArray(doc["karts"], "karts");
         for (size_t i = 0; i < k.size(); ++i) {
-            KartSpec spec = ReadKart(r, k[i], Reader::Index("karts", i), path);
-            for (const KartSpec& other : s.karts)
-                if (other.name == spec.name)
-                    r.Fail(Reader::Index("karts", i) + ".name", "duplicate name \"" + spec.name + "\"");
-            s.karts.push_back(std::move(spec));
+            KartSetup setup = ReadKart(r, k[i], Reader::Index("karts", i), path);
+            for (const KartSetup& other : s.karts)
+                if (other.name == setup.name)
+                    r.Fail(Reader::Index("karts", i) + ".name", "duplicate name \"" + setup.name + "\"");
+            s.karts.push_back(std::move(setup));
         }
     }
     if (doc.contains("script")) {

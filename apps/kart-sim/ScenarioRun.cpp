@@ -174,7 +174,7 @@ private:
     }
 };
 
-void BuildBox(eng::Engine& engine, const BoxSpec& b, size_t index) {
+void BuildBox(eng::Engine& engine, const BoxSetup& b, size_t index) {
     eng::Engine::CreationBatch batch(engine);
     eng::SceneObject& o =
         Torvane::CreateBox(engine, "Box" + std::to_string(index), b.center, b.size, b.rotation, b.layer);
@@ -215,21 +215,21 @@ void RunScenario(const Scenario& s, std::ostream& out) {
 
     std::vector<std::unique_ptr<KartRun>> karts;
     for (size_t i = 0; i < s.karts.size(); ++i) {
-        const KartSpec& spec = s.karts[i];
+        const KartSetup& setup = s.karts[i];
         auto run = std::make_unique<KartRun>();
-        run->name = spec.name;
-        eng::SceneObject& driverObject = engine.CreateObject("Driver " + spec.name);
+        run->name = setup.name;
+        eng::SceneObject& driverObject = engine.CreateObject("Driver " + setup.name);
         auto& driver = driverObject.AddComponent<ScriptDriver>();
         for (const ScriptEntry& e : s.script)
             if (e.kart == static_cast<int>(i)) driver.entries.push_back(&e);
         Torvane::StandardKartOptions options;
-        options.name = spec.name;
-        options.position = spec.position;
-        options.yawDegrees = spec.yaw;
+        options.name = setup.name;
+        options.position = setup.position;
+        options.yawDegrees = setup.yaw;
         // Settings go in before creation so that, like scene values, they shape the wall detector.
         run->parts = Torvane::BuildStandardKart(engine, options, [&](Torvane::StandardKart& k) {
-            spec.presets.LoadInto(*k.kart);
-            Torvane::ReadFields(Torvane::KartFields(), spec.set, *k.kart);
+            setup.presets.LoadInto(*k.kart);
+            Torvane::ReadFields(Torvane::KartFields(), setup.set, *k.kart);
         });
         driver.kart = run->parts.kart;
         KartRun* r = run.get();
