@@ -33,5 +33,5 @@ if(TARGET kart-sim)
   add_test(NAME kart-sim.world_features
     COMMAND kart-sim scenario ${CMAKE_CURRENT_SOURCE_DIR}/kart/scenarios/world_features.json)
   set_tests_properties(kart-sim.world_features PROPERTIES PASS_REGULAR_EXPRESSION
-    "\"summary\".*\"boostStartEvent\":1,.*\"spinOutEvent\":1}.*\"maxGroundFriction\":0.8")
+    "\"summary\".*\"boostStartEvent\":1,.*\"spinOutEvent\":1}.*\"maxGroundFriction\":0.8,\"boostReserve\":0.0,\"spinningOut\":false,\"accelInput\":0.0")
 endif()
