@@ -58,7 +58,7 @@ void CreateWavyMesh(eng::Engine& engine) {
         }
 }
 
-void KartStep(benchmark::State& state, bool onMesh) {
+void KartStep(benchmark::State& state, bool onMesh, bool oneCast = false) {
     const int karts = static_cast<int>(state.range(0));
     KartHarness h;
     if (onMesh) {
@@ -71,7 +71,11 @@ void KartStep(benchmark::State& state, bool onMesh) {
     for (int i = 0; i < karts; ++i) {
         // Spread on a ring, each circling at part throttle so it stays on the ground.
         const float a = static_cast<float>(i) * 2 * eng::math::kPi / static_cast<float>(karts);
-        auto k = h.AddKart(Vec3(40 * std::sin(a), 0.8f, 40 * std::cos(a)), a * eng::math::kRad2Deg + 90);
+        auto k = h.AddKart(Vec3(40 * std::sin(a), 0.8f, 40 * std::cos(a)), a * eng::math::kRad2Deg + 90,
+                           [&](Torvane::StandardKart& s) {
+                               s.kart->oneWheelCastPerFrame = oneCast;
+                               s.kart->oneCornerCastPerFrame = oneCast;
+                           });
         k.driver->accel = 0.6f;
         k.driver->steer = 0.4f;
     }
@@ -95,9 +99,14 @@ void BM_KartStepFlat(benchmark::State& state) {
 void BM_KartStepMesh(benchmark::State& state) {
     KartStep(state, true);
 }
+// The one-cast modes: one wheel pair and one corner per step.
+void BM_KartStepMeshOneCast(benchmark::State& state) {
+    KartStep(state, true, true);
+}
 
 BENCHMARK(BM_KartStepFlat)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KartStepMesh)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KartStepMeshOneCast)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
