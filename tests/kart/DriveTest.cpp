@@ -208,6 +208,30 @@ TEST(DriveTest, BrakeCancelsBoostAndOptionallyDrift) {
     }
 }
 
+TEST(DriveTest, LandingEventsAreAtLeastAFifthOfASecondApart) {
+    KartHarness h;
+    h.CreateFloor();
+    auto k = h.AddKart(Vec3(0, 3, 0));
+    h.Simulate(1);
+    ASSERT_EQ(*k.lands, 1);
+    // Lifted just out of reach, it is back on the ground within about 0.1 s.
+    auto lift = [&] {
+        k.body->MovePosition(Vec3(0, 1.1f, 0));
+        k.body->SetVelocity(Vec3(0.0f));
+        h.Steps(1);
+        ASSERT_FALSE(k.kart->grounded);
+        for (int i = 0; i < 9 && !k.kart->grounded; ++i) h.Steps(1);
+        ASSERT_TRUE(k.kart->grounded);
+    };
+    lift();
+    EXPECT_EQ(*k.lands, 2);
+    lift();  // within 0.2 s of the last landing event: none
+    EXPECT_EQ(*k.lands, 2);
+    h.Simulate(0.3f);
+    lift();
+    EXPECT_EQ(*k.lands, 3);
+}
+
 TEST(DriveTest, InactiveKartIgnoresItsDriver) {
     Driving d;
     d.k.kart->active = false;
