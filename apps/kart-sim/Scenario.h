@@ -3,8 +3,8 @@
 // The whole file is read and checked before anything is simulated.
 #include <memory>
 #include <optional>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@
 
 namespace kartsim {
 
-struct BoxSpec {
+struct BoxSetup {
     eng::Vec3 center{0.0f}, size{1.0f}, rotation{0.0f};
     int layer = 0;
     bool wall = false;
@@ -31,12 +31,12 @@ struct BoxSpec {
     std::shared_ptr<eng::PhysicsMaterial> material;
 };
 
-struct KartSpec {
+struct KartSetup {
     std::string name;
     eng::Vec3 position{0.0f};
     float yaw = 0;
     eng::Json set = eng::Json::object();  // checked Kart fields, applied before creation
-    Torvane::KartPresetSet presets;      // loaded before `set`
+    Torvane::KartPresetSet presets;       // loaded before `set`
 };
 
 struct Call {
@@ -60,8 +60,8 @@ struct Scenario {
     std::string file;
     double physicsRate = 50, frameRate = 60, duration = 0;
     uint64_t seed = 1;
-    std::vector<BoxSpec> world;
-    std::vector<KartSpec> karts;
+    std::vector<BoxSetup> world;
+    std::vector<KartSetup> karts;
     std::vector<ScriptEntry> script;  // sorted by time, file order kept for equal times
     std::vector<std::string> recordFields;
     int recordEvery = 1;

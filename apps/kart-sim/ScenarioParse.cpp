@@ -32,16 +32,17 @@ namespace {
 std::span<const FieldEntry<Torvane::GroundSurfacePreset>> SurfaceFields() {
     using Torvane::GroundSurfacePreset;
     static const FieldEntry<GroundSurfacePreset> table[] = {
-        TORVANE_FIELD_ENTRY(GroundSurfacePreset, friction) TORVANE_FIELD_ENTRY(GroundSurfacePreset, useColliderFriction)
-            TORVANE_FIELD_ENTRY(GroundSurfacePreset, speed) TORVANE_FIELD_ENTRY(GroundSurfacePreset, alwaysSlide)};
+        TORVANE_FIELD_ENTRY(GroundSurfacePreset, friction) TORVANE_FIELD_ENTRY(
+            GroundSurfacePreset, useColliderFriction) TORVANE_FIELD_ENTRY(GroundSurfacePreset, speed)
+            TORVANE_FIELD_ENTRY(GroundSurfacePreset, alwaysSlide)};
     return table;
 }
 
 std::span<const FieldEntry<eng::PhysicsMaterial>> MaterialFields() {
     using eng::PhysicsMaterial;
-    static const FieldEntry<PhysicsMaterial> table[] = {
-        TORVANE_FIELD_ENTRY(PhysicsMaterial, dynamicFriction) TORVANE_FIELD_ENTRY(PhysicsMaterial, staticFriction)
-            TORVANE_FIELD_ENTRY(PhysicsMaterial, bounciness)};
+    static const FieldEntry<PhysicsMaterial> table[] = {TORVANE_FIELD_ENTRY(
+        PhysicsMaterial, dynamicFriction) TORVANE_FIELD_ENTRY(PhysicsMaterial, staticFriction)
+                                                            TORVANE_FIELD_ENTRY(PhysicsMaterial, bounciness)};
     return table;
 }
 
@@ -56,9 +57,12 @@ public:
     static std::string Join(const std::string& path, const std::string& key) {
         return path.empty() ? key : path + "." + key;
     }
-    static std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+    static std::string Index(const std::string& path, size_t i) {
+        return path + "[" + std::to_string(i) + "]";
+    }
 
-    void RequireObject(const Json& j, const std::string& path, std::initializer_list<const char*> keys) const {
+    void RequireObject(const Json& j, const std::string& path,
+                       std::initializer_list<const char*> keys) const {
         if (!j.is_object()) Fail(path, "expected an object");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
@@ -85,7 +89,8 @@ public:
     }
     // Checks fields against a table by reading them into a scratch object.
     template <class Obj>
-    void Fields(std::span<const FieldEntry<Obj>> table, const Json& j, Obj& scratch, const std::string& path) const {
+    void Fields(std::span<const FieldEntry<Obj>> table, const Json& j, Obj& scratch,
+                const std::string& path) const {
         try {
             Torvane::ReadFields(table, j, scratch);
         } catch (const FieldError& e) {
@@ -97,17 +102,21 @@ private:
     std::string file_;
 };
 
-BoxSpec ReadBox(const Reader& r, const Json& j, const std::string& path) {
-    r.RequireObject(j, path, {"box", "layer", "wall", "surface", "trigger", "boostPad", "hazard", "kinematic", "material"});
-    BoxSpec b;
+BoxSetup ReadBox(const Reader& r, const Json& j, const std::string& path) {
+    r.RequireObject(
+        j, path,
+        {"box", "layer", "wall", "surface", "trigger", "boostPad", "hazard", "kinematic", "material"});
+    BoxSetup b;
     if (!j.contains("box")) r.Fail(Reader::Join(path, "box"), "missing");
     const std::string bp = Reader::Join(path, "box");
     const Json& box = j["box"];
     r.RequireObject(box, bp, {"center", "size", "rotation"});
     if (box.contains("center")) b.center = r.Value<eng::Vec3>(box["center"], Reader::Join(bp, "center"));
     if (box.contains("size")) b.size = r.Value<eng::Vec3>(box["size"], Reader::Join(bp, "size"));
-    if (box.contains("rotation")) b.rotation = r.Value<eng::Vec3>(box["rotation"], Reader::Join(bp, "rotation"));
-    if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0) r.Fail(Reader::Join(bp, "size"), "every size must be positive");
+    if (box.contains("rotation"))
+        b.rotation = r.Value<eng::Vec3>(box["rotation"], Reader::Join(bp, "rotation"));
+    if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0)
+        r.Fail(Reader::Join(bp, "size"), "every size must be positive");
     if (j.contains("layer")) {
         b.layer = r.Value<int>(j["layer"], Reader::Join(path, "layer"));
         if (b.layer < 0 || b.layer > 31) r.Fail(Reader::Join(path, "layer"), "layers are 0 to 31");
@@ -133,7 +142,8 @@ BoxSpec ReadBox(const Reader& r, const Json& j, const std::string& path) {
         const Json& k = j["kinematic"];
         r.RequireObject(k, kp, {"velocity", "angularVelocity"});
         b.kinematic = true;
-        if (k.contains("velocity")) b.velocity = r.Value<eng::Vec3>(k["velocity"], Reader::Join(kp, "velocity"));
+        if (k.contains("velocity"))
+            b.velocity = r.Value<eng::Vec3>(k["velocity"], Reader::Join(kp, "velocity"));
         if (k.contains("angularVelocity"))
             b.angularVelocity = r.Value<eng::Vec3>(k["angularVelocity"], Reader::Join(kp, "angularVelocity"));
     }
@@ -151,13 +161,14 @@ std::string ResolveNear(const std::string& scenarioFile, const std::string& path
     return (fs::path(scenarioFile).parent_path() / p).lexically_normal().string();
 }
 
-KartSpec ReadKart(const Reader& r, const Json& j, const std::string& path, const std::string& file) {
+KartSetup ReadKart(const Reader& r, const Json& j, const std::string& path, const std::string& file) {
     r.RequireObject(j, path, {"name", "position", "yaw", "set", "preset"});
-    KartSpec k;
+    KartSetup k;
     if (!j.contains("name")) r.Fail(Reader::Join(path, "name"), "missing");
     k.name = r.Value<std::string>(j["name"], Reader::Join(path, "name"));
     if (k.name.empty()) r.Fail(Reader::Join(path, "name"), "must not be empty");
-    if (j.contains("position")) k.position = r.Value<eng::Vec3>(j["position"], Reader::Join(path, "position"));
+    if (j.contains("position"))
+        k.position = r.Value<eng::Vec3>(j["position"], Reader::Join(path, "position"));
     if (j.contains("yaw")) k.yaw = r.Value<float>(j["yaw"], Reader::Join(path, "yaw"));
     if (j.contains("preset")) {
         const std::string presetFile =
@@ -185,8 +196,10 @@ Call ReadCall(const Reader& r, const Json& j, const std::string& path) {
     c.argCount = static_cast<int>(args.size());
     auto wantArgs = [&](size_t lo, size_t hi) {
         if (args.size() < lo || args.size() > hi)
-            r.Fail(ap, name + " takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi)) +
-                           " arguments, got " + std::to_string(args.size()));
+            r.Fail(ap,
+                   name + " takes " +
+                       (lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi)) +
+                       " arguments, got " + std::to_string(args.size()));
     };
     if (name == "SpinOut") {
         c.op = Call::Op::SpinOut;
@@ -199,26 +212,29 @@ Call ReadCall(const Reader& r, const Json& j, const std::string& path) {
         c.amount = r.Value<float>(args[0], Reader::Index(ap, 0));
         if (args.size() > 1) c.push = r.Value<float>(args[1], Reader::Index(ap, 1));
     } else if (name == "CancelDrift" || name == "EmptyBoostReserve" || name == "EndDriftBoost") {
-        c.op = name == "CancelDrift" ? Call::Op::CancelDrift
+        c.op = name == "CancelDrift"         ? Call::Op::CancelDrift
                : name == "EmptyBoostReserve" ? Call::Op::EmptyBoostReserve
                                              : Call::Op::EndDriftBoost;
         wantArgs(0, 0);
     } else {
         r.Fail(Reader::Join(path, "call"),
-               "unknown operation \"" + name + "\" (SpinOut, AddBoost, CancelDrift, EmptyBoostReserve, EndDriftBoost)");
+               "unknown operation \"" + name +
+                   "\" (SpinOut, AddBoost, CancelDrift, EmptyBoostReserve, EndDriftBoost)");
     }
     return c;
 }
 
 ScriptEntry ReadScriptEntry(const Reader& r, const Json& j, const std::string& path, const Scenario& s) {
-    r.RequireObject(j, path, {"t", "kart", "accel", "brake", "steer", "drift", "boost", "set", "call", "args"});
+    r.RequireObject(j, path,
+                    {"t", "kart", "accel", "brake", "steer", "drift", "boost", "set", "call", "args"});
     ScriptEntry e;
     if (!j.contains("t")) r.Fail(Reader::Join(path, "t"), "missing");
     e.t = r.Number(j["t"], Reader::Join(path, "t"), 0);
     const std::string kp = Reader::Join(path, "kart");
     if (j.contains("kart")) {
         const std::string name = r.Value<std::string>(j["kart"], kp);
-        auto it = std::find_if(s.karts.begin(), s.karts.end(), [&](const KartSpec& k) { return k.name == name; });
+        auto it =
+            std::find_if(s.karts.begin(), s.karts.end(), [&](const KartSetup& k) { return k.name == name; });
         if (it == s.karts.end()) r.Fail(kp, "no kart named \"" + name + "\"");
         e.kart = static_cast<int>(it - s.karts.begin());
     } else if (s.karts.size() != 1) {
@@ -248,11 +264,16 @@ Scenario LoadScenario(const std::string& path) {
     const Json doc = eng::ReadJsonFile(path);
     Reader r(path);
     r.RequireObject(doc, "",
-                    {"physicsRate", "frameRate", "duration", "seed", "world", "karts", "script", "record", "description"});
+                    {"physicsRate", "frameRate", "duration", "seed", "world", "karts", "script", "record",
+                     "description"});
     Scenario s;
     s.file = path;
+    // Rates beyond a few thousand per second only turn a typo into a run that never ends.
+    constexpr double kMostPerSecond = 5000;
     if (doc.contains("physicsRate")) s.physicsRate = r.Number(doc["physicsRate"], "physicsRate", 1);
+    if (s.physicsRate > kMostPerSecond) r.Fail("physicsRate", "at most 5000 steps per second");
     if (doc.contains("frameRate")) s.frameRate = r.Number(doc["frameRate"], "frameRate", 1);
+    if (s.frameRate > kMostPerSecond) r.Fail("frameRate", "at most 5000 frames per second");
     if (!doc.contains("duration")) r.Fail("duration", "missing");
     s.duration = r.Number(doc["duration"], "duration", 0);
     if (s.duration > 3600) r.Fail("duration", "at most 3600 seconds");
@@ -267,15 +288,17 @@ Scenario LoadScenario(const std::string& path) {
     if (doc.contains("karts")) {
         const Json& k = r.RequireArray(doc["karts"], "karts");
         for (size_t i = 0; i < k.size(); ++i) {
-            KartSpec spec = ReadKart(r, k[i], Reader::Index("karts", i), path);
-            for (const KartSpec& other : s.karts)
-                if (other.name == spec.name) r.Fail(Reader::Index("karts", i) + ".name", "duplicate name \"" + spec.name + "\"");
-            s.karts.push_back(std::move(spec));
+            KartSetup setup = ReadKart(r, k[i], Reader::Index("karts", i), path);
+            for (const KartSetup& other : s.karts)
+                if (other.name == setup.name)
+                    r.Fail(Reader::Index("karts", i) + ".name", "duplicate name \"" + setup.name + "\"");
+            s.karts.push_back(std::move(setup));
         }
     }
     if (doc.contains("script")) {
         const Json& sc = r.RequireArray(doc["script"], "script");
-        for (size_t i = 0; i < sc.size(); ++i) s.script.push_back(ReadScriptEntry(r, sc[i], Reader::Index("script", i), s));
+        for (size_t i = 0; i < sc.size(); ++i)
+            s.script.push_back(ReadScriptEntry(r, sc[i], Reader::Index("script", i), s));
         std::stable_sort(s.script.begin(), s.script.end(),
                          [](const ScriptEntry& a, const ScriptEntry& b) { return a.t < b.t; });
     }

@@ -49,8 +49,11 @@ private:
         if (e.boost) boost = *e.boost;
         if (!e.set.empty()) Torvane::ReadFields(Torvane::KartFields(), e.set, k);
         switch (e.call.op) {
-            case Call::Op::None: break;
-            case Call::Op::SpinOut: k.SpinOut(e.call.axis, e.call.count); break;
+            case Call::Op::None:
+                break;
+            case Call::Op::SpinOut:
+                k.SpinOut(e.call.axis, e.call.count);
+                break;
             case Call::Op::AddBoost:
                 if (e.call.argCount == 2) {
                     k.AddBoost(e.call.amount, e.call.push);
@@ -58,9 +61,15 @@ private:
                     k.AddBoost(e.call.amount);
                 }
                 break;
-            case Call::Op::CancelDrift: k.CancelDrift(); break;
-            case Call::Op::EmptyBoostReserve: k.EmptyBoostReserve(); break;
-            case Call::Op::EndDriftBoost: k.EndDriftBoost(); break;
+            case Call::Op::CancelDrift:
+                k.CancelDrift();
+                break;
+            case Call::Op::EmptyBoostReserve:
+                k.EmptyBoostReserve();
+                break;
+            case Call::Op::EndDriftBoost:
+                k.EndDriftBoost();
+                break;
         }
     }
     size_t next_ = 0;
@@ -76,27 +85,35 @@ class Trace {
 public:
     Trace(const Scenario& s, eng::Engine& e, std::ostream& out) : s_(s), engine_(e), out_(out) {}
 
+    // Inside a physics step (kart step, contacts, triggers) the step being run is the next one;
+    // its records and events carry its number and its end time. Frame events carry the last step.
+    uint64_t Step() const {
+        const eng::Time& time = engine_.time();
+        return time.physicsStepCount() + (time.inPhysicsStep() && !recording_ ? 1 : 0);
+    }
+    double Time() const {
+        const eng::Time& time = engine_.time();
+        const double t =
+            time.inPhysicsStep() ? static_cast<double>(Step()) * time.physicsStep() : time.time();
+        return std::round(t * 1e6) / 1e6;  // so the trace reads 0.02, 0.04, ...
+    }
     Json Header(const KartRun& k) const {
         Json j;
         j["t"] = Time();
-        j["step"] = engine_.time().physicsStepCount();
+        j["step"] = Step();
         j["kart"] = k.name;
         return j;
-    }
-    double Time() const {
-        // Physics-step resolution, rounded so the trace reads 0.02, 0.04, ...
-        const double t = engine_.time().inPhysicsStep()
-                             ? static_cast<double>(engine_.time().physicsStepCount()) * engine_.time().physicsStep()
-                             : engine_.time().time();
-        return std::round(t * 1e6) / 1e6;
     }
     Json Value(const KartRun& k, const std::string& field) const {
         if (field == "position") return Torvane::ToJson(k.parts.body->position());
         if (field == "velocity") return Torvane::ToJson(k.parts.body->velocity());
         return Torvane::FindKartField(field)->write(*k.parts.kart);
     }
+    // Records are written by a routine after the step is counted.
     void Record(const KartRun& k) {
+        recording_ = true;
         Json j = Header(k);
+        recording_ = false;
         for (const std::string& f : s_.recordFields) j[f] = Value(k, f);
         out_ << j.dump() << '\n';
     }
@@ -127,12 +144,13 @@ public:
         out_ << Json{{"summary", summary}}.dump() << '\n';
     }
     static constexpr const char* kEvents[] = {"jumpEvent",      "landEvent",      "boostStartEvent",
-                                             "boostFailEvent", "collisionEvent", "spinOutEvent"};
+                                              "boostFailEvent", "collisionEvent", "spinOutEvent"};
 
 private:
     const Scenario& s_;
     eng::Engine& engine_;
     std::ostream& out_;
+    bool recording_ = false;
 };
 
 // Writes a record line after every `every`-th physics step (after its contact callbacks).
@@ -156,7 +174,7 @@ private:
     }
 };
 
-void BuildBox(eng::Engine& engine, const BoxSpec& b, size_t index) {
+void BuildBox(eng::Engine& engine, const BoxSetup& b, size_t index) {
     eng::Engine::CreationBatch batch(engine);
     eng::SceneObject& o =
         Torvane::CreateBox(engine, "Box" + std::to_string(index), b.center, b.size, b.rotation, b.layer);
@@ -165,7 +183,8 @@ void BuildBox(eng::Engine& engine, const BoxSpec& b, size_t index) {
     col->material = b.material;
     if (b.wall) o.AddComponent<Torvane::Wall>();
     if (b.surface) o.AddComponent<Torvane::GroundSurface>().props = b.surface;
-    if (!b.boostPad.is_null()) Torvane::ReadFields(BoostPadFields(), b.boostPad, o.AddComponent<Torvane::BoostPad>());
+    if (!b.boostPad.is_null())
+        Torvane::ReadFields(BoostPadFields(), b.boostPad, o.AddComponent<Torvane::BoostPad>());
     if (!b.hazard.is_null()) Torvane::ReadFields(HazardFields(), b.hazard, o.AddComponent<Torvane::Hazard>());
     if (b.kinematic) {
         auto& body = o.AddComponent<eng::Rigidbody>();
@@ -196,21 +215,21 @@ void RunScenario(const Scenario& s, std::ostream& out) {
 
     std::vector<std::unique_ptr<KartRun>> karts;
     for (size_t i = 0; i < s.karts.size(); ++i) {
-        const KartSpec& spec = s.karts[i];
+        const KartSetup& setup = s.karts[i];
         auto run = std::make_unique<KartRun>();
-        run->name = spec.name;
-        eng::SceneObject& driverObject = engine.CreateObject("Driver " + spec.name);
+        run->name = setup.name;
+        eng::SceneObject& driverObject = engine.CreateObject("Driver " + setup.name);
         auto& driver = driverObject.AddComponent<ScriptDriver>();
         for (const ScriptEntry& e : s.script)
             if (e.kart == static_cast<int>(i)) driver.entries.push_back(&e);
         Torvane::StandardKartOptions options;
-        options.name = spec.name;
-        options.position = spec.position;
-        options.yawDegrees = spec.yaw;
+        options.name = setup.name;
+        options.position = setup.position;
+        options.yawDegrees = setup.yaw;
         // Settings go in before creation so that, like scene values, they shape the wall detector.
         run->parts = Torvane::BuildStandardKart(engine, options, [&](Torvane::StandardKart& k) {
-            spec.presets.LoadInto(*k.kart);
-            Torvane::ReadFields(Torvane::KartFields(), spec.set, *k.kart);
+            setup.presets.LoadInto(*k.kart);
+            Torvane::ReadFields(Torvane::KartFields(), setup.set, *k.kart);
         });
         driver.kart = run->parts.kart;
         KartRun* r = run.get();

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     eng::CommandLine app{"Headless kart simulation tool"};
     app.require_subcommand(1);
     std::string file;
-    auto* scenario = app.add_subcommand("scenario", "Run a scripted kart scenario and print its trace (JSON lines)");
+    auto* scenario =
+        app.add_subcommand("scenario", "Run a scripted kart scenario and print its trace (JSON lines)");
     scenario->add_option("FILE", file, "Scenario file (JSON)")->required();
     kartsim::RaceOptions race;
     auto* raceCmd = app.add_subcommand("race", "Run one race with the autopilot and print its result (JSON)");
@@ -48,7 +49,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::ios::sync_with_stdio(false);
-        kartsim::RunScenario(s, std::cout);
+        try {
+            kartsim::RunScenario(s, std::cout);
+        } catch (const std::exception& e) {
+            std::cout.flush();
+            std::cerr << file << ": the run failed: " << e.what() << '\n';
+            return 1;
+        }
         std::cout.flush();
     }
     return 0;

@@ -15,8 +15,14 @@ float F::MaxAbs(std::span<const float> nums) {
     return best;
 }
 
-bool F::IsKart(const eng::Component& c) { return Is<Kart>(c); }
-bool F::IsSpawnedProjectileItem(const eng::Component& c) { return Is<SpawnedProjectileItem>(c); }
-bool F::IsWall(const eng::Component& c) { return Is<Wall>(c); }
+bool F::IsKart(const eng::Component& c) {
+    return Is<Kart>(c);
+}
+bool F::IsSpawnedProjectileItem(const eng::Component& c) {
+    return Is<SpawnedProjectileItem>(c);
+}
+bool F::IsWall(const eng::Component& c) {
+    return Is<Wall>(c);
+}
 
 }  // namespace Torvane

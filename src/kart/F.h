@@ -18,7 +18,9 @@ class F {
 public:
     // The element with the largest magnitude, sign kept; the earlier one on ties; 0 when empty.
     static float MaxAbs(std::span<const float> nums);
-    static float MaxAbs(std::initializer_list<float> nums) { return MaxAbs(std::span<const float>(nums.begin(), nums.size())); }
+    static float MaxAbs(std::initializer_list<float> nums) {
+        return MaxAbs(std::span<const float>(nums.begin(), nums.size()));
+    }
 
     // The T of the highest transform between `t` and its root that has one.
     template <class T>

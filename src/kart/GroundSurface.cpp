@@ -10,7 +10,9 @@ namespace Torvane {
 using eng::Vec3;
 using eng::math::Clamp01;
 
-void GroundSurface::OnCreate() { col = GetComponent<eng::Collider>(); }
+void GroundSurface::OnCreate() {
+    col = GetComponent<eng::Collider>();
+}
 
 std::shared_ptr<GroundSurfacePreset> GroundSurface::GetProps() const {
     return props ? props : std::make_shared<GroundSurfacePreset>();
@@ -31,8 +33,12 @@ float GroundSurface::GetSpeed() {
     return props->speed;
 }
 
-float GroundSurface::GetFriction(const Vec3&) { return GetFriction(); }
-float GroundSurface::GetSpeed(const Vec3&) { return GetSpeed(); }
+float GroundSurface::GetFriction(const Vec3&) {
+    return GetFriction();
+}
+float GroundSurface::GetSpeed(const Vec3&) {
+    return GetSpeed();
+}
 
 void TerrainSurface::OnCreate() {
     GroundSurface::OnCreate();
@@ -60,7 +66,8 @@ const std::shared_ptr<GroundSurfacePreset>& SharedDefaultPreset() {
 }
 }  // namespace
 
-std::shared_ptr<GroundSurfacePreset> TerrainSurface::GetDominantGroundSurfaceAtPoint(const Vec3& position) const {
+std::shared_ptr<GroundSurfacePreset> TerrainSurface::GetDominantGroundSurfaceAtPoint(
+    const Vec3& position) const {
     std::shared_ptr<GroundSurfacePreset> result;
     const Alphamap& map = terrainAlphamap;
     // Without terrain data there is nothing to read: a scene error, answered with the default.
@@ -91,7 +98,11 @@ float TerrainSurface::GetSpeed(const std::shared_ptr<GroundSurfacePreset>& prese
     return preset ? preset->speed : GroundSurfacePreset{}.speed;
 }
 
-float TerrainSurface::GetFriction(const Vec3& position) { return GetFriction(GetDominantGroundSurfaceAtPoint(position)); }
-float TerrainSurface::GetSpeed(const Vec3& position) { return GetSpeed(GetDominantGroundSurfaceAtPoint(position)); }
+float TerrainSurface::GetFriction(const Vec3& position) {
+    return GetFriction(GetDominantGroundSurfaceAtPoint(position));
+}
+float TerrainSurface::GetSpeed(const Vec3& position) {
+    return GetSpeed(GetDominantGroundSurfaceAtPoint(position));
+}
 
 }  // namespace Torvane

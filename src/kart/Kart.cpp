@@ -33,17 +33,29 @@ void Kart::OnStart() {
     Hitparticle2 = &transform().GetChild(2).object();
 }
 
-bool Kart::HasRig() const { return rotator && visualHolder && rotator != visualHolder.get() && !wheels.empty() && rb; }
+bool Kart::HasRig() const {
+    return rotator && visualHolder && rotator != visualHolder.get() && !wheels.empty() && rb;
+}
 
-float Kart::Dt() const { return engine().time().physicsStep(); }
+float Kart::Dt() const {
+    return engine().time().physicsStep();
+}
 
-void Kart::Accelerate(const Vec3& a) { rb->AddForce(a, eng::ForceMode::Acceleration); }
+void Kart::Accelerate(const Vec3& a) {
+    rb->AddForce(a, eng::ForceMode::Acceleration);
+}
 
 // ---- inputs
 
-void Kart::SetAccel(float accel) { accelInput = active ? Clamp01(accel) : 0.0f; }
-void Kart::SetBrake(float brake) { brakeInput = active ? Clamp01(brake) : 0.0f; }
-void Kart::SetSteer(float steer) { steerInput = active ? Clamp(steer, -1.0f, 1.0f) : 0.0f; }
+void Kart::SetAccel(float accel) {
+    accelInput = active ? Clamp01(accel) : 0.0f;
+}
+void Kart::SetBrake(float brake) {
+    brakeInput = active ? Clamp01(brake) : 0.0f;
+}
+void Kart::SetSteer(float steer) {
+    steerInput = active ? Clamp(steer, -1.0f, 1.0f) : 0.0f;
+}
 
 void Kart::SetDrift(bool drift) {
     driftButtonDown = drift && active && !driftButton;
@@ -97,18 +109,24 @@ void Kart::OnPhysicsStep() {
 
 const char* ToString(KartBoostType type) {
     switch (type) {
-        case KartBoostType::DriftAuto: return "DriftAuto";
-        case KartBoostType::DriftManual: return "DriftManual";
-        case KartBoostType::Manual: return "Manual";
+        case KartBoostType::DriftAuto:
+            return "DriftAuto";
+        case KartBoostType::DriftManual:
+            return "DriftManual";
+        case KartBoostType::Manual:
+            return "Manual";
     }
     return "DriftAuto";
 }
 
 const char* ToString(Kart::SpinAxis axis) {
     switch (axis) {
-        case Kart::SpinAxis::Yaw: return "Yaw";
-        case Kart::SpinAxis::Pitch: return "Pitch";
-        case Kart::SpinAxis::Roll: return "Roll";
+        case Kart::SpinAxis::Yaw:
+            return "Yaw";
+        case Kart::SpinAxis::Pitch:
+            return "Pitch";
+        case Kart::SpinAxis::Roll:
+            return "Roll";
     }
     return "Yaw";
 }

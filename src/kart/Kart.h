@@ -44,7 +44,8 @@ public:
     float maxRotationRate = 0.3f;
     float visualRotationRate = 0.1f;
     float airFlattenRate = 0.01f;
-    eng::Vec3 forwardDir{0.0f}, upDir{0.0f}, rightDir{0.0f};  // the rotator's axes this step
+    // The rotator's axes, refreshed at the start of each physics step.
+    eng::Vec3 forwardDir{0.0f}, upDir{0.0f}, rightDir{0.0f};
     float frontLength = 1;  // visual pitch offset arm, nose down
     float backLength = 1;   // nose up
     float sideWidth = 1;    // visual roll offset width
@@ -285,6 +286,15 @@ private:
         float steer = 0;
     };
 
+    // This step's contact cast of each wheel. A wheel at its rest point casts exactly the ray
+    // of its body cast, so the body cast reuses the answer instead of asking the world again.
+    struct ContactCast {
+        eng::Vec3 origin{0.0f}, dir{0.0f};
+        float length = -1;  // no cast this step
+        bool accepted = false;
+        eng::RaycastHit hit;
+    };
+
     bool HasRig() const;
     float Dt() const;
     void Accelerate(const eng::Vec3& a);
@@ -299,17 +309,17 @@ private:
     void AlignToGround();
     DriveTarget UpdateBurnoutAndTargets(const DriveInput& in);
     void UpdateTurnSpeed(float steer);
-    void UpdateVisualSteer();      // KartVisual.cpp
+    void UpdateVisualSteer();  // KartVisual.cpp
     void ApplySidewaysForce();
     void ApplyGroundedForces(float targetSpeed, bool wasGrounded);
-    void ApplySuspension();        // KartGround.cpp
-    void ApplyGroundStick();       // KartGround.cpp
+    void ApplySuspension();   // KartGround.cpp
+    void ApplyGroundStick();  // KartGround.cpp
     void ApplyDriveForce(float targetSpeed);
     void ApplyHoverForce();
     void FlattenInAir();
-    void UpdateBoost();            // KartDriftBoost.cpp
-    void UpdateVisualTargets();    // KartVisual.cpp
-    void UpdatePoseAndYaw();       // KartVisual.cpp
+    void UpdateBoost();          // KartDriftBoost.cpp
+    void UpdateVisualTargets();  // KartVisual.cpp
+    void UpdatePoseAndYaw();     // KartVisual.cpp
     void LimitFallSpeed();
     void ApplyHopForce();
 
@@ -321,8 +331,9 @@ private:
 
     // Ground check helpers (KartGround.cpp).
     void SizeHitBuffers();
-    int Cast(const eng::Vec3& origin, const eng::Vec3& dir, float length, std::vector<eng::RaycastHit>& buffer) const;
-    void CastWheelContact(KartWheel& wheel);
+    int Cast(const eng::Vec3& origin, const eng::Vec3& dir, float length,
+             std::vector<eng::RaycastHit>& buffer) const;
+    void CastWheelContact(KartWheel& wheel, ContactCast& cast);
     void CastWheelBody(int index, KartWheel& wheel, bool& firstGroundedBody, int& groundedBodies);
     void CastCorner(int index);
 
@@ -332,6 +343,7 @@ private:
     eng::Routine SpinRoutine(SpinAxis spinType, float spinAmount);
 
     std::vector<eng::RaycastHit> wheelHits_, bodyHits_, cornerHits_;
+    std::vector<ContactCast> contactCasts_;
 };
 
 const char* ToString(KartBoostType type);

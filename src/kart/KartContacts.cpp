@@ -18,8 +18,9 @@ const eng::Collider* OtherOf(const eng::ContactPoint& p, const eng::Collision& c
 }  // namespace
 
 WallCollisionProps Kart::MakeWallProps(const eng::ContactPoint& contact) const {
-    return WallCollisionProps(contact, localUpWallDotComparison ? upDir : kUp, wallCollisionProps.wallDotLimit,
-                              wallCollisionProps.wallMask, wallCollisionProps.wallTag);
+    return WallCollisionProps(contact, localUpWallDotComparison ? upDir : kUp,
+                              wallCollisionProps.wallDotLimit, wallCollisionProps.wallMask,
+                              wallCollisionProps.wallTag);
 }
 
 void Kart::TrySpinOutFrom(const eng::Collider* other) {
@@ -68,7 +69,9 @@ void Kart::OnContactPersist(const eng::Collision& collision) {
     }
 }
 
-void Kart::OnTriggerEnter(eng::Collider& other) { TrySpinOutFrom(&other); }
+void Kart::OnTriggerEnter(eng::Collider& other) {
+    TrySpinOutFrom(&other);
+}
 
 void Kart::SpinOut(SpinAxis spinType, int spinCount) {
     if (spinningOut) return;
@@ -100,7 +103,9 @@ eng::Routine Kart::SpinRoutine(SpinAxis spinType, float spinAmount) {
                 spinForward = Vec3(0, std::sin(c), std::cos(c));
                 spinUp = Vec3(0, std::cos(c), -std::sin(c));
                 break;
-            case SpinAxis::Roll: spinUp = Vec3(std::sin(c), std::cos(c), 0); break;
+            case SpinAxis::Roll:
+                spinUp = Vec3(std::sin(c), std::cos(c), 0);
+                break;
         }
         // Pitch and roll spins lift the model once over the whole spin.
         if (spinType != SpinAxis::Yaw) spinOffset = kUp * spinHeight * std::sin(std::fabs(c) / maxSpin * kPi);

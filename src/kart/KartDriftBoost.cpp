@@ -90,9 +90,13 @@ void Kart::UpdateBoostButtons() {
 
 // ---- operations
 
-void Kart::CancelDrift() { EndDriftState(); }
+void Kart::CancelDrift() {
+    EndDriftState();
+}
 
-void Kart::EmptyBoostReserve() { boostReserve = 0; }
+void Kart::EmptyBoostReserve() {
+    boostReserve = 0;
+}
 
 void Kart::EndDriftBoost() {
     EndDriftState();
@@ -126,8 +130,10 @@ void Kart::AddBoost(float boostToAdd, float pushForce) {
 
 float Kart::GetBoostValue() const {
     switch (boostType) {
-        case KartBoostType::Manual: return boostAmount / std::max(0.01f, boostAmountLimit);
-        case KartBoostType::DriftManual: return boostTime;
+        case KartBoostType::Manual:
+            return boostAmount / std::max(0.01f, boostAmountLimit);
+        case KartBoostType::DriftManual:
+            return boostTime;
         case KartBoostType::DriftAuto:
             if (boostCount >= maxBoosts) return 1;
             return Repeat(boostTime, autoBoostInterval) / std::max(0.01f, autoBoostInterval);
@@ -137,9 +143,12 @@ float Kart::GetBoostValue() const {
 
 bool Kart::IsBoostReady() const {
     switch (boostType) {
-        case KartBoostType::Manual: return boostAmount > 0;
-        case KartBoostType::DriftManual: return boostTime >= driftManualBoostLimit;
-        case KartBoostType::DriftAuto: return boostCount > 0;
+        case KartBoostType::Manual:
+            return boostAmount > 0;
+        case KartBoostType::DriftManual:
+            return boostTime >= driftManualBoostLimit;
+        case KartBoostType::DriftAuto:
+            return boostCount > 0;
     }
     return false;
 }
@@ -191,7 +200,8 @@ void Kart::UpdateBoost() {
                     boostTime += boostRate * dt;
                     // Capped in float so a zero interval cannot overflow the int.
                     const float levels = std::floor(boostTime / autoBoostInterval);
-                    boostCount = levels < static_cast<float>(maxBoosts) ? static_cast<int>(levels) : maxBoosts;
+                    boostCount =
+                        levels < static_cast<float>(maxBoosts) ? static_cast<int>(levels) : maxBoosts;
                 }
             } else if (boostTime > 0) {
                 EndDriftBoost();

@@ -21,7 +21,9 @@ constexpr float kNoInput = 0.001f;
 constexpr float kMaxSideGrip = 0.9f;
 }  // namespace
 
-void Kart::ApplyExtraGravity() { Accelerate(kUp * gravityAdd); }
+void Kart::ApplyExtraGravity() {
+    Accelerate(kUp * gravityAdd);
+}
 
 void Kart::UpdateMotionState() {
     const Vec3 v = rb->velocity();
@@ -64,8 +66,8 @@ void Kart::TickTimers() {
 
 void Kart::AlignToGround() {
     const eng::Quat look = LookRotation(Normalized(ProjectOnPlane(forwardDir, groundNormal)), groundNormal);
-    const float t = Clamp(Dot(Normalized(rb->velocity()), groundNormal) * velMag * rotationRateFactor, minRotationRate,
-                          maxRotationRate);
+    const float t = Clamp(Dot(Normalized(rb->velocity()), groundNormal) * velMag * rotationRateFactor,
+                          minRotationRate, maxRotationRate);
     rotator->SetRotation(Blend(rotator->rotation(), look, t));
     // Turn with a rotating ground body.
     rotator->Rotate(groundAngVel * kRadToDeg * Dt(), eng::Space::World);
@@ -84,7 +86,8 @@ Kart::DriveTarget Kart::UpdateBurnoutAndTargets(const DriveInput& in) {
     const float base = Lerp(maxSteer, minSteer, std::fabs(lvz) / std::max(steerSpeedLimit, 0.01f));
     if (drifting && driftDir != 0) {
         // Always into the drift; the stick only widens or tightens the turn.
-        out.steer = base * Lerp(minDriftAngle, maxDriftAngle, std::fabs((steerInput + driftDir) * 0.5f)) * driftDir;
+        const float dir = static_cast<float>(driftDir);
+        out.steer = base * Lerp(minDriftAngle, maxDriftAngle, std::fabs((steerInput + dir) * 0.5f)) * dir;
     } else {
         out.steer = base * steerInput;
         if (grounded) {
@@ -95,7 +98,8 @@ Kart::DriveTarget Kart::UpdateBurnoutAndTargets(const DriveInput& in) {
             out.steer *= (jumped && airGrounded && !leftGroundJump) ? 1.0f : airSteer;
         }
     }
-    if (Sign(targetInput) != Sign(lvz) && std::fabs(targetInput) > kNoInput) out.steer *= 1 + brakeSteerIncrease;
+    if (Sign(targetInput) != Sign(lvz) && std::fabs(targetInput) > kNoInput)
+        out.steer *= 1 + brakeSteerIncrease;
     return out;
 }
 
@@ -113,7 +117,8 @@ void Kart::ApplySidewaysForce() {
         side = localVel.x * airSidewaysFriction * (1 - std::fabs(Dot(rightDir, kUp)));
     }
     // The first term is the drift swing, pushing outward at the start of a drift.
-    const float swing = driftSwingForce * Clamp01(driftSwingTime) * static_cast<float>(driftDir) * -kRateScale;
+    const float swing =
+        driftSwingForce * Clamp01(driftSwingTime) * static_cast<float>(driftDir) * -kRateScale;
     Accelerate(rightDir * (swing - grip * side));
 }
 
@@ -144,12 +149,14 @@ void Kart::ApplyDriveForce(float targetSpeed) {
                         : 1.0f;
     const float b = Sign(targetInput) == Sign(lvz) ? 1.0f : brakeForce;
     float c = 1;
-    if (targetInput == 0 && (std::fabs(lvz) <= std::fabs(targetSpeed) || IntSign(targetSpeed) != IntSign(lvz)))
+    if (targetInput == 0 &&
+        (std::fabs(lvz) <= std::fabs(targetSpeed) || IntSign(targetSpeed) != IntSign(lvz)))
         c = coastingFriction;
     // Uphill steeper than the allowance weakens the drive.
     const float s = Clamp01(slopeFriction + 1 - Dot(forwardDir * Sign(targetSpeed), kUp));
     Accelerate(w * a * maxGroundFriction * b * c * s);
-    if (std::fabs(targetInput) < kNoInput && velMag < autoStopSpeed) Accelerate(-rb->velocity() * autoStopForce);
+    if (std::fabs(targetInput) < kNoInput && velMag < autoStopSpeed)
+        Accelerate(-rb->velocity() * autoStopForce);
 }
 
 void Kart::ApplyHoverForce() {

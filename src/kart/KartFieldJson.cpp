@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 namespace Torvane {
 
@@ -101,14 +101,21 @@ void ReadValue(const Json& j, eng::LayerMask& out) {
     out = eng::LayerMask(static_cast<uint32_t>(v));
 }
 
-void ReadValue(const Json& j, KartBoostType& out) { ReadEnum(j, out, kBoostTypes, "boost type"); }
-void ReadValue(const Json& j, Kart::SpinAxis& out) { ReadEnum(j, out, kSpinAxes, "spin axis"); }
-void ReadValue(const Json& j, WallCollision::CollisionType& out) { ReadEnum(j, out, kWallTypes, "wall detection type"); }
+void ReadValue(const Json& j, KartBoostType& out) {
+    ReadEnum(j, out, kBoostTypes, "boost type");
+}
+void ReadValue(const Json& j, Kart::SpinAxis& out) {
+    ReadEnum(j, out, kSpinAxes, "spin axis");
+}
+void ReadValue(const Json& j, WallCollision::CollisionType& out) {
+    ReadEnum(j, out, kWallTypes, "wall detection type");
+}
 
 void ReadValue(const Json& j, WallDetectProps& out) {
     static constexpr FieldEntry<WallDetectProps> table[] = {
-        TORVANE_FIELD_ENTRY(WallDetectProps, wallDetectionType) TORVANE_FIELD_ENTRY(WallDetectProps, wallDotLimit)
-            TORVANE_FIELD_ENTRY(WallDetectProps, wallMask) TORVANE_FIELD_ENTRY(WallDetectProps, wallTag)};
+        TORVANE_FIELD_ENTRY(WallDetectProps, wallDetectionType)
+            TORVANE_FIELD_ENTRY(WallDetectProps, wallDotLimit) TORVANE_FIELD_ENTRY(WallDetectProps, wallMask)
+                TORVANE_FIELD_ENTRY(WallDetectProps, wallTag)};
     WallDetectProps props = out;
     ReadFields(std::span<const FieldEntry<WallDetectProps>>(table), j, props);
     out = props;
@@ -125,14 +132,30 @@ Json ToJson(float v) {
     if (std::isinf(v)) return Json(v > 0 ? "Infinity" : "-Infinity");
     return Json(nullptr);
 }
-Json ToJson(const std::string& v) { return Json(v); }
-Json ToJson(int v) { return Json(v); }
-Json ToJson(bool v) { return Json(v); }
-Json ToJson(const eng::Vec3& v) { return Json::array({ToJson(v.x), ToJson(v.y), ToJson(v.z)}); }
-Json ToJson(eng::LayerMask v) { return Json(v.bits); }
-Json ToJson(KartBoostType v) { return EnumName(v, kBoostTypes); }
-Json ToJson(Kart::SpinAxis v) { return EnumName(v, kSpinAxes); }
-Json ToJson(WallCollision::CollisionType v) { return EnumName(v, kWallTypes); }
+Json ToJson(const std::string& v) {
+    return Json(v);
+}
+Json ToJson(int v) {
+    return Json(v);
+}
+Json ToJson(bool v) {
+    return Json(v);
+}
+Json ToJson(const eng::Vec3& v) {
+    return Json::array({ToJson(v.x), ToJson(v.y), ToJson(v.z)});
+}
+Json ToJson(eng::LayerMask v) {
+    return Json(v.bits);
+}
+Json ToJson(KartBoostType v) {
+    return EnumName(v, kBoostTypes);
+}
+Json ToJson(Kart::SpinAxis v) {
+    return EnumName(v, kSpinAxes);
+}
+Json ToJson(WallCollision::CollisionType v) {
+    return EnumName(v, kWallTypes);
+}
 Json ToJson(const WallDetectProps& v) {
     return Json{{"wallDetectionType", ToJson(v.wallDetectionType)},
                 {"wallDotLimit", ToJson(v.wallDotLimit)},

@@ -13,7 +13,8 @@ namespace Torvane {
 // A value that cannot be used. `path` names the field ("wallCollisionProps.wallDotLimit").
 class FieldError : public std::runtime_error {
 public:
-    FieldError(std::string path_, const std::string& what) : std::runtime_error(what), path(std::move(path_)) {}
+    FieldError(std::string path_, const std::string& what)
+        : std::runtime_error(what), path(std::move(path_)) {}
     std::string path;
     // "path: what", or just "what" without a path.
     std::string Describe() const { return path.empty() ? what() : path + ": " + what(); }
@@ -49,7 +50,7 @@ struct FieldEntry {
     eng::Json (*write)(const Obj&);
 };
 
-#define TORVANE_FIELD_ENTRY(Obj, n)                                                                 \
+#define TORVANE_FIELD_ENTRY(Obj, n)                                                                    \
     ::Torvane::FieldEntry<Obj>{#n, [](Obj& o, const ::eng::Json& j) { ::Torvane::ReadValue(j, o.n); }, \
                                [](const Obj& o) { return ::Torvane::ToJson(o.n); }},
 
@@ -72,7 +73,8 @@ void ReadFields(std::span<const FieldEntry<Obj>> table, const eng::Json& j, Obj&
             e->read(out, it.value());
         } catch (const FieldError& err) {
             const bool index = !err.path.empty() && err.path[0] == '[';
-            throw FieldError(err.path.empty() ? it.key() : it.key() + (index ? "" : ".") + err.path, err.what());
+            throw FieldError(err.path.empty() ? it.key() : it.key() + (index ? "" : ".") + err.path,
+                             err.what());
         }
     }
 }

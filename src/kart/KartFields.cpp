@@ -5,8 +5,8 @@ namespace Torvane {
 std::span<const FieldEntry<Kart>> KartFields() {
 #define TORVANE_KART_ENTRY(n) TORVANE_FIELD_ENTRY(Kart, n)
 #define TORVANE_KART_PRESET_ENTRIES(Name, slot, Op, FIELDS) FIELDS(TORVANE_KART_ENTRY)
-    static const FieldEntry<Kart> table[] = {
-        TORVANE_KART_PRESETS(TORVANE_KART_PRESET_ENTRIES) TORVANE_KART_STATE_FIELDS(TORVANE_KART_ENTRY)};
+    static const FieldEntry<Kart> table[] = {TORVANE_KART_PRESETS(TORVANE_KART_PRESET_ENTRIES)
+                                                 TORVANE_KART_STATE_FIELDS(TORVANE_KART_ENTRY)};
 #undef TORVANE_KART_PRESET_ENTRIES
 #undef TORVANE_KART_ENTRY
     return table;

@@ -26,6 +26,8 @@
 namespace Torvane {
 
 std::span<const FieldEntry<Kart>> KartFields();
-inline const FieldEntry<Kart>* FindKartField(std::string_view name) { return FindField(KartFields(), name); }
+inline const FieldEntry<Kart>* FindKartField(std::string_view name) {
+    return FindField(KartFields(), name);
+}
 
 }  // namespace Torvane

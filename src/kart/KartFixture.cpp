@@ -4,8 +4,8 @@ namespace Torvane {
 
 using eng::Vec3;
 
-eng::SceneObject& CreateBox(eng::Engine& engine, const std::string& name, const Vec3& center, const Vec3& size,
-                            const Vec3& rotationDegrees, int layer) {
+eng::SceneObject& CreateBox(eng::Engine& engine, const std::string& name, const Vec3& center,
+                            const Vec3& size, const Vec3& rotationDegrees, int layer) {
     eng::SceneObject& box = engine.CreateObject(name);
     box.SetLayer(layer);
     box.transform().SetPositionAndRotation(center, eng::math::Euler(rotationDegrees));

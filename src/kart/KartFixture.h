@@ -24,10 +24,10 @@ struct StandardKartOptions {
     eng::Vec3 position{0.0f};
     float yawDegrees = 0;
     float mass = 100;
-    int layer = 8;                 // kept off layer 0 so the kart's own casts never see other karts as ground
-    float bodyRadius = 0.4f;       // sphere body; the wheels ride below it
-    float wheelHalfTrack = 0.5f;   // x of the wheels
-    float wheelHalfBase = 0.7f;    // z of the wheels
+    int layer = 8;                // kept off layer 0 so the kart's own casts never see other karts as ground
+    float bodyRadius = 0.4f;      // sphere body; the wheels ride below it
+    float wheelHalfTrack = 0.5f;  // x of the wheels
+    float wheelHalfBase = 0.7f;   // z of the wheels
     float wheelRadius = 0.3f;
 };
 
@@ -43,7 +43,8 @@ struct StandardKart {
 
 // A static box collider (the ground, walls and ramps of test worlds). Rotation in degrees.
 eng::SceneObject& CreateBox(eng::Engine& engine, const std::string& name, const eng::Vec3& center,
-                            const eng::Vec3& size, const eng::Vec3& rotationDegrees = eng::Vec3(0.0f), int layer = 0);
+                            const eng::Vec3& size, const eng::Vec3& rotationDegrees = eng::Vec3(0.0f),
+                            int layer = 0);
 
 // Builds the kart in one creation batch, so `configure` can change any scene value before the
 // components are created.

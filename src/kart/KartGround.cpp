@@ -16,7 +16,10 @@ using namespace eng::math;
 
 void Kart::SizeHitBuffers() {
     // Sized once; only a changed maxWheelCastHits resizes them, never a physics step by itself.
-    const size_t n = static_cast<size_t>(std::max(0, maxWheelCastHits));
+    // A cast never needs more hits than a scene has colliders stacked under a wheel; the cap
+    // keeps a mistyped setting from asking for gigabytes.
+    constexpr int kMostHits = 256;
+    const size_t n = static_cast<size_t>(std::clamp(maxWheelCastHits, 0, kMostHits));
     if (wheelHits_.size() != n) {
         wheelHits_.assign(n, RaycastHit{});
         bodyHits_.assign(n, RaycastHit{});
@@ -42,18 +45,23 @@ bool Kart::EvaluateGroundHits(std::span<const RaycastHit> hits, RaycastHit& hit)
     return false;
 }
 
-void Kart::CastWheelContact(KartWheel& wheel) {
+void Kart::CastWheelContact(KartWheel& wheel, ContactCast& cast) {
     eng::Transform& wt = wheel.transform();
-    const int n = Cast(wt.position(), -wt.up(), wheel.suspensionDistance, wheelHits_);
-    RaycastHit hit;
-    if (n > 0 && EvaluateGroundHits(std::span(wheelHits_.data(), static_cast<size_t>(n)), hit)) {
+    cast.origin = wt.position();
+    cast.dir = -wt.up();
+    cast.length = wheel.suspensionDistance;
+    const int n = Cast(cast.origin, cast.dir, cast.length, wheelHits_);
+    RaycastHit& hit = cast.hit;
+    cast.accepted = n > 0 && EvaluateGroundHits(std::span(wheelHits_.data(), static_cast<size_t>(n)), hit);
+    if (cast.accepted) {
         wheel.grounded = true;
         wheel.localVel = wt.InverseTransformDirection(rb->velocity());
         wheel.SetContactPoint(hit.point);
         wheel.contactNormal = hit.normal;
         wheel.contactTr = hit.transform;
         wheel.contactDistance = hit.distance;
-        if (hit.rigidbody) wheel.localVel -= wt.InverseTransformDirection(hit.rigidbody->GetPointVelocity(wt.position()));
+        if (hit.rigidbody)
+            wheel.localVel -= wt.InverseTransformDirection(hit.rigidbody->GetPointVelocity(wt.position()));
         wheel.SetSurface(hit.collider->GetComponent<GroundSurface>());
     } else {
         wheel.grounded = false;
@@ -63,9 +71,21 @@ void Kart::CastWheelContact(KartWheel& wheel) {
 
 void Kart::CastWheelBody(int index, KartWheel& wheel, bool& firstGroundedBody, int& groundedBodies) {
     const Vec3 origin = rotator->TransformPoint(stableWheelPoints[static_cast<size_t>(index)]);
-    const int n = Cast(origin, -upDir, wheel.suspensionDistance, bodyHits_);
+    const Vec3 dir = -upDir;
+    const ContactCast& same = contactCasts_[static_cast<size_t>(index)];
+    // Coinciding rays (to rounding) have the same answer.
+    constexpr float kSameRay = 1e-5f;
     RaycastHit hit;
-    if (n <= 0 || !EvaluateGroundHits(std::span(bodyHits_.data(), static_cast<size_t>(n)), hit)) return;
+    bool accepted;
+    if (same.length == wheel.suspensionDistance && SqrMagnitude(same.origin - origin) < kSameRay * kSameRay &&
+        SqrMagnitude(same.dir - dir) < kSameRay * kSameRay) {
+        accepted = same.accepted;
+        hit = same.hit;
+    } else {
+        const int n = Cast(origin, dir, wheel.suspensionDistance, bodyHits_);
+        accepted = n > 0 && EvaluateGroundHits(std::span(bodyHits_.data(), static_cast<size_t>(n)), hit);
+    }
+    if (!accepted) return;
     grounded = true;
     if (oneWheelCastPerFrame) {
         lastGroundedWheel = curWheelCast;
@@ -110,9 +130,12 @@ void Kart::GroundCheck() {
     // Corner points: front right, front left, rear left, rear right.
     if (cornerCastPoints.size() != 4) cornerCastPoints.assign(4, kZero);
     const float hx = cornerCastSize.x * 0.5f, hz = cornerCastSize.z * 0.5f;
-    const Vec3 corners[4] = {{hx, cornerCastSize.y, hz}, {-hx, cornerCastSize.y, hz},
-                             {-hx, cornerCastSize.y, -hz}, {hx, cornerCastSize.y, -hz}};
-    for (int k = 0; k < 4; ++k) cornerCastPoints[static_cast<size_t>(k)] = rotator->TransformPoint(cornerCastOffset + corners[k]);
+    const Vec3 corners[4] = {{hx, cornerCastSize.y, hz},
+                             {-hx, cornerCastSize.y, hz},
+                             {-hx, cornerCastSize.y, -hz},
+                             {hx, cornerCastSize.y, -hz}};
+    for (int k = 0; k < 4; ++k)
+        cornerCastPoints[static_cast<size_t>(k)] = rotator->TransformPoint(cornerCastOffset + corners[k]);
 
     // Clear flags; one-cast modes keep them until the cast that found ground misses.
     if (!oneWheelCastPerFrame || curWheelCast == lastGroundedWheel) grounded = false;
@@ -125,8 +148,11 @@ void Kart::GroundCheck() {
     const int last = oneWheelCastPerFrame ? curWheelCast + 1 : wheelCount;
 
     // Wheel contact casts: the wheels' own contact data.
+    if (contactCasts_.size() != wheels.size()) contactCasts_.resize(wheels.size());
+    for (ContactCast& c : contactCasts_) c.length = -1;
     for (int i = first; i < last; ++i)
-        if (KartWheel* w = wheels[static_cast<size_t>(i)].get()) CastWheelContact(*w);
+        if (KartWheel* w = wheels[static_cast<size_t>(i)].get())
+            CastWheelContact(*w, contactCasts_[static_cast<size_t>(i)]);
 
     // Body casts from the wheels' rest points decide grounded, compression and the ground factors.
     groundVel = kZero;
@@ -134,7 +160,8 @@ void Kart::GroundCheck() {
     bool firstGroundedBody = true;
     int groundedBodies = 0;
     for (int i = first; i < last; ++i)
-        if (KartWheel* w = wheels[static_cast<size_t>(i)].get()) CastWheelBody(i, *w, firstGroundedBody, groundedBodies);
+        if (KartWheel* w = wheels[static_cast<size_t>(i)].get())
+            CastWheelBody(i, *w, firstGroundedBody, groundedBodies);
     if (oneWheelCastPerFrame) curWheelCast = (curWheelCast + 1) % wheelCount;
 
     // Moving ground.
@@ -177,7 +204,8 @@ std::shared_ptr<GroundSurfacePreset> Kart::GetWheelSurface(bool onlySliding) con
 
 void Kart::ApplySuspension() {
     const float d = Clamp(localVel.y, springDampVelMin, springDampVelMax * (jumpTime == 0 ? 1.0f : 0.0f));
-    Accelerate(groundNormal * springForce * (1 - compression * Clamp01(compressionSpringFactor) - d * springDampening));
+    Accelerate(groundNormal * springForce *
+               (1 - compression * Clamp01(compressionSpringFactor) - d * springDampening));
 }
 
 void Kart::ApplyGroundStick() {

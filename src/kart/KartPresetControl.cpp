@@ -10,17 +10,17 @@ void KartPresetControl::OnCreate() {
 #undef TORVANE_LOAD_ON_AWAKE
 }
 
-#define TORVANE_PRESET_CONTROL_DEFINE(Name, slot, Op, FIELDS)                  \
-    void KartPresetControl::Load##Op(const std::shared_ptr<Name>& preset) {    \
-        kart = GetComponent<Kart>();                                           \
-        if (kart && preset) preset->LoadInto(*kart);                           \
-    }                                                                          \
-    void KartPresetControl::Save##Op(const std::shared_ptr<Name>& preset) {    \
-        kart = GetComponent<Kart>();                                           \
-        if (kart && preset) {                                                  \
-            preset->SaveFrom(*kart);                                           \
-            SaveAssets(preset);                                                \
-        }                                                                      \
+#define TORVANE_PRESET_CONTROL_DEFINE(Name, slot, Op, FIELDS)               \
+    void KartPresetControl::Load##Op(const std::shared_ptr<Name>& preset) { \
+        kart = GetComponent<Kart>();                                        \
+        if (kart && preset) preset->LoadInto(*kart);                        \
+    }                                                                       \
+    void KartPresetControl::Save##Op(const std::shared_ptr<Name>& preset) { \
+        kart = GetComponent<Kart>();                                        \
+        if (kart && preset) {                                               \
+            preset->SaveFrom(*kart);                                        \
+            SaveAssets(preset);                                             \
+        }                                                                   \
     }
 TORVANE_KART_PRESETS(TORVANE_PRESET_CONTROL_DEFINE)
 #undef TORVANE_PRESET_CONTROL_DEFINE

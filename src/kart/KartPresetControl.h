@@ -9,7 +9,7 @@ namespace Torvane {
 
 class KartPresetControl : public eng::Component {
 public:
-    eng::Ref<Kart> kart;      // looked up again by every load and save
+    eng::Ref<Kart> kart;       // looked up again by every load and save
     bool loadOnAwake = false;  // load all nine presets at creation
 #define TORVANE_PRESET_CONTROL_SLOT(Name, slot, Op, FIELDS) std::shared_ptr<Name> slot;
     TORVANE_KART_PRESETS(TORVANE_PRESET_CONTROL_SLOT)

@@ -61,15 +61,15 @@ namespace Torvane {
 const Kart& DefaultKart();
 
 #define TORVANE_PRESET_MEMBER(n) decltype(Kart::n) n = DefaultKart().n;
-#define TORVANE_DECLARE_PRESET(Name, slot, Op, FIELDS)                                   \
-    struct Name {                                                              \
-        FIELDS(TORVANE_PRESET_MEMBER)                                          \
-        static constexpr const char* kName = #Name;                            \
-        /* Copies into the kart fields of the same names (and back). */        \
-        void LoadInto(Kart& kart) const;                                       \
-        void SaveFrom(const Kart& kart);                                       \
-        static std::span<const FieldEntry<Name>> Fields();                     \
-        friend bool operator==(const Name&, const Name&) = default;            \
+#define TORVANE_DECLARE_PRESET(Name, slot, Op, FIELDS)                  \
+    struct Name {                                                       \
+        FIELDS(TORVANE_PRESET_MEMBER)                                   \
+        static constexpr const char* kName = #Name;                     \
+        /* Copies into the kart fields of the same names (and back). */ \
+        void LoadInto(Kart& kart) const;                                \
+        void SaveFrom(const Kart& kart);                                \
+        static std::span<const FieldEntry<Name>> Fields();              \
+        friend bool operator==(const Name&, const Name&) = default;     \
     };
 TORVANE_KART_PRESETS(TORVANE_DECLARE_PRESET)
 #undef TORVANE_DECLARE_PRESET

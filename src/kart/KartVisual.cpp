@@ -34,8 +34,9 @@ void Kart::UpdateVisualTargets() {
     bool angled = false;
     float a = 0;
     if (drifting && driftDir != 0) {
-        a = visualDriftFactor * Lerp(minDriftAngle, maxDriftAngle, std::fabs((steerInput + driftDir) * 0.5f)) *
-            static_cast<float>(driftDir);
+        const float dir = static_cast<float>(driftDir);
+        a = visualDriftFactor * Lerp(minDriftAngle, maxDriftAngle, std::fabs((steerInput + dir) * 0.5f)) *
+            dir;
         angled = true;
     } else if (!grounded && canDrift && driftButton && lvz >= minDriftSpeed) {
         // The drift is about to start on landing.
@@ -43,7 +44,8 @@ void Kart::UpdateVisualTargets() {
         angled = true;
     }
     targetForward = angled ? Vec3(std::sin(a), 0, std::cos(a)) : kForward;
-    forwardTilt = Clamp01(boostReserve - 1) * boostWheelie + Clamp(localAccel.z, -1.0f, 1.0f) * accelTiltAmount;
+    forwardTilt =
+        Clamp01(boostReserve - 1) * boostWheelie + Clamp(localAccel.z, -1.0f, 1.0f) * accelTiltAmount;
     const float tilt = Clamp(targetTurnSpeed, -1.0f, 1.0f) * turnTiltAmount *
                            Clamp01(velMag / std::max(0.01f, turnTiltReferenceSpeed)) * Sign(lvz) +
                        Clamp(localAccel.x, -1.0f, 1.0f) * accelTiltAmount;
@@ -76,9 +78,9 @@ void Kart::UpdatePoseAndYaw() {
     const float len = pitch > 0 ? backLength : frontLength;
     const float fo = std::tan(pitch) * len;
     const float so = std::tan(roll) * sideWidth * 0.5f;
-    holder.SetLocalPosition(kUp * (std::fabs(fo) + std::fabs(so) * (invertTurnTiltHeightOffset ? -1.0f : 1.0f)) -
-                            kRight * so * 2.0f * turnTiltSideOffsetFactor * std::fabs(targetForward.z) -
-                            kForward * fo);
+    holder.SetLocalPosition(
+        kUp * (std::fabs(fo) + std::fabs(so) * (invertTurnTiltHeightOffset ? -1.0f : 1.0f)) -
+        kRight * so * 2.0f * turnTiltSideOffsetFactor * std::fabs(targetForward.z) - kForward * fo);
     holder.SetPosition(holder.position() - holder.up() * std::fabs(so) * localTiltOffsetCompensation);
 
     rotator->Rotate(kUp, (targetTurnSpeed + wallBounceTurn) * kRateScale * dt, eng::Space::Self);

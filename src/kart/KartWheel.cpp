@@ -22,9 +22,13 @@ void KartWheel::OnCreate() {
     flippedSideFactor = transform().localPosition().x <= kLeftSideX ? -1 : 1;
 }
 
-Vec3 KartWheel::contactPoint() const { return Tr().TransformPoint(localContactPoint); }
+Vec3 KartWheel::contactPoint() const {
+    return Tr().TransformPoint(localContactPoint);
+}
 
-void KartWheel::SetContactPoint(const Vec3& worldPoint) { localContactPoint = Tr().InverseTransformPoint(worldPoint); }
+void KartWheel::SetContactPoint(const Vec3& worldPoint) {
+    localContactPoint = Tr().InverseTransformPoint(worldPoint);
+}
 
 void KartWheel::SetSurface(GroundSurface* surface) {
     if (!surface) {
@@ -60,11 +64,13 @@ void KartWheel::OnFrame() {
     rotAngle = Repeat(rotAngle - rotationRate * frameTime * side, 360.0f);
     if (rotAngle >= 360.0f) rotAngle = 0;
     steerAngle = t.forward() * kart->visualSteer * side * -steerAmount;
-    extendDistance = grounded ? contactDistance : Lerp(extendDistance, suspensionDistance, airExtendRate * frameTime);
+    extendDistance =
+        grounded ? contactDistance : Lerp(extendDistance, suspensionDistance, airExtendRate * frameTime);
     const Vec3 p = grounded ? contactPoint() : t.TransformPoint(Vec3(0, -extendDistance, 0));
 
     if (eng::Transform* vis = visualWheel.get()) {
-        const float ratio = suspensionDistance > 0 ? Clamp01(Distance(t.position(), p) / suspensionDistance) : 1.0f;
+        const float ratio =
+            suspensionDistance > 0 ? Clamp01(Distance(t.position(), p) / suspensionDistance) : 1.0f;
         vis->SetLocalPosition(kDown * Clamp(ratio * suspensionDistance - radius, 0.0f, suspensionDistance) *
                               Clamp01(maxExtension));
         const Vec3 axle = t.right() * side + t.up() * (0.5f - ratio) * compressionTiltAmount + steerAngle;
@@ -73,8 +79,9 @@ void KartWheel::OnFrame() {
         vis->SetRotation(LookRotation(axle, rollDir));
     }
 
-    sliding = grounded && ((kart->drifting && kart->driftDir != 0) || (driven && kart->burnout) || kart->spinningOut ||
-                           (surfaceProps && surfaceProps->alwaysSlide && Magnitude(localVel) >= kart->autoStopSpeed));
+    sliding = grounded &&
+              ((kart->drifting && kart->driftDir != 0) || (driven && kart->burnout) || kart->spinningOut ||
+               (surfaceProps && surfaceProps->alwaysSlide && Magnitude(localVel) >= kart->autoStopSpeed));
 }
 
 }  // namespace Torvane

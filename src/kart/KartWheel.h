@@ -23,15 +23,15 @@ public:
     float airExtendRate = 20;         // per second of frame time
     float compressionTiltAmount = 0;  // camber per unit of compression
     float radius = 1;
-    float width = 1;                  // tire width, for the tire marks
-    float steerAmount = 0;            // how far the visible wheel follows the visual steering
-    bool driven = false;              // spins in place and slides during a burnout
+    float width = 1;                       // tire width, for the tire marks
+    float steerAmount = 0;                 // how far the visible wheel follows the visual steering
+    bool driven = false;                   // spins in place and slides during a burnout
     eng::Ref<eng::Transform> visualWheel;  // may be absent; its local z axis is the axle
     bool grounded = false;
-    float rotationRate = 0;           // degrees per second
+    float rotationRate = 0;  // degrees per second
     float burnoutRotateSpeed = 1000;
-    eng::Vec3 localVel{0.0f};         // kart velocity in the wheel's frame, less a moving ground's
-    int flippedSideFactor = 1;        // -1 on the left side
+    eng::Vec3 localVel{0.0f};   // kart velocity in the wheel's frame, less a moving ground's
+    int flippedSideFactor = 1;  // -1 on the left side
     eng::Vec3 localContactPoint{0.0f};
     eng::Vec3 contactNormal{0.0f};
     float contactDistance = 0;
@@ -39,7 +39,7 @@ public:
     std::shared_ptr<GroundSurfacePreset> surfaceProps;
     float surfaceFriction = 1;
     float surfaceSpeed = 1;
-    float rotAngle = 0;               // degrees in [0, 360)
+    float rotAngle = 0;  // degrees in [0, 360)
     eng::Vec3 steerAngle{0.0f};
     bool sliding = false;
 

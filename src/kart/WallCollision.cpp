@@ -10,10 +10,14 @@ namespace Torvane {
 
 std::unique_ptr<WallCollision> WallCollision::CreateFromType(CollisionType type) {
     switch (type) {
-        case CollisionType::Layer: return std::make_unique<LayerWallCollision>();
-        case CollisionType::Tag: return std::make_unique<TagWallCollision>();
-        case CollisionType::Component: return std::make_unique<ComponentWallCollision>();
-        case CollisionType::Normal: break;
+        case CollisionType::Layer:
+            return std::make_unique<LayerWallCollision>();
+        case CollisionType::Tag:
+            return std::make_unique<TagWallCollision>();
+        case CollisionType::Component:
+            return std::make_unique<ComponentWallCollision>();
+        case CollisionType::Normal:
+            break;
     }
     return std::make_unique<NormalWallCollision>();
 }
@@ -43,10 +47,14 @@ bool ComponentWallCollision::WallTest(const WallCollisionProps& props) const {
 
 const char* ToString(WallCollision::CollisionType type) {
     switch (type) {
-        case WallCollision::CollisionType::Normal: return "Normal";
-        case WallCollision::CollisionType::Layer: return "Layer";
-        case WallCollision::CollisionType::Tag: return "Tag";
-        case WallCollision::CollisionType::Component: return "Component";
+        case WallCollision::CollisionType::Normal:
+            return "Normal";
+        case WallCollision::CollisionType::Layer:
+            return "Layer";
+        case WallCollision::CollisionType::Tag:
+            return "Tag";
+        case WallCollision::CollisionType::Component:
+            return "Component";
     }
     return "Normal";
 }

@@ -24,7 +24,7 @@ struct WallDetectProps {
     WallCollision::CollisionType wallDetectionType = WallCollision::CollisionType::Normal;
     float wallDotLimit = 0.5f;  // Normal: |dot(contact normal, up)| below this is a wall
     eng::LayerMask wallMask = eng::LayerMask::Only(0);  // Layer: layers that are walls
-    std::string wallTag;                               // Tag: the tag of walls
+    std::string wallTag;                                // Tag: the tag of walls
 
     WallDetectProps() = default;
     WallDetectProps(WallCollision::CollisionType type, float dotLimit, eng::LayerMask mask, std::string tag)
@@ -41,8 +41,8 @@ struct WallCollisionProps {
     eng::LayerMask mask;
     std::string tag;
 
-    WallCollisionProps(const eng::ContactPoint& contact_, const eng::Vec3& up, float dot, eng::LayerMask mask_,
-                       std::string tag_)
+    WallCollisionProps(const eng::ContactPoint& contact_, const eng::Vec3& up, float dot,
+                       eng::LayerMask mask_, std::string tag_)
         : contact(contact_), upDir(up), dotLimit(dot), mask(mask_), tag(std::move(tag_)) {}
 };
 

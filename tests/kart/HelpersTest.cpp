@@ -20,12 +20,12 @@ TEST(FTest, MaxAbsKeepsSignAndPrefersEarlierOnTies) {
         std::vector<float> nums;
         float expected;
     } cases[] = {
-        {{0.3f, -0.5f}, -0.5f},       // larger magnitude wins, sign kept
-        {{0.5f, -0.5f}, 0.5f},        // tie: the earlier one
-        {{-0.5f, 0.5f}, -0.5f},       // tie the other way round
-        {{}, 0.0f},                   // empty
-        {{0.0f, 0.0f}, 0.0f},         // all zero
-        {{0.0f, -2.0f, 1.0f}, -2.0f}, // the largest anywhere in the list
+        {{0.3f, -0.5f}, -0.5f},        // larger magnitude wins, sign kept
+        {{0.5f, -0.5f}, 0.5f},         // tie: the earlier one
+        {{-0.5f, 0.5f}, -0.5f},        // tie the other way round
+        {{}, 0.0f},                    // empty
+        {{0.0f, 0.0f}, 0.0f},          // all zero
+        {{0.0f, -2.0f, 1.0f}, -2.0f},  // the largest anywhere in the list
     };
     for (const Case& c : cases) EXPECT_EQ(F::MaxAbs(c.nums), c.expected);
 }
@@ -48,13 +48,18 @@ TEST(FTest, TopmostParentComponentAndContains) {
 }
 
 TEST(WallCollisionTest, FactoryPicksTheStrategy) {
-    EXPECT_NE(dynamic_cast<Torvane::NormalWallCollision*>(WallCollision::CreateFromType(Type::Normal).get()), nullptr);
-    EXPECT_NE(dynamic_cast<Torvane::LayerWallCollision*>(WallCollision::CreateFromType(Type::Layer).get()), nullptr);
-    EXPECT_NE(dynamic_cast<Torvane::TagWallCollision*>(WallCollision::CreateFromType(Type::Tag).get()), nullptr);
-    EXPECT_NE(dynamic_cast<Torvane::ComponentWallCollision*>(WallCollision::CreateFromType(Type::Component).get()),
+    EXPECT_NE(dynamic_cast<Torvane::NormalWallCollision*>(WallCollision::CreateFromType(Type::Normal).get()),
               nullptr);
+    EXPECT_NE(dynamic_cast<Torvane::LayerWallCollision*>(WallCollision::CreateFromType(Type::Layer).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<Torvane::TagWallCollision*>(WallCollision::CreateFromType(Type::Tag).get()),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<Torvane::ComponentWallCollision*>(WallCollision::CreateFromType(Type::Component).get()),
+        nullptr);
     // An out-of-range value falls back to the normal test.
-    EXPECT_NE(dynamic_cast<Torvane::NormalWallCollision*>(WallCollision::CreateFromType(static_cast<Type>(7)).get()),
+    EXPECT_NE(dynamic_cast<Torvane::NormalWallCollision*>(
+                  WallCollision::CreateFromType(static_cast<Type>(7)).get()),
               nullptr);
 }
 

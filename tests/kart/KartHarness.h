@@ -1,6 +1,8 @@
 #pragma once
 // A small physics world for kart tests: floor, walls, ramps, the standard kart, Simulate().
 // Frames run at the physics rate so each frame is exactly one physics step.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "kart/KartFixture.h"
@@ -11,6 +13,34 @@
 namespace kart_test {
 
 using eng::Vec3;
+
+// Hands held inputs to its kart every frame, as a driver does. Runs before the kart's frame update.
+class TestDriver : public eng::Component {
+public:
+    eng::Ref<Torvane::Kart> kart;
+    float accel = 0, brake = 0, steer = 0;
+    bool drift = false, boost = false;
+
+protected:
+    void OnFrame() override {
+        if (!kart) return;
+        kart->SetAccel(accel);
+        kart->SetBrake(brake);
+        kart->SetSteer(steer);
+        kart->SetDrift(drift);
+        kart->SetBoost(boost);
+    }
+};
+
+// The standard kart with its driver and event counters.
+struct TestKart : Torvane::StandardKart {
+    TestDriver* driver = nullptr;
+    std::shared_ptr<int> jumps = std::make_shared<int>(0), lands = std::make_shared<int>(0),
+                         boostStarts = std::make_shared<int>(0), boostFails = std::make_shared<int>(0),
+                         collisions = std::make_shared<int>(0), spinOuts = std::make_shared<int>(0);
+    Vec3 forward() const { return rotator->forward(); }
+    Vec3 velocity() const { return body->velocity(); }
+};
 
 class KartHarness {
 public:
@@ -24,16 +54,31 @@ public:
     eng::Engine& engine() { return engine_; }
     eng::PhysicsWorld& physics() { return *physics_; }
 
-    // A large floor whose top is at y = `top`.
+    // A square floor whose top is at y = `top`, built from tiles of at most 100 units: ray hits
+    // on one huge box come back with centimetres of noise, which shakes the suspension.
     eng::SceneObject& CreateFloor(float top = 0, float size = 400) {
-        return Torvane::CreateBox(engine_, "Floor", Vec3(0, top - 0.5f, 0), Vec3(size, 1, size));
+        // An odd count puts a whole tile under the origin.
+        const int n = std::max(1, static_cast<int>(std::ceil(size / 100))) | 1;
+        const float tile = size / static_cast<float>(n);
+        eng::SceneObject* centre = nullptr;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const Vec3 c((static_cast<float>(i) + 0.5f) * tile - size * 0.5f, top - 0.5f,
+                             (static_cast<float>(j) + 0.5f) * tile - size * 0.5f);
+                eng::SceneObject& o = Torvane::CreateBox(engine_, "Floor", c, Vec3(tile, 1, tile));
+                if (!centre || eng::math::Magnitude(c) < eng::math::Magnitude(centre->transform().position()))
+                    centre = &o;
+            }
+        return *centre;  // the tile under the origin
     }
-    eng::SceneObject& CreateBox(const Vec3& center, const Vec3& size, const Vec3& rotation = Vec3(0.0f), int layer = 0) {
+    eng::SceneObject& CreateBox(const Vec3& center, const Vec3& size, const Vec3& rotation = Vec3(0.0f),
+                                int layer = 0) {
         return Torvane::CreateBox(engine_, "Box", center, size, rotation, layer);
     }
     // A wall across the z axis, its near face at z = `nearZ`.
     eng::SceneObject& CreateWallAcrossZ(float nearZ, float width = 40, float height = 3) {
-        return Torvane::CreateBox(engine_, "Wall", Vec3(0, height * 0.5f, nearZ + 0.5f), Vec3(width, height, 1));
+        return Torvane::CreateBox(engine_, "Wall", Vec3(0, height * 0.5f, nearZ + 0.5f),
+                                  Vec3(width, height, 1));
     }
     // A ramp rising along +z at `degrees`, starting at z = `startZ` on a floor at y = 0.
     eng::SceneObject& CreateRamp(float startZ, float degrees, float length = 20, float width = 20) {
@@ -42,17 +87,30 @@ public:
         // Centre of the slab so that its top surface starts at (0, 0, startZ).
         const Vec3 alongTop(0, std::sin(a) * length * 0.5f, std::cos(a) * length * 0.5f);
         const Vec3 down(0, -std::cos(a) * thickness * 0.5f, std::sin(a) * thickness * 0.5f);
-        return Torvane::CreateBox(engine_, "Ramp", Vec3(0, 0, startZ) + alongTop + down, Vec3(width, thickness, length),
-                                  Vec3(-degrees, 0, 0));
+        return Torvane::CreateBox(engine_, "Ramp", Vec3(0, 0, startZ) + alongTop + down,
+                                  Vec3(width, thickness, length), Vec3(-degrees, 0, 0));
     }
 
-    Torvane::StandardKart AddKart(const Vec3& position = Vec3(0, 0.7f, 0), float yaw = 0,
-                                  const std::function<void(Torvane::StandardKart&)>& configure = {}) {
+    // The kart rests at y = 0.64 on a floor at 0 (suspension extended to about 0.64).
+    TestKart AddKart(const Vec3& position = Vec3(0, 0.7f, 0), float yaw = 0,
+                     const std::function<void(Torvane::StandardKart&)>& configure = {}) {
         Torvane::StandardKartOptions o;
         o.position = position;
         o.yawDegrees = yaw;
         o.name = "Kart" + std::to_string(++kartCount_);
-        return Torvane::BuildStandardKart(engine_, o, configure);
+        TestKart k;
+        k.driver = &engine_.CreateObject("Driver " + o.name).AddComponent<TestDriver>();
+        static_cast<Torvane::StandardKart&>(k) = Torvane::BuildStandardKart(engine_, o, configure);
+        k.driver->kart = k.kart;
+        auto count = [](std::shared_ptr<int> n) { return [n] { ++*n; }; };
+        k.kart->jumpEvent.AddListener(count(k.jumps));
+        k.kart->landEvent.AddListener(count(k.lands));
+        k.kart->boostStartEvent.AddListener(count(k.boostStarts));
+        k.kart->boostFailEvent.AddListener(count(k.boostFails));
+        k.kart->spinOutEvent.AddListener(count(k.spinOuts));
+        auto hits = k.collisions;
+        k.kart->collisionEvent.AddListener([hits](Vec3, Vec3) { ++*hits; });
+        return k;
     }
 
     void Simulate(float seconds) { runner_.RunFrames(static_cast<int>(std::lround(seconds / kStep))); }

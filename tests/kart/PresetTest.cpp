@@ -40,7 +40,8 @@ TEST(PresetTest, SaveAfterLoadReturnsTheSameValues) {
     boost->boostAmount = 4;
     boost->boostReserveLimit = 2;
     auto walls = std::make_shared<KartWallsPreset>();
-    walls->wallCollisionProps = WallDetectProps(WallCollision::CollisionType::Tag, 0.3f, eng::LayerMask(6), "Barrier");
+    walls->wallCollisionProps =
+        WallDetectProps(WallCollision::CollisionType::Tag, 0.3f, eng::LayerMask(6), "Barrier");
     k.kart->boostAmount = 0;
     k.presets->LoadBoostPreset(boost);
     k.presets->LoadWallsPreset(walls);
@@ -100,11 +101,15 @@ TEST(PresetTest, JsonErrorsNameFileFieldAndProblem) {
         const char* message;
     } cases[] = {
         {R"({"KartSpeedPreset": {"maxSped": 3}})", "p.json: KartSpeedPreset.maxSped: unknown field"},
-        {R"({"KartSpeedPreset": {"maxSpeed": "fast"}})", "p.json: KartSpeedPreset.maxSpeed: expected a number, got a string"},
-        {R"({"KartSpeedPreset": {"maxSpeed": 1e39}})", "p.json: KartSpeedPreset.maxSpeed: not a finite number"},
-        {R"({"KartBoostPreset": {"maxBoosts": 2.5}})", "p.json: KartBoostPreset.maxBoosts: expected an integer, got a number"},
+        {R"({"KartSpeedPreset": {"maxSpeed": "fast"}})",
+         "p.json: KartSpeedPreset.maxSpeed: expected a number, got a string"},
+        {R"({"KartSpeedPreset": {"maxSpeed": 1e39}})",
+         "p.json: KartSpeedPreset.maxSpeed: not a finite number"},
+        {R"({"KartBoostPreset": {"maxBoosts": 2.5}})",
+         "p.json: KartBoostPreset.maxBoosts: expected an integer, got a number"},
         {R"({"KartBoostPreset": {"boostType": "Turbo"}})",
-         "p.json: KartBoostPreset.boostType: unknown boost type \"Turbo\" (one of DriftAuto, DriftManual, Manual)"},
+         "p.json: KartBoostPreset.boostType: unknown boost type \"Turbo\" (one of DriftAuto, DriftManual, "
+         "Manual)"},
         {R"({"KartDimensionsPreset": {"cornerCastSize": [1, "x", 1]}})",
          "p.json: KartDimensionsPreset.cornerCastSize[1]: expected a number, got a string"},
         {R"({"KartWallsPreset": {"wallCollisionProps": {"wallDotLimit": true}}})",
@@ -140,7 +145,8 @@ TEST(PresetTest, KartFieldTableCoversPresetsAndState) {
     for (const auto& e : Name::Fields()) EXPECT_NE(FindKartField(e.name), nullptr) << e.name;
     TORVANE_KART_PRESETS(CHECK_PRESET)
 #undef CHECK_PRESET
-    for (const char* name : {"grounded", "boostReserve", "drifting", "driftDir", "spinningOut", "localVel", "active"})
+    for (const char* name :
+         {"grounded", "boostReserve", "drifting", "driftDir", "spinningOut", "localVel", "active"})
         EXPECT_NE(FindKartField(name), nullptr) << name;
     EXPECT_EQ(FindKartField("rotator"), nullptr);
 }

@@ -27,3 +27,11 @@ if(TARGET kart-sim)
             ${PROJECT_SOURCE_DIR}/content/scenarios/drift_auto.json)
   set_tests_properties(kart-sim.deterministic PROPERTIES PASS_REGULAR_EXPRESSION "^same")
 endif()
+
+# Every kind of world box in one run: the pad boosts once, the hazard spins the kart out once.
+if(TARGET kart-sim)
+  add_test(NAME kart-sim.world_features
+    COMMAND kart-sim scenario ${CMAKE_CURRENT_SOURCE_DIR}/kart/scenarios/world_features.json)
+  set_tests_properties(kart-sim.world_features PROPERTIES PASS_REGULAR_EXPRESSION
+    "\"summary\".*\"boostStartEvent\":1,.*\"spinOutEvent\":1}.*\"maxGroundFriction\":0.8,\"boostReserve\":0.0,\"spinningOut\":false,\"accelInput\":0.0")
+endif()

@@ -1,0 +1,64 @@
+// The kart's physics step and frame update allocate nothing once running.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "KartHarness.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace kart_test {
+namespace {
+
+// Reaches the kart's protected hooks, as the engine does.
+struct Hooks : Torvane::Kart {
+    static void Step(Torvane::Kart& k) { (k.*&Hooks::OnPhysicsStep)(); }
+    static void Frame(Torvane::Kart& k) { (k.*&Hooks::OnFrame)(); }
+};
+
+TEST(AllocationTest, DrivingDriftingAndBoostingAllocateNothing) {
+    KartHarness h;
+    h.CreateFloor(0, 600);
+    auto k = h.AddKart(Vec3(0, 0.7f, -200));
+    h.Settle(0.5f);
+    k.body->SetVelocity(Vec3(0, 0, 20));
+    k.driver->accel = 1;
+    k.driver->steer = 1;
+    k.driver->drift = true;
+    h.Simulate(1);  // drifting with a direction, charging
+    ASSERT_NE(k.kart->driftDir, 0);
+    k.kart->AddBoost(1);
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 50; ++i) {
+        Hooks::Step(*k.kart);
+        Hooks::Frame(*k.kart);
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    // The counter itself works.
+    g_counting = true;
+    ::operator delete(::operator new(8));
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 1);
+}
+
+}  // namespace
+}  // namespace kart_test

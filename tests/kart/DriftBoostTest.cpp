@@ -1,0 +1,356 @@
+// Hops, drifts, the three boost rules and boost pads.
+#include <gtest/gtest.h>
+
+#include "KartHarness.h"
+#include "kart/BoostPad.h"
+
+namespace kart_test {
+namespace {
+
+using namespace Torvane;
+
+// A kart rolling at 20 units/s on a big floor, throttle held.
+struct Rolling {
+    KartHarness h;
+    TestKart k;
+    explicit Rolling(const std::function<void(StandardKart&)>& configure = {}) {
+        h.CreateFloor(0, 1200);
+        k = h.AddKart(Vec3(0, 0.7f, -450), 0, configure);
+        h.Settle(0.5f);
+        k.body->SetVelocity(Vec3(0, 0, 20));
+        k.driver->accel = 1;
+        h.Steps(2);
+    }
+    // Press drift while steering and wait for the hop to finish and the direction to be taken.
+    void StartDrift(float steer) {
+        k.driver->steer = steer;
+        k.driver->drift = true;
+        for (int i = 0; i < 30 && k.kart->driftDir == 0; ++i) h.Steps(1);
+        ASSERT_NE(k.kart->driftDir, 0);
+    }
+    void StepUntil(const std::function<bool()>& done, int maxSteps = 1000) {
+        for (int i = 0; i < maxSteps && !done(); ++i) h.Steps(1);
+        ASSERT_TRUE(done());
+    }
+    // One frame with the boost button down, then released.
+    void TapBoost() {
+        k.driver->boost = true;
+        h.Steps(1);
+        k.driver->boost = false;
+    }
+};
+
+TEST(DriftTest, DriftTakesItsDirectionAfterTheHopAndSwingsOut) {
+    Rolling r;
+    r.k.driver->steer = -1;
+    r.k.driver->drift = true;
+    r.h.Steps(1);
+    EXPECT_TRUE(r.k.kart->jumped);
+    EXPECT_FLOAT_EQ(r.k.kart->jumpTime, r.k.kart->jumpDuration);
+    EXPECT_TRUE(r.k.kart->drifting);
+    EXPECT_EQ(r.k.kart->driftDir, 0);  // waits for the hop to end
+    EXPECT_EQ(*r.k.jumps, 1);
+    r.StartDrift(-1);
+    EXPECT_EQ(r.k.kart->driftDir, -1);
+    EXPECT_GT(r.k.kart->driftSwingTime, 0.4f);
+    // The kart turns into the drift even with the stick pushed the other way.
+    r.k.driver->steer = 1;
+    r.h.Simulate(0.5f);
+    EXPECT_LT(r.k.kart->targetTurnSpeed, 0);
+    EXPECT_EQ(*r.k.jumps, 1);  // holding the button does not hop again
+}
+
+TEST(DriftTest, HopPushesForItsDurationAndEndsOnLanding) {
+    KartHarness h;
+    h.CreateFloor();
+    auto k = h.AddKart();
+    h.Settle(1);
+    k.driver->drift = true;
+    h.Steps(1);
+    ASSERT_TRUE(k.kart->jumped);
+    EXPECT_FALSE(k.kart->leftGroundJump);
+    // jumpTime counts down one step at a time; the push (jumpForce x jumpTime) fades with it.
+    float previousVy = k.velocity().y;
+    for (int i = 1; i <= 5; ++i) {
+        h.Steps(1);
+        EXPECT_NEAR(k.kart->jumpTime, std::max(0.0f, 0.1f - 0.02f * static_cast<float>(i)), 1e-5f) << i;
+        if (i < 4) {
+            EXPECT_GT(k.velocity().y, previousVy) << i;
+        }
+        previousVy = k.velocity().y;
+    }
+    h.Simulate(1);
+    EXPECT_FALSE(k.kart->jumped);  // grounded with jumpTime 0 clears it
+    EXPECT_EQ(*k.jumps, 1);
+    // A new press hops again.
+    k.driver->drift = false;
+    h.Steps(1);
+    k.driver->drift = true;
+    h.Steps(1);
+    EXPECT_EQ(*k.jumps, 2);
+}
+
+TEST(DriftTest, CentredStickGivesADriftWithoutDirection) {
+    Rolling r;
+    r.k.driver->drift = true;
+    r.h.Simulate(1);
+    EXPECT_TRUE(r.k.kart->drifting);
+    EXPECT_EQ(r.k.kart->driftDir, 0);
+    EXPECT_EQ(r.k.kart->boostTime, 0);
+    EXPECT_EQ(r.k.kart->driftSwingTime, 0);
+    EXPECT_NEAR(r.k.kart->targetTurnSpeed, 0, 1e-4f);
+    // Steering now does not give it a direction: that needs a new press.
+    r.k.driver->steer = 1;
+    r.h.Simulate(0.2f);
+    EXPECT_EQ(r.k.kart->driftDir, 0);
+    r.k.driver->drift = false;
+    r.h.Steps(1);
+    EXPECT_FALSE(r.k.kart->drifting);
+    r.StartDrift(1);
+}
+
+TEST(DriftTest, HopIsAllowedOnlyWithinTheAirTimeGrace) {
+    struct Case {
+        int airSteps;
+        bool hops;
+    } cases[] = {{3, true}, {6, false}};  // airJumpTimeLimit 0.1 s
+    for (const Case& c : cases) {
+        KartHarness h;
+        auto k = h.AddKart(Vec3(0, 50, 0));
+        h.Steps(c.airSteps);
+        k.driver->drift = true;
+        h.Steps(1);
+        EXPECT_EQ(k.kart->jumped, c.hops) << c.airSteps;
+        EXPECT_EQ(*k.jumps, c.hops ? 1 : 0);
+        EXPECT_EQ(k.kart->GetJumpedAirTime() > 0, c.hops);
+    }
+}
+
+TEST(DriftTest, LandingAfterAHopGrantsAirTimeAsBoost) {
+    struct Case {
+        bool hop;
+    } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        KartHarness h;
+        h.CreateFloor();
+        auto k = h.AddKart(Vec3(0, 4, 0));
+        h.Steps(1);
+        k.driver->drift = c.hop;
+        float jumpedAir = 0;
+        for (int i = 0; i < 100 && !k.kart->grounded; ++i) {
+            jumpedAir = k.kart->GetJumpedAirTime();
+            if (!c.hop) {
+                EXPECT_EQ(jumpedAir, 0);  // rolled off, no hop
+            }
+            h.Steps(1);
+        }
+        ASSERT_TRUE(k.kart->grounded);
+        if (c.hop) {
+            EXPECT_GT(jumpedAir, 0.4f);
+            // boostPower x min(airLandBoost, airTime), less the landing step's own drain.
+            EXPECT_NEAR(k.kart->boostReserve, jumpedAir - KartHarness::kStep, 1e-4f);
+            EXPECT_EQ(*k.boostStarts, 1);
+            EXPECT_FALSE(k.kart->jumped);
+            EXPECT_EQ(k.kart->GetJumpedAirTime(), 0);
+        } else {
+            EXPECT_EQ(k.kart->boostReserve, 0);
+            EXPECT_EQ(*k.boostStarts, 0);
+        }
+        h.Simulate(0.3f);
+        EXPECT_EQ(*k.lands, 1);
+    }
+}
+
+TEST(DriftAutoTest, TwoAndAHalfSecondsGiveTwoLevelsGrantedOnRelease) {
+    Rolling r;
+    r.StartDrift(1);
+    r.h.Simulate(2.5f);
+    EXPECT_EQ(r.k.kart->boostCount, 2);
+    EXPECT_TRUE(r.k.kart->IsBoostReady());
+    EXPECT_EQ(*r.k.boostStarts, 0);
+    const float speed = r.k.kart->localVel.z;
+    r.k.driver->drift = false;
+    r.h.Steps(1);
+    EXPECT_FALSE(r.k.kart->drifting);
+    EXPECT_FLOAT_EQ(r.k.kart->boostReserve, 2);
+    EXPECT_EQ(r.k.kart->boostCount, 0);
+    EXPECT_EQ(*r.k.boostStarts, 1);
+    r.h.Steps(2);
+    // The velocity change of 2 (one per level) plus the boosted drive.
+    EXPECT_GT(r.k.kart->localVel.z - speed, 2.0f);
+    r.h.Steps(1);
+    EXPECT_EQ(*r.k.boostStarts, 1);  // released button, nothing charged: no more events
+}
+
+TEST(DriftAutoTest, ChargeCapsAtMaxBoosts) {
+    Rolling r;
+    r.StartDrift(1);
+    r.h.Simulate(1.5f);
+    EXPECT_NEAR(r.k.kart->GetBoostValue(), 0.5f, 0.05f);  // halfway to the next level
+    r.h.Simulate(8.5f);
+    EXPECT_EQ(r.k.kart->boostCount, 3);
+    EXPECT_EQ(r.k.kart->GetBoostValue(), 1);
+}
+
+TEST(DriftAutoTest, SlowingBelowMinDriftSpeedStillGrantsTheCharge) {
+    Rolling r;
+    r.StartDrift(1);
+    r.h.Simulate(1.2f);
+    ASSERT_EQ(r.k.kart->boostCount, 1);
+    r.k.driver->accel = 0;
+    r.k.body->SetVelocity(r.k.forward() * 2.0f);
+    r.h.Steps(1);  // the frame ends the drift, the charge stays
+    EXPECT_FALSE(r.k.kart->drifting);
+    EXPECT_EQ(r.k.kart->boostCount, 1);
+    r.h.Steps(1);  // the physics step turns it into a boost
+    EXPECT_EQ(r.k.kart->boostCount, 0);
+    EXPECT_EQ(*r.k.boostStarts, 1);
+    EXPECT_NEAR(r.k.kart->boostReserve, 1.0f, 0.03f);
+}
+
+TEST(DriftManualTest, GoodPressesGrantByChainPositionEarlyAndLateOnesFail) {
+    auto manual = [](StandardKart& s) { s.kart->boostType = KartBoostType::DriftManual; };
+    {
+        Rolling r(manual);
+        r.StartDrift(1);
+        // The charge reaches 0.6 in the press frame's physics step.
+        r.StepUntil([&] { return r.k.kart->boostTime >= 0.58f - 1e-4f; });
+        r.TapBoost();
+        EXPECT_EQ(r.k.kart->boostCount, 1);
+        EXPECT_NEAR(r.k.kart->boostReserve, 0.6f, 0.025f);
+        EXPECT_EQ(r.k.kart->boostTime, 0);
+        EXPECT_EQ(*r.k.boostStarts, 1);
+        r.StepUntil([&] { return r.k.kart->boostTime >= 0.58f - 1e-4f; });
+        const float before = r.k.kart->boostReserve;
+        r.TapBoost();
+        EXPECT_EQ(r.k.kart->boostCount, 2);
+        EXPECT_NEAR(r.k.kart->boostReserve - before, 1.2f - 0.02f, 0.05f);  // 0.6 x 2, less a step's drain
+        EXPECT_EQ(*r.k.boostStarts, 2);
+    }
+    {
+        Rolling r(manual);
+        r.StartDrift(1);
+        r.StepUntil([&] { return r.k.kart->boostTime >= 0.28f - 1e-4f; });
+        r.TapBoost();  // at 0.3: too early
+        EXPECT_EQ(*r.k.boostFails, 1);
+        EXPECT_TRUE(r.k.kart->boostFailed);
+        EXPECT_EQ(r.k.kart->boostCount, 0);
+        r.h.Simulate(0.5f);
+        EXPECT_EQ(r.k.kart->boostTime, 0);  // a failed chain stops charging
+        EXPECT_EQ(r.k.kart->boostReserve, 0);
+    }
+    {
+        Rolling r(manual);
+        r.StartDrift(1);
+        r.h.Simulate(1.2f);  // the charge overflows at 1
+        EXPECT_EQ(*r.k.boostFails, 1);
+        EXPECT_TRUE(r.k.kart->boostFailed);
+        EXPECT_EQ(r.k.kart->boostTime, 0);
+    }
+}
+
+TEST(ManualBoostTest, HoldingMovesTheTankIntoTheReserveUntilEmpty) {
+    Rolling r([](StandardKart& s) {
+        s.kart->boostType = KartBoostType::Manual;
+        s.kart->boostAmount = 2;
+    });
+    EXPECT_TRUE(r.k.kart->IsBoostReady());
+    r.k.driver->boost = true;
+    r.h.Steps(1);
+    EXPECT_TRUE(r.k.kart->validBoost);
+    EXPECT_EQ(*r.k.boostStarts, 1);
+    r.h.Simulate(1);
+    EXPECT_NEAR(r.k.kart->boostAmount, 1.0f, 0.03f);
+    EXPECT_NEAR(r.k.kart->boostReserve, 1.0f, 0.03f);
+    EXPECT_NEAR(r.k.kart->GetBoostValue(), 0.1f, 0.005f);
+    r.h.Simulate(1.5f);  // the tank runs dry: the hold becomes invalid and the reserve drains
+    EXPECT_EQ(r.k.kart->boostAmount, 0);
+    EXPECT_FALSE(r.k.kart->validBoost);
+    EXPECT_LT(r.k.kart->boostReserve, 1.6f);
+    // Items and pads refill the tank, not the reserve; a new press is needed to use it.
+    const float reserve = r.k.kart->boostReserve;
+    r.k.kart->AddBoost(1);
+    EXPECT_EQ(r.k.kart->boostAmount, 1);
+    r.h.Steps(1);
+    EXPECT_LT(r.k.kart->boostReserve, reserve);
+    r.k.driver->boost = false;
+    r.h.Steps(1);
+    r.k.driver->boost = true;
+    r.h.Simulate(0.5f);
+    EXPECT_TRUE(r.k.kart->validBoost);
+    EXPECT_NEAR(r.k.kart->boostAmount, 0.5f, 0.03f);
+}
+
+TEST(ManualBoostTest, DriftingRefillsTheTank) {
+    Rolling r([](StandardKart& s) {
+        s.kart->boostType = KartBoostType::Manual;
+        s.kart->boostAmount = 0;
+    });
+    r.StartDrift(1);
+    const float start = r.k.kart->boostAmount;
+    r.h.Simulate(1);
+    EXPECT_NEAR(r.k.kart->boostAmount - start, 1.0f, 0.03f);  // driftBoostAdd per second
+    EXPECT_EQ(r.k.kart->boostReserve, 0);
+}
+
+TEST(BoostLimitsTest, CanBoostFalseAndReserveLimit) {
+    KartHarness h;
+    auto k = h.AddKart(Vec3(0, 50, 0), 0, [](StandardKart& s) { s.kart->boostReserveLimit = 1.5f; });
+    k.kart->AddBoost(1);
+    k.kart->AddBoost(1);
+    EXPECT_EQ(k.kart->boostReserve, 1.5f);
+    k.kart->canBoost = false;
+    k.kart->EmptyBoostReserve();
+    k.kart->AddBoost(1, 5);
+    EXPECT_EQ(k.kart->boostReserve, 0);
+    h.Steps(1);
+    EXPECT_NEAR(k.velocity().z, 0, 1e-4f);  // no push either
+}
+
+TEST(BoostPadTest, NonContinuousPadFiresOncePerEntryAndInterval) {
+    KartHarness h;
+    h.CreateFloor();
+    auto& pad = h.CreateBox(Vec3(0, 0.6f, 0), Vec3(3, 1.2f, 3));
+    pad.GetComponent<eng::Collider>()->isTrigger = true;
+    pad.AddComponent<BoostPad>();
+    auto k = h.AddKart(Vec3(20, 0.7f, 0), 0, [](StandardKart& s) { s.kart->boostBurnRate = 0; });
+    h.Settle(0.5f);
+    auto place = [&](float x) {
+        k.body->MovePosition(Vec3(x, 0.645f, 0));
+        k.body->SetVelocity(Vec3(0.0f));
+    };
+    place(0);
+    h.Steps(3);
+    EXPECT_EQ(*k.boostStarts, 1);
+    EXPECT_FLOAT_EQ(k.kart->boostReserve, 1);
+    EXPECT_TRUE(k.kart->boostPadUsed);
+    place(20);  // leave and come back within delayInterval
+    h.Steps(2);
+    EXPECT_FALSE(k.kart->boostPadUsed);
+    place(0);
+    h.Steps(3);
+    EXPECT_EQ(*k.boostStarts, 1);
+    place(20);
+    h.Simulate(1);
+    place(0);
+    h.Steps(3);
+    EXPECT_EQ(*k.boostStarts, 2);
+    EXPECT_FLOAT_EQ(k.kart->boostReserve, 2);
+}
+
+TEST(BoostPadTest, ContinuousPadAddsItsAmountPerSecond) {
+    KartHarness h;
+    h.CreateFloor();
+    auto& pad = h.CreateBox(Vec3(0, 0.6f, 0), Vec3(60, 1.2f, 60));
+    pad.GetComponent<eng::Collider>()->isTrigger = true;
+    pad.AddComponent<BoostPad>().continuous = true;
+    auto k = h.AddKart(Vec3(0, 0.7f, 0), 0, [](StandardKart& s) { s.kart->boostBurnRate = 0; });
+    h.Settle(0.2f);
+    const float before = k.kart->boostReserve;
+    h.Simulate(1);
+    EXPECT_EQ(*k.boostStarts, 1);
+    EXPECT_NEAR(k.kart->boostReserve - before, 1.0f, 0.03f);
+}
+
+}  // namespace
+}  // namespace kart_test
