@@ -15,7 +15,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/apps/kart/kart $(ARGS)
+	./$(BUILD)/apps/kart $(ARGS)
 
 test: CMAKE_FLAGS += -DKART_WERROR=ON
 test: build

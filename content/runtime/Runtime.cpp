@@ -1,11 +1,16 @@
 #include "content/runtime/Runtime.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "host/AdsManager.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/bridge/DesktopHost.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/UiSystem.h"
@@ -13,13 +18,35 @@
 
 namespace content {
 
-void InstallServices(eng::Engine& engine, const RuntimeOptions& o) {
+namespace {
+// Without a sound card the device attempt only fills the terminal with the sound library's
+// complaints before falling back; go straight to silence instead.
+bool HasSoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return std::filesystem::exists("/dev/snd");
+    std::string first;
+    std::getline(cards, first);
+    return first.find("no soundcards") == std::string::npos;
+}
+}  // namespace
+
+eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o) {
     engine.Install(std::make_unique<eng::PhysicsWorld>());
+    eng::ScriptedInput* scripted = nullptr;
     if (o.headless) {
-        eng::InstallScriptedInput(engine);
+        scripted = &eng::InstallScriptedInput(engine);
         eng::AudioSystem::Install(engine, {.backend = eng::AudioBackendKind::Null});
+        engine.Install(std::make_unique<eng::UiSystem>(engine));
+    } else {
+        eng::WindowConfig window;
+        window.title = "Kart";
+        window.width = o.windowWidth;
+        window.height = o.windowHeight;
+        window.fullscreen = o.fullscreen;
+        window.vsync = o.vsync;
+        eng::InstallDisplay(engine, window);  // SDL input, the UI, the renderer with its window
+        eng::AudioSystem::Install(engine, {.backend = HasSoundCard() ? eng::AudioBackendKind::Auto : eng::AudioBackendKind::Null});
     }
-    engine.Install(std::make_unique<eng::UiSystem>(engine));
     if (o.memoryStore) {
         engine.Install<eng::SettingsStore>(std::make_unique<eng::MemoryStore>());
     } else {
@@ -28,6 +55,7 @@ void InstallServices(eng::Engine& engine, const RuntimeOptions& o) {
     }
     engine.Install(std::make_unique<eng::Application>(engine));
     engine.Install<eng::HostActivity>(std::make_unique<eng::DesktopHost>(engine));
+    return scripted;
 }
 
 void CreatePersistentObjects(eng::Engine& engine) {

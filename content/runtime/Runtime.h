@@ -5,16 +5,25 @@
 
 #include "platform/core/Engine.h"
 
+namespace eng {
+class ScriptedInput;
+}
+
 namespace content {
 
 struct RuntimeOptions {
     bool headless = true;
+    // Windowed runs: the window's size and mode.
+    int windowWidth = 1280, windowHeight = 720;
+    bool fullscreen = false;
+    bool vsync = true;
     // Where the progress store lives; empty: the user's data directory, unless memoryStore.
     std::string dataDir;
     bool memoryStore = false;
 };
 
-void InstallServices(eng::Engine& engine, const RuntimeOptions& options);
+// Returns the scripted input backend of a headless engine (nullptr otherwise).
+eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& options);
 
 // The objects that live for the whole run: the progress store and the ad holder. The splash
 // scene carries them in the game; tools that start elsewhere create them with this.

@@ -4,6 +4,7 @@
 
 #include "content/models/Models.h"
 #include "content/scenes/Autopilot.h"
+#include "content/scenes/DesktopControls.h"
 #include "content/scenes/GameKart.h"
 #include "content/scenes/SceneParts.h"
 #include "content/scenes/TrackContent.h"
@@ -351,6 +352,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     input.missile2 = items.missiles[1];
     input.missile3 = items.missiles[2];
     input.explosionParticleRef = ExplosionTemplate();
+    inputObject.AddComponent<DesktopControls>();
 
     BuildRaceUi(e, gc, input, options.autopilot);
     gc.backgroundMusic = &Sound(e, "BackgroundMusic", gcObject.transform());

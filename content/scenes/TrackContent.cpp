@@ -51,18 +51,23 @@ MeshData Tinted(const MeshData& md, const Color& from, const Color& to) {
     return out;
 }
 
-// A static surface: mesh collider, ground surface and the visible mesh.
+// A static surface: mesh colliders, ground surface and the visible mesh, in pieces of about
+// 80 m so that a wheel's ray meets only the piece below it.
 eng::SceneObject& Surface(eng::Engine& e, const std::string& name, eng::Transform& parent, const MeshData& md,
                           const SurfaceInfo* surface, bool wall) {
-    eng::SceneObject& o = e.CreateObject(name, &parent);
-    auto& col = o.AddComponent<eng::MeshCollider>();
-    col.vertices = md.vertices;
-    col.indices = md.indices;
-    if (surface) o.AddComponent<Torvane::GroundSurface>().props = surface->preset;
-    if (wall) o.AddComponent<Torvane::Wall>();
-    auto& r = Render(o, ToMesh(md), eng::Material::Create());
-    r.isStatic = true;
-    return o;
+    eng::SceneObject& group = e.CreateObject(name, &parent);
+    int n = 0;
+    for (const MeshData& piece : SplitByCells(md, 100000.0f)) {
+        eng::SceneObject& o = e.CreateObject(name + std::to_string(n++), &group.transform());
+        auto& col = o.AddComponent<eng::MeshCollider>();
+        col.vertices = piece.vertices;
+        col.indices = piece.indices;
+        if (surface) o.AddComponent<Torvane::GroundSurface>().props = surface->preset;
+        if (wall) o.AddComponent<Torvane::Wall>();
+        auto& r = Render(o, ToMesh(piece), eng::Material::Create());
+        r.isStatic = true;
+    }
+    return group;
 }
 
 eng::SceneObject& Placed(eng::Engine& e, const std::string& name, eng::Transform& parent, const Pose& pose) {

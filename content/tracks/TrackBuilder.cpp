@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace content {
 
@@ -16,6 +17,32 @@ void MeshData::Append(const MeshData& o) {
     uvs.insert(uvs.end(), o.uvs.begin(), o.uvs.end());
     colors.insert(colors.end(), o.colors.begin(), o.colors.end());
     for (uint32_t i : o.indices) indices.push_back(base + i);
+}
+
+std::vector<MeshData> SplitByCells(const MeshData& mesh, float cellSize) {
+    std::map<std::pair<int, int>, MeshData> cells;
+    std::map<std::pair<int, int>, std::map<uint32_t, uint32_t>> remap;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const uint32_t ids[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+        Vec3 c = (mesh.vertices[ids[0]] + mesh.vertices[ids[1]] + mesh.vertices[ids[2]]) / 3.0f;
+        std::pair<int, int> key{static_cast<int>(std::floor(c.x / cellSize)), static_cast<int>(std::floor(c.z / cellSize))};
+        MeshData& out = cells[key];
+        auto& map = remap[key];
+        for (uint32_t id : ids) {
+            auto [it, added] = map.emplace(id, static_cast<uint32_t>(out.vertices.size()));
+            if (added) {
+                out.vertices.push_back(mesh.vertices[id]);
+                if (id < mesh.normals.size()) out.normals.push_back(mesh.normals[id]);
+                if (id < mesh.uvs.size()) out.uvs.push_back(mesh.uvs[id]);
+                if (id < mesh.colors.size()) out.colors.push_back(mesh.colors[id]);
+            }
+            out.indices.push_back(it->second);
+        }
+    }
+    std::vector<MeshData> pieces;
+    pieces.reserve(cells.size());
+    for (auto& [key, m] : cells) pieces.push_back(std::move(m));
+    return pieces;
 }
 
 namespace {

@@ -17,6 +17,10 @@ struct MeshData {
     void Append(const MeshData& other);
 };
 
+// Splits a mesh into pieces by the grid cell (in x and z) of each triangle's centre, so that
+// queries and culling only meet the pieces near them.
+std::vector<MeshData> SplitByCells(const MeshData& mesh, float cellSize);
+
 struct Pose {
     eng::Vec3 position{0.0f};
     eng::Quat rotation{1, 0, 0, 0};

@@ -67,6 +67,15 @@ TEST(BodyTest, GravityCanBeSwitchedOffAndDragSlows) {
     h.Simulate(1);
     EXPECT_LT(body.velocity().x, 5.0f * 0.7f);
     EXPECT_GT(body.velocity().x, 5.0f * 0.3f);
+    // World gravity applies to bodies that use it, also when changed later.
+    body.drag = 0;
+    body.useGravity = true;
+    body.SetVelocity(Vec3(0.0f));
+    h.world.SetGravity({0, 0, 2});
+    EXPECT_EQ(h.world.gravity(), Vec3(0, 0, 2));
+    h.Simulate(1);
+    EXPECT_NEAR(body.velocity().z, 2.0f, 1e-3f);
+    EXPECT_NEAR(body.velocity().y, 0.0f, 1e-5f);
 }
 
 TEST(BodyTest, MovingTheTransformTeleportsTheBody) {
@@ -82,4 +91,63 @@ TEST(BodyTest, MovingTheTransformTeleportsTheBody) {
     body.MovePosition({-3, 0, 0});
     EXPECT_EQ(ball.transform().position(), Vec3(-3, 0, 0));
     EXPECT_EQ(body.position(), Vec3(-3, 0, 0));
+}
+
+TEST(BodyTest, ContinuousDetectionStopsAFastBodyAtAThinWall) {
+    for (bool continuous : {false, true}) {
+        SCOPED_TRACE(continuous ? "continuous" : "discrete");
+        PhysicsHarness h;
+        h.StaticBox("wall", {0, 0, 10}, {10, 10, 0.05f});
+        auto& ball = h.Sphere({0, 0, 0}, 0.2f);
+        auto& body = PhysicsHarness::Body(ball);
+        body.useGravity = false;
+        body.continuousDetection = continuous;
+        auto& rec = ball.AddComponent<eng::test::EventRecorder>();
+        body.SetVelocity({0, 0, 100});  // 2 m a step
+        h.Simulate(0.3);
+        if (continuous) {
+            EXPECT_LT(ball.transform().position().z, 10.0f);
+            EXPECT_EQ(rec.begins, 1) << "and the hit is reported";
+            EXPECT_NEAR(rec.lastBegin.relativeVelocity.z, -100.0f, 1.0f);
+        } else {
+            EXPECT_GT(ball.transform().position().z, 10.0f) << "tunnels through";
+        }
+    }
+}
+
+TEST(BodyTest, StepsAtTheEngineStepRate) {
+    for (float step : {0.02f, 0.01f}) {
+        PhysicsHarness h(step);
+        auto& ball = h.Sphere({0, 0, 0});
+        h.Simulate(1);
+        EXPECT_EQ(h.steps(), static_cast<uint64_t>(std::lround(1 / step)));
+        EXPECT_NEAR(PhysicsHarness::Body(ball).velocity().y, -9.81f, 1e-3f);
+    }
+}
+
+namespace {
+// Boxes tumbling onto a floor and onto each other, twice: the same inputs give the same bits.
+std::vector<float> RunPile() {
+    PhysicsHarness h;
+    h.Floor();
+    std::vector<SceneObject*> boxes;
+    for (int i = 0; i < 6; ++i) {
+        auto& b = h.Box({0.3f * i, 1.0f + 1.1f * i, 0.2f * (i % 2)});
+        b.transform().SetEulerAngles({10.0f * i, 20.0f * i, 0});
+        boxes.push_back(&b);
+    }
+    h.Simulate(3);
+    std::vector<float> state;
+    for (SceneObject* b : boxes) {
+        Vec3 p = b->transform().position();
+        Quat q = b->transform().rotation();
+        state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return state;
+}
+}  // namespace
+
+TEST(BodyTest, SameInputsGiveTheSameResults) {
+    std::vector<float> a = RunPile(), b = RunPile();
+    EXPECT_EQ(a, b);
 }

@@ -61,3 +61,42 @@ TEST(ContactTest, ChildColliderReportsToItsBody) {
     EXPECT_GT(rootRec.persists, 10);
     EXPECT_NEAR(root.transform().position().y, 0.5f, 0.03f);
 }
+
+TEST(ContactTest, MaterialsSetFrictionAndBounce) {
+    struct Case {
+        const char* name;
+        float friction, bounciness;
+        bool slides;   // still moving after 1 s of sliding at 5 m/s
+        bool bounces;  // rises again after the first impact
+    };
+    const Case cases[] = {
+        {"default", -1, 0, false, false},  // no material: friction 0.6
+        {"ice", 0, 0, true, false},
+        {"rubber", 0.6f, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsHarness h;
+        auto& floor = h.Floor();
+        auto& box = h.Box({0, 0.5f, 0});
+        auto& ball = h.Sphere({10, 3, 0});
+        if (c.friction >= 0) {
+            auto m = std::make_shared<PhysicsMaterial>();
+            m->dynamicFriction = c.friction;
+            m->bounciness = c.bounciness;
+            for (SceneObject* o : {&floor, &box, &ball}) o->GetComponent<Collider>()->material = m;
+        }
+        h.Steps(1);
+        PhysicsHarness::Body(box).SetVelocity({5, 0, 0});
+        float highest = 0;
+        bool falling = true;
+        for (int i = 0; i < 75; ++i) {
+            h.Steps(1);
+            float vy = PhysicsHarness::Body(ball).velocity().y;
+            if (falling && vy > 0) falling = false;
+            if (!falling) highest = std::max(highest, ball.transform().position().y);
+        }
+        EXPECT_EQ(math::Magnitude(PhysicsHarness::Body(box).velocity()) > 1.0f, c.slides);
+        EXPECT_EQ(highest > 1.5f, c.bounces) << highest;
+    }
+}

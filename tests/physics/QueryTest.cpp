@@ -99,3 +99,22 @@ TEST(QueryTest, HitsReportTheBodyOfAChildCollider) {
     EXPECT_EQ(hit.transform, &child.transform());
     EXPECT_NEAR(hit.point.y, 2.5f, 1e-4f);
 }
+
+TEST(QueryTest, StaticCollidersFollowTheirTransformAndSize) {
+    PhysicsHarness h;
+    auto& wall = h.StaticBox("wall", {0, 0, 5}, {4, 4, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(h.world.Raycast({0, 0, 0}, math::kForward, 20, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    wall.transform().SetPosition({0, 0, 8});
+    wall.GetComponent<BoxCollider>()->size = {4, 4, 3};
+    h.Steps(1);
+    ASSERT_TRUE(h.world.Raycast({0, 0, 0}, math::kForward, 20, &hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+    wall.transform().SetLocalScale({1, 1, 2});  // scale counts too
+    h.Steps(1);
+    ASSERT_TRUE(h.world.Raycast({0, 0, 0}, math::kForward, 20, &hit));
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+    EXPECT_NEAR(wall.GetComponent<Collider>()->boundsMin().z, 5.0f, 1e-4f);
+    EXPECT_NEAR(wall.GetComponent<Collider>()->boundsMax().x, 2.0f, 1e-4f);
+}

@@ -43,8 +43,15 @@ bool Finite(float x) {
 Collider::Impl::Impl(Collider& c) : self(c), id(++g_nextColliderId) {}
 
 bool Collider::Impl::ShapeOutdated() const {
+    return FieldsChanged() || ScaleChanged();
+}
+
+bool Collider::Impl::ScaleChanged() const {
+    return kind != ShapeKind::Terrain && Abs(self.transform().lossyScale()) != builtScale;
+}
+
+bool Collider::Impl::FieldsChanged() const {
     if (shapeDirty || trigger != self.isTrigger || (!shape && !buildFailed)) return true;
-    if (kind != ShapeKind::Terrain && Abs(self.transform().lossyScale()) != builtScale) return true;
     switch (kind) {
         case ShapeKind::Box: {
             auto& b = static_cast<const BoxCollider&>(self);
@@ -289,9 +296,21 @@ float TerrainData::HeightAt(float localX, float localZ) const {
     fz -= r;
     auto h = [&](int dr, int dc) { return heights[static_cast<size_t>(r + dr) * columns + (c + dc)]; };
     // The same two triangles per cell as the collision shape: split along the diagonal from the
-    // cell's (0, 0) corner to its (1, 1) corner.
-    if (fz >= fx) return h(0, 0) + (h(1, 0) - h(0, 0)) * fz + (h(1, 1) - h(1, 0)) * fx;
-    return h(0, 0) + (h(0, 1) - h(0, 0)) * fx + (h(1, 1) - h(0, 1)) * fz;
+    // cell's (1, 0) corner to its (0, 1) corner.
+    if (fx + fz <= 1) return h(0, 0) + (h(0, 1) - h(0, 0)) * fx + (h(1, 0) - h(0, 0)) * fz;
+    return h(1, 1) + (h(1, 1) - h(1, 0)) * (fx - 1) + (h(1, 1) - h(0, 1)) * (fz - 1);
+}
+
+float TerrainCollider::WeightAt(const Vec3& worldPosition, int layer) const {
+    const TerrainData* d = data.get();
+    if (!d || layer < 0 || layer >= d->layers || d->alphaRows < 1 || d->alphaColumns < 1 ||
+        d->alphamap.size() != static_cast<size_t>(d->alphaRows) * d->alphaColumns * d->layers)
+        return 0;
+    Vec3 local = worldPosition - transform().position();
+    float u = math::Clamp01(local.z / d->size.z), v = math::Clamp01(local.x / d->size.x);
+    int row = static_cast<int>(std::floor(u * (d->alphaRows - 1)));
+    int column = static_cast<int>(std::floor(v * (d->alphaColumns - 1)));
+    return d->Alpha(row, column, layer);
 }
 
 }  // namespace eng

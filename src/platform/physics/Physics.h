@@ -65,6 +65,11 @@ struct Collision {
 // Trigger callbacks (OnTriggerEnter / Stay / Exit with the other collider) go to the components of
 // both objects and of the body that owns a child collider, like contacts. Stay fires every step.
 //
+// Bodies and colliders: a body carries the colliders on its object and below it (down to the next
+// body); a disabled body takes them out of the world. Box, sphere and capsule colliders move with
+// the body (and with their own transforms relative to it, each step); mesh and terrain colliders
+// and triggers follow their transforms. Colliders without a body are static.
+//
 // Timing: events are dispatched after each world step. Contact persist and trigger stay fire on
 // every step of a touch, the first one included (right after begin / enter). A collider that is
 // disabled, deactivated or destroyed while inside a trigger gets its exit at once (for destruction:
@@ -80,6 +85,9 @@ public:
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved by the velocity set below, not by forces
+    // Sweeps the body along its motion each step, so a fast one (a projectile) cannot pass
+    // through a thin wall or a single-sided mesh between two steps. Off: costs a sweep a step.
+    bool continuousDetection = false;
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
@@ -183,7 +191,13 @@ struct TerrainData {
 class TerrainCollider final : public Collider {
 public:
     std::shared_ptr<TerrainData> data;
-    // The terrain's world position (its transform's position) is its (0, 0) corner.
+    // The terrain's world position (its transform's position) is its (0, 0) corner. The terrain
+    // does not rotate or scale with its transform.
+
+    // The texture weight of `layer` in the alphamap cell under a world position (clamped to the
+    // terrain): row = floor(u (alphaRows - 1)) with u the fraction along z, column likewise
+    // along x. 0 without data or for a layer outside the map.
+    float WeightAt(const Vec3& worldPosition, int layer) const;
 };
 
 // ---------------------------------------------------------------- the world
@@ -206,7 +220,8 @@ public:
     bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr, LayerMask mask = LayerMask::All(),
                   QueryTriggers triggers = QueryTriggers::Ignore) const;
 
-    // Contacts between these two colliders are ignored until cleared.
+    // Contacts between these two colliders are ignored until cleared (or until either leaves the
+    // world: disabled, deactivated or destroyed).
     void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);
     bool IsIgnoringCollision(const Collider& a, const Collider& b) const;
 

@@ -8,9 +8,10 @@
 namespace eng {
 namespace {
 
-// A manifold keeps points a little apart until they break; only points at or inside the surface
-// count as touching.
-constexpr float kTouchDistance = 0.0f;
+// A manifold keeps points up to 2 cm apart until they break. Resting bodies hover within about a
+// millimetre of the surface, on either side, so "touching" allows a little gap: otherwise a ball
+// resting on a mesh would flicker between begin and nothing.
+constexpr float kTouchDistance = 0.01f;
 
 bool Involves(uint64_t key, uint64_t id) {
     return (key >> 32) == id || (key & 0xffffffffu) == id;
@@ -118,18 +119,21 @@ void PhysicsWorld::Impl::DispatchEvents() {
     // Handlers may disable colliders (their pairs end at once, see EndPairs) or add new ones; a
     // pair is reported only while both sides are in the world and the pair is still current.
     auto live = [this](const Pair& p) { return p.a->impl()->world == this && p.b->impl()->world == this; };
+    dispatching = true;
     for (const Pair& p : pairs) {
         if (!live(p)) continue;
         if (p.trigger) {
-            TriggerPair key{p.key, p.a, p.b};
             if (p.begin) {
                 DispatchTrigger(hooks::kTriggerEnter, *p.a, BodyOf(*p.a), *p.b);
                 DispatchTrigger(hooks::kTriggerEnter, *p.b, BodyOf(*p.b), *p.a);
+                FlushExits();
             }
             // Stay fires every step of the overlap, the first one included.
+            TriggerPair key{p.key, p.a, p.b};
             if (!live(p) || !std::binary_search(triggerPairs.begin(), triggerPairs.end(), key)) continue;
             DispatchTrigger(hooks::kTriggerStay, *p.a, BodyOf(*p.a), *p.b);
             DispatchTrigger(hooks::kTriggerStay, *p.b, BodyOf(*p.b), *p.a);
+            FlushExits();
             continue;
         }
         const ContactPoint* pts = points.data() + p.first;
@@ -139,35 +143,50 @@ void PhysicsWorld::Impl::DispatchEvents() {
         Collision onB{p.a, BodyOf(*p.a), &p.a->transform(), -relative, {pts + p.count, p.count}};
         if (p.begin) {
             DispatchContact(hooks::kContactBegin, *p.a, onA);
-            if (!live(p)) continue;
             DispatchContact(hooks::kContactBegin, *p.b, onB);
+            FlushExits();
         }
         // Persist fires every step of the contact, the first one included.
         if (!live(p) || !std::binary_search(contactKeys.begin(), contactKeys.end(), p.key)) continue;
         DispatchContact(hooks::kContactPersist, *p.a, onA);
-        if (!live(p)) continue;
         DispatchContact(hooks::kContactPersist, *p.b, onB);
+        FlushExits();
     }
     for (const TriggerPair& e : exits) {
         DispatchTrigger(hooks::kTriggerExit, *e.a, BodyOf(*e.a), *e.b);
         DispatchTrigger(hooks::kTriggerExit, *e.b, BodyOf(*e.b), *e.a);
     }
+    dispatching = false;
+    FlushExits();
 }
 
 void PhysicsWorld::Impl::EndPairs(Collider& c, Rigidbody* body) {
     const uint64_t id = c.impl()->id;
     std::erase_if(contactKeys, [id](uint64_t k) { return Involves(k, id); });
-    std::vector<TriggerPair> ending;
+    bool any = false;
     for (const TriggerPair& p : triggerPairs)
-        if (Involves(p.key, id)) ending.push_back(p);
-    if (ending.empty()) return;
+        if (Involves(p.key, id)) {
+            pendingExits.push_back({&c, body, p.a == &c ? p.b : p.a});
+            any = true;
+        }
+    if (!any) return;
     std::erase_if(triggerPairs, [id](const TriggerPair& p) { return Involves(p.key, id); });
+    if (!dispatching) FlushExits();
+}
+
+void PhysicsWorld::Impl::FlushExits() {
     // The leaving collider is out of the world already; its body (if any) still hears the exit.
-    for (const TriggerPair& p : ending) {
-        Collider& other = p.a == &c ? *p.b : *p.a;
-        DispatchTrigger(hooks::kTriggerExit, c, body, other);
-        DispatchTrigger(hooks::kTriggerExit, other, BodyOf(other), c);
+    bool outer = dispatching;
+    dispatching = true;
+    while (!pendingExits.empty()) {
+        std::vector<PendingExit> batch;
+        batch.swap(pendingExits);
+        for (const PendingExit& e : batch) {
+            DispatchTrigger(hooks::kTriggerExit, *e.leaving, e.leavingBody, *e.other);
+            DispatchTrigger(hooks::kTriggerExit, *e.other, BodyOf(*e.other), *e.leaving);
+        }
     }
+    dispatching = outer;
 }
 
 void PhysicsWorld::Impl::DispatchTrigger(uint32_t hook, Collider& self, Rigidbody* selfBody,

@@ -80,6 +80,8 @@ struct Collider::Impl {
     uint64_t poseVersion = 0;
 
     bool ShapeOutdated() const;
+    bool FieldsChanged() const;  // cheap: compared every step
+    bool ScaleChanged() const;   // walks the parents: only after the transform moved
     // Builds the shape from the current fields; false (and a logged error) on bad data.
     bool BuildShape();
     // The shape's world frame for the collider's current transform.
@@ -112,6 +114,11 @@ struct Rigidbody::Impl {
     Vec3 freeze{1.0f};                     // angular factor: 0 on frozen axes
     Vec3 stepVel{0.0f}, stepAngVel{0.0f};  // velocities the step started with (contact reports)
     uint64_t poseVersion = 0;
+
+    // Continuous detection: a sphere inside the body swept from the pose the step began at.
+    std::unique_ptr<btSphereShape> sweepSphere;
+    float sweepThreshold = 0;
+    btVector3 stepFrom{0, 0, 0};
 
     Vec3 linear() const;
     Vec3 angular() const;
@@ -150,6 +157,7 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromWorld(Rigidbody& b);
     void ApplyBodySettings(Rigidbody& b);
     void Step(float dt);
+    void SweepFastBodies();
     void WriteBack();
     bool IsIgnored(const Collider& a, const Collider& b) const;
     void RefreshPairs(Collider& c);
@@ -185,6 +193,16 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> contactKeys, nextContactKeys;
     std::vector<TriggerPair> triggerPairs, nextTriggerPairs;
     std::vector<TriggerPair> exits;
+    // Exits of colliders leaving the world; held back while a pair's callbacks run, so both sides
+    // of a pair hear its enter before anyone hears its exit.
+    struct PendingExit {
+        Collider* leaving;
+        Rigidbody* leavingBody;
+        Collider* other;
+    };
+    std::vector<PendingExit> pendingExits;
+    bool dispatching = false;
+    void FlushExits();
     void CollectPairs();
     void DispatchEvents();
     // Ends the pairs of a collider leaving the world: trigger exits now, contacts silently.
@@ -200,6 +218,11 @@ inline uint64_t PairKey(const Collider& a, const Collider& b) {
 
 // The collider behind a collision object (and a compound child index, or -1).
 Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+
+// PhysicsFilters.cpp: the broadphase filter of a world, and Bullet's process-wide shape callbacks
+// (material mixing, ignored pairs inside compounds), which find their world through the colliders.
+std::unique_ptr<btOverlapFilterCallback> MakeOverlapFilter(const PhysicsWorld::Impl& world);
+void InstallShapeCallbacks();
 // The collider behind a shape (own shapes and compound children carry it as user pointer).
 inline Collider* ColliderOfShape(const btCollisionShape* shape) {
     return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;

@@ -1,7 +1,4 @@
 // The physics world: registration of bodies and colliders, following their transforms, the step.
-#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -11,76 +8,7 @@
 
 namespace eng {
 
-Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
-    if (!object) return nullptr;
-    if (object->getUserIndex() == kOwnObject) return static_cast<Collider*>(object->getUserPointer());
-    if (object->getUserIndex() != kBodyObject) return nullptr;
-    auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-    return ColliderOfShape(compound->getChildShape(childIndex));
-}
-
 namespace {
-
-Rigidbody* OwnerBody(const btCollisionObject* o) {
-    if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer());
-    if (o->getUserIndex() == kOwnObject) return static_cast<Collider*>(o->getUserPointer())->impl()->body;
-    return nullptr;
-}
-
-// The collider when the object stands for exactly one.
-Collider* SoleCollider(const btCollisionObject* o) {
-    if (o->getUserIndex() == kOwnObject) return static_cast<Collider*>(o->getUserPointer());
-    if (o->getUserIndex() == kBodyObject) {
-        auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
-        if (compound->getNumChildShapes() == 1) return ColliderOfShape(compound->getChildShape(0));
-    }
-    return nullptr;
-}
-
-Collider* WrapperCollider(const btCollisionObjectWrapper* w) {
-    // A compound child's wrapper carries the child shape; a mesh's carries one triangle.
-    if (Collider* c = ColliderOfShape(w->getCollisionShape())) return c;
-    return ColliderOfShape(w->getCollisionObject()->getCollisionShape());
-}
-
-// Materials combine by averaging (friction 0.6 against 0.6 stays 0.6), not Bullet's product.
-bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                      const btCollisionObjectWrapper* w1, int, int) {
-    Collider* a = WrapperCollider(w0);
-    Collider* b = WrapperCollider(w1);
-    float fa = a ? a->impl()->friction() : 0.6f, fb = b ? b->impl()->friction() : 0.6f;
-    float ra = a ? a->impl()->bounciness() : 0.0f, rb = b ? b->impl()->bounciness() : 0.0f;
-    cp.m_combinedFriction = 0.5f * (fa + fb);
-    cp.m_combinedRestitution = 0.5f * (ra + rb);
-    return true;
-}
-
-// Compound children: drop ignored collider pairs inside bodies with several colliders.
-bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
-    Collider* a = ColliderOfShape(s0);
-    Collider* b = ColliderOfShape(s1);
-    if (!a || !b || !a->impl()->world) return true;
-    return !a->impl()->world->IsIgnored(*a, *b);
-}
-
-struct OverlapFilter final : btOverlapFilterCallback {
-    const PhysicsWorld::Impl* world;
-    explicit OverlapFilter(const PhysicsWorld::Impl* w) : world(w) {}
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        // A body's own triggers and meshes never touch the body.
-        Rigidbody* b0 = OwnerBody(o0);
-        if (b0 && b0 == OwnerBody(o1)) return false;
-        Collider* c0 = SoleCollider(o0);
-        Collider* c1 = SoleCollider(o1);
-        return !(c0 && c1 && world->IsIgnored(*c0, *c1));
-    }
-};
 
 bool IsConvex(ShapeKind k) {
     return k == ShapeKind::Box || k == ShapeKind::Sphere || k == ShapeKind::Capsule;
@@ -103,14 +31,12 @@ PhysicsWorld::Impl::Impl()
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       config.get())),
-      overlapFilter(std::make_unique<OverlapFilter>(this)) {
+      overlapFilter(MakeOverlapFilter(*this)) {
     world->setGravity(ToBt(gravity));
     world->getPairCache()->setOverlapFilterCallback(overlapFilter.get());
     // Static objects are re-bounded only when they move (see SyncPoses).
     world->setForceUpdateAllAabbs(false);
-    gContactAddedCallback = CombineMaterials;
-    gCompoundChildShapePairCallback = ChildPairAllowed;
-    gCompoundCompoundChildShapePairCallback = ChildPairAllowed;
+    InstallShapeCallbacks();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -219,6 +145,18 @@ void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& b) {
         return;
     }
     if (bi.massDirty || b.mass != bi.appliedMass) bi.UpdateMass();
+    bi.sweepThreshold = 0;
+    if (b.continuousDetection && !bi.kinematic && !bi.children.empty()) {
+        // Bullet sweeps only single convex shapes, not our compounds: the sweep is ours (see
+        // SweepFastBodies), with a sphere inside the body, once it moves more than its radius.
+        btVector3 lo, hi;
+        bi.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float r = 0.8f * std::min(half.x(), std::min(half.y(), half.z()));
+        if (!bi.sweepSphere || bi.sweepSphere->getRadius() != r)
+            bi.sweepSphere = std::make_unique<btSphereShape>(r);
+        bi.sweepThreshold = r;
+    }
     bool gravityOn = b.useGravity && !bi.kinematic;
     bi.body->setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
     bi.appliedGravity = gravityOn;
@@ -247,7 +185,7 @@ void PhysicsWorld::Impl::Place(Collider& c) {
         obj->setFriction(ci.friction());
         obj->setRestitution(ci.bounciness());
         int flags = btCollisionObject::CF_STATIC_OBJECT;
-        int group = filter::kStatic, mask = filter::kDynamic | filter::kQuery;
+        int group = filter::kStatic, mask = filter::kDynamic | filter::kTrigger | filter::kQuery;
         if (ci.trigger) {
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             group = filter::kTrigger;
@@ -259,7 +197,8 @@ void PhysicsWorld::Impl::Place(Collider& c) {
         }
         obj->setCollisionFlags(flags);
         world->addCollisionObject(obj.get(), group, mask);
-        obj->forceActivationState(ISLAND_SLEEPING);
+        // Bullet skips pairs of two sleeping objects: what a body carries stays awake.
+        obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         ci.object = std::move(obj);
         ci.placement = Placement::Own;
     }
@@ -310,16 +249,19 @@ void PhysicsWorld::Impl::SyncPoses() {
     SyncTopology();
     for (Collider* c : colliders) {
         Collider::Impl& ci = *c->impl();
-        if (ci.ShapeOutdated()) {
-            // Changed scene values (size, radius, trigger flag, scale): rebuild in place.
+        uint64_t v = c->transform().poseVersion();
+        bool moved = v != ci.poseVersion;
+        // Changed scene values (size, radius, trigger flag, scale) rebuild the shape; a move may
+        // also have been a new parent, under another body or none.
+        bool rehome =
+            moved && ci.placement != Placement::None && c->GetComponentInParent<Rigidbody>(true) != ci.body;
+        if (ci.FieldsChanged() || rehome || (moved && ci.ScaleChanged())) {
             Unplace(*c);
             Place(*c);
             continue;
         }
-        if (ci.placement != Placement::Own) continue;
-        uint64_t v = c->transform().poseVersion();
-        if (v == ci.poseVersion) continue;
-        ci.poseVersion = v;
+        if (ci.placement != Placement::Own || !moved) continue;
+        ci.poseVersion = SettledVersion(c->transform());
         ci.object->setWorldTransform(ci.ShapePose());
         world->updateSingleAabb(ci.object.get());
     }
@@ -332,7 +274,7 @@ void PhysicsWorld::Impl::SyncPoses() {
             btTransform pose = PoseOf(t);
             bi.body->setWorldTransform(pose);
             bi.body->setInterpolationWorldTransform(pose);
-            bi.poseVersion = t.poseVersion();
+            bi.poseVersion = SettledVersion(t);
         }
     }
     // Compound children follow their transforms relative to the body (the kart's rotator turns
@@ -340,9 +282,8 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (Collider* c : colliders) {
         Collider::Impl& ci = *c->impl();
         if (ci.placement != Placement::Compound) continue;
-        uint64_t v = c->transform().poseVersion();
-        if (v == ci.poseVersion) continue;
-        ci.poseVersion = v;
+        if (c->transform().poseVersion() == ci.poseVersion) continue;
+        ci.poseVersion = SettledVersion(c->transform());
         btCompoundShape& compound = *ci.body->impl()->compound;
         btTransform local = PoseOf(ci.body->transform()).inverse() * ci.ShapePose();
         for (int i = 0; i < compound.getNumChildShapes(); ++i)
@@ -381,10 +322,12 @@ void PhysicsWorld::Impl::Step(float dt) {
             bi.stepVel = bi.appliedGravity ? v + gravity * dt : v;
             bi.stepAngVel = w;
         }
+        bi.stepFrom = body.getWorldTransform().getOrigin();
         bi.pendingDv = bi.pendingAccel = bi.pendingDw = bi.pendingAngAccel = bi.pendingTorque =
             bi.pendingAngImpulse = Vec3(0.0f);
     }
     world->stepSimulation(dt, 0);
+    SweepFastBodies();
     WriteBack();
     CollectPairs();
     DispatchEvents();

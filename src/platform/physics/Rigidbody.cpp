@@ -33,8 +33,7 @@ Vec3 Rigidbody::Impl::angular() const {
 }
 
 Vec3 Rigidbody::Impl::PointVelocity(const Vec3& p, const Vec3& v, const Vec3& w) const {
-    Vec3 centre = ToVec(body->getCenterOfMassPosition());
-    return v + math::Cross(w, p - centre);
+    return v + math::Cross(w, p - self.position());
 }
 
 void Rigidbody::Impl::UpdateMass() {

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "support/RaceFixture.h"
+
+using Torvane::InputManager;
+
+TEST(DesktopControlsTest, KeysAndPadActLikeTheOnScreenButtons) {
+    RaceFixture f;
+    f.Start(1);
+    f.input->PressKey(eng::Key::UpArrow);
+    f.input->PressKey(eng::Key::LeftShift);
+    f.run.RunFrames(1);
+    EXPECT_EQ(InputManager::accelInput, 1.0f);
+    EXPECT_TRUE(InputManager::driftButton);
+    f.input->ReleaseKey(eng::Key::UpArrow);
+    f.input->ReleaseKey(eng::Key::LeftShift);
+    f.input->TapKey(eng::Key::Alpha3);
+    f.run.RunFrames(1);
+    EXPECT_EQ(InputManager::accelInput, 0.0f);
+    EXPECT_FALSE(InputManager::driftButton);
+    EXPECT_EQ(f.race().missile3, 1);
+
+    eng::Gamepad pad;
+    pad.connected = true;
+    pad.rightTrigger = 1;
+    pad.leftStick = eng::Vec2(0.9f, 0);
+    f.input->SetGamepad(0, pad);
+    f.run.RunFrames(1);
+    EXPECT_EQ(InputManager::accelInput, 1.0f);
+    EXPECT_EQ(InputManager::steerInput, 1.0f);
+    f.input->SetGamepad(0, eng::Gamepad{});
+    f.run.RunFrames(1);
+    EXPECT_EQ(InputManager::accelInput, 0.0f);
+    EXPECT_EQ(InputManager::steerInput, 0.0f);
+
+    f.input->TapKey(eng::Key::P);
+    f.run.RunFrames(1);
+    EXPECT_TRUE(f.race().pausePanel->activeSelf());
+    f.input->TapKey(eng::Key::P);
+    f.run.RunFrames(1);
+    EXPECT_FALSE(f.race().pausePanel->activeSelf());
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "content/scenes/SceneParts.h"
+#include "control/BasicWaypoint.h"
+#include "control/ItemCaster.h"
+#include "support/RaceFixture.h"
+
+namespace {
+int CountdownStep(RaceFixture& f) {
+    auto& t = *f.race().CounterText;
+    if (!t.object().activeSelf()) return 0;
+    return t.text == "GO!" ? 4 : std::stoi(t.text) == 3 ? 1 : std::stoi(t.text) == 2 ? 2 : 3;
+}
+}  // namespace
+
+TEST(RaceFlowTest, TimelineCountdownClockAndComputerStart) {
+    RaceFixture f;
+    f.Start(1);
+    GameplayController& race = f.race();
+    EXPECT_EQ(race.infoText->text, "关卡模式");
+    EXPECT_FALSE(race.ControlsPanel->activeSelf());
+    EXPECT_EQ(race.CounterText->text, "3");
+    auto drivers = f.engine.FindObjectsOfType<Torvane::BasicWaypointFollower>();
+    ASSERT_FALSE(drivers.empty());
+    for (auto* d : drivers) EXPECT_FALSE(d->enabled());
+    // At each whole second the countdown moves on; controls come back at 4 s.
+    struct Tick {
+        double at;
+        int step;
+        bool controls;
+    };
+    for (const Tick& t : {Tick{1.1, 2, false}, Tick{2.1, 3, false}, Tick{3.1, 4, false}, Tick{4.1, 0, true}}) {
+        f.run.RunUntil([&] { return f.engine.time().sinceLevelLoad() >= t.at; }, 10);
+        EXPECT_EQ(CountdownStep(f), t.step) << "at " << t.at;
+        EXPECT_EQ(race.ControlsPanel->activeSelf(), t.controls) << "at " << t.at;
+    }
+    for (auto* d : drivers) EXPECT_FALSE(d->enabled());
+    f.run.RunUntil([&] { return f.engine.time().sinceLevelLoad() >= 5.1; }, 10);
+    for (auto* d : drivers) EXPECT_TRUE(d->enabled());
+    // The clock ticked one frame after the start and once a second since.
+    EXPECT_FLOAT_EQ(race.timePassed, 6.0f);
+    EXPECT_EQ(race.timeText->text, "0 : 6");
+}
+
+TEST(RaceFlowTest, PauseFreezesScaledTimeAndResumes) {
+    RaceFixture f;
+    f.Start(2);
+    f.run.RunSeconds(1.5);
+    f.race().Pause();
+    std::string shown = f.race().CounterText->text;
+    float clock = f.race().timePassed;
+    f.run.RunSeconds(5);
+    EXPECT_EQ(f.engine.time().timeScale(), 0.0f);
+    EXPECT_EQ(f.race().CounterText->text, shown);
+    EXPECT_EQ(f.race().timePassed, clock);
+    EXPECT_TRUE(f.race().pausePanel->activeSelf());
+    f.race().Resume();
+    f.run.RunSeconds(1.2);
+    EXPECT_NE(f.race().CounterText->text, shown);
+}
+
+TEST(RaceFlowTest, WinPaysOnceAndUnlocksOnlyTheHighestLevel) {
+    struct Case {
+        int level, unlocked, expectUnlocked;
+    };
+    for (const Case& c : {Case{1, 1, 2}, Case{3, 5, 5}, Case{5, 5, 6}}) {
+        RaceFixture f;
+        f.engine.Service<eng::SettingsStore>().SetInt("LevelUnlocked1", c.unlocked);
+        f.prefs().PlayerPrefTotalLevelsUnlocked1();
+        f.Start(c.level);
+        int before = f.prefs().totalCoinsValue;
+        eng::SceneObject& finish = f.Find("Finish");
+        f.Touch(*f.race().player, finish);
+        EXPECT_TRUE(f.race().winPaid());
+        EXPECT_EQ(f.prefs().totalCoinsValue, before + 2000);
+        EXPECT_EQ(f.prefs().totalLevelsUnlocked1, c.expectUnlocked) << "level " << c.level;
+        // Driving through again while still first pays nothing more.
+        f.race().player->transform().SetPosition(finish.transform().position() + eng::Vec3(0, 0, -20));
+        f.run.RunFrames(3);
+        f.Touch(*f.race().player, finish);
+        EXPECT_EQ(f.prefs().totalCoinsValue, before + 2000);
+        // Two seconds later the win panel shows and the game freezes.
+        f.run.RunSeconds(2.2);
+        EXPECT_TRUE(f.race().completePanel->activeSelf());
+        EXPECT_EQ(f.engine.time().timeScale(), 0.0f);
+    }
+}
+
+TEST(RaceFlowTest, AComputerKartFirstMeansTheFailPanelWithoutPay) {
+    RaceFixture f;
+    f.Start(1);
+    eng::SceneObject& finish = f.Find("Finish");
+    auto ai = f.engine.FindAllWithTag("AiCar");
+    ASSERT_FALSE(ai.empty());
+    eng::SceneObject* aiKart = nullptr;
+    for (auto* o : ai)
+        if (o->GetComponent<Torvane::Kart>()) aiKart = o;
+    ASSERT_NE(aiKart, nullptr);
+    f.Touch(*aiKart, finish);
+    int before = f.prefs().totalCoinsValue;
+    f.Touch(*f.race().player, finish);
+    EXPECT_TRUE(f.race().failedPanel->activeSelf());
+    EXPECT_FALSE(f.race().winPaid());
+    EXPECT_EQ(f.prefs().totalCoinsValue, before);
+    EXPECT_EQ(f.engine.time().timeScale(), 1.0f);  // the race goes on
+    auto* rec = f.engine.FindObjectOfType<content::FinishRecorder>();
+    ASSERT_EQ(rec->order.size(), 2u);
+    EXPECT_EQ(rec->order[1], f.race().player->name());
+}
+
+TEST(RaceFlowTest, FailRewardsByModeAndClock) {
+    struct Case {
+        int mode;
+        float clock;
+        int pay;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, 180, 1000, "奖励 : 1000 * ( 0 * 0 )"}, Case{1, 181, 3000, "奖励 : 3000 * ( 0 * 0 )"},
+                          Case{2, 500, 1000, "奖励 : 1000 * ( 0 * 0 )"}}) {
+        RaceFixture f;
+        f.Start(2, c.mode);
+        f.race().timePassed = c.clock;
+        int before = f.prefs().totalCoinsValue;
+        f.race().gameFail();
+        EXPECT_EQ(f.prefs().totalCoinsValue, before + c.pay) << c.mode << " " << c.clock;
+        EXPECT_EQ(f.race().rewardTextFailed->text, c.text);
+        f.run.RunSeconds(f.race().looseWait + 0.2);
+        EXPECT_TRUE(f.race().failedPanel->activeSelf());
+    }
+}
+
+TEST(RaceFlowTest, LeavingTheRaceLoadsTheRightScene) {
+    struct Case {
+        int level;
+        void (GameplayController::*leave)();
+        const char* scene;
+        bool showLevels;
+    };
+    for (const Case& c : {Case{3, &GameplayController::Next, "LevelSelection", true},
+                          Case{11, &GameplayController::Next, "MainMenu", false},
+                          Case{4, &GameplayController::Home, "MainMenu", false},
+                          Case{5, &GameplayController::Retry, "Gameplay", false}}) {
+        RaceFixture f;
+        f.Start(c.level);
+        f.race().missile1 = 0;
+        (f.race().*c.leave)();
+        EXPECT_TRUE(f.race().loadingPanel->activeSelf());
+        f.run.RunFrames(1);
+        EXPECT_EQ(f.engine.scenes().activeScene(), c.scene);
+        EXPECT_EQ(f.prefs().showLevels, c.showLevels);
+        if (std::string(c.scene) == "Gameplay") {
+            f.run.RunFrames(2);
+            EXPECT_EQ(f.race().missile1, 2);  // a retry starts afresh
+            EXPECT_EQ(f.race().timePassed, 1.0f);
+        }
+    }
+}
+
+TEST(RaceFlowTest, MissileButtonsSpendTheStockAndReplaceTheHeldItem) {
+    RaceFixture f;
+    f.Start(1);
+    auto* input = f.engine.FindObjectOfType<Torvane::InputManager>();
+    auto* caster = f.race().player->GetComponent<Torvane::ItemCaster>();
+    auto* boost = f.engine.FindObjectOfType<Torvane::BoostItem>();
+    caster->GiveItem(boost, 3);
+    input->Missile2();
+    EXPECT_EQ(f.race().missile2, 1);
+    EXPECT_EQ(caster->item.get(), input->missile2.get());
+    EXPECT_EQ(caster->ammo, 1);
+    input->Missile2();
+    input->Missile2();  // the stock is empty now: nothing changes
+    EXPECT_EQ(f.race().missile2, 0);
+    EXPECT_FALSE(f.race().missileBtn2->interactable);
+    EXPECT_TRUE(f.race().missileBtn1->interactable);
+    EXPECT_EQ(f.race().missle2Text->text, "0");
+}
+
+TEST(RaceFlowTest, MissilePickupAddsOneAndHidesItself) {
+    RaceFixture f;
+    f.Start(1);
+    eng::SceneObject& pickup = f.Find("MissilePickup");
+    auto* aiKart = f.engine.FindWithTag("AiCar");
+    f.Touch(*aiKart, pickup);  // computer karts leave it alone
+    EXPECT_EQ(f.race().missile1 + f.race().missile2 + f.race().missile3, 6);
+    f.Touch(*f.race().player, pickup);
+    EXPECT_EQ(f.race().missile1 + f.race().missile2 + f.race().missile3, 7);
+    EXPECT_TRUE(pickup.transform().GetChild(0).object().activeSelf());
+    EXPECT_FALSE(pickup.transform().GetChild(1).object().activeSelf());
+    f.run.RunSeconds(2.1);
+    EXPECT_FALSE(pickup.activeSelf());
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A headless engine with the game's services, the persistent objects and the race scene, for
+// tests that drive a race.
+#include <gtest/gtest.h>
+
+#include "content/runtime/Runtime.h"
+#include "content/scenes/RaceScene.h"
+#include "control/InputManager.h"
+#include "flow/GameplayController.h"
+#include "kart/Kart.h"
+#include "platform/app/HeadlessRunner.h"
+#include "platform/input/ScriptedInput.h"
+#include "progress/PlayerPrefsController.h"
+
+struct RaceFixture {
+    eng::Engine engine;
+    eng::HeadlessRunner run{engine};
+    std::vector<std::string> loads;
+    eng::ScriptedInput* input = nullptr;
+
+    explicit RaceFixture(bool autopilot = false, uint64_t seed = 1) : engine({.seed = seed}) {
+        Torvane::InputManager::ResetControlState();
+        input = content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
+        content::CreatePersistentObjects(engine);
+        content::RegisterRaceScene(engine, {.autopilot = autopilot, .presentation = false});
+        // The screens the race leaves for, as empty stand-ins.
+        for (const char* s : {"MainMenu", "LevelSelection"}) engine.scenes().Register(s, [](eng::Engine&) {});
+        engine.scenes().sceneLoaded.AddListener([this](const std::string& s) { loads.push_back(s); });
+        run.RunFrames(1);
+    }
+    ~RaceFixture() { Torvane::InputManager::ResetControlState(); }
+
+    PlayerPrefsController& prefs() { return *PlayerPrefsController::instance; }
+    GameplayController& race() { return *GameplayController::instance; }
+
+    void Start(int level, int mode = 2, int vehicle = 1, int animal = 1) {
+        prefs().currentLevel = level;
+        prefs().currentMode = mode;
+        prefs().currentEnvironment = 1;
+        prefs().currentPlayer = vehicle;
+        prefs().currentAnimal = animal;
+        engine.scenes().Load("Gameplay");
+        run.RunFrames(2);  // the load, then the race's first frame
+        ASSERT_EQ(engine.scenes().activeScene(), "Gameplay");
+    }
+    Torvane::Kart& player() { return *race().player->GetComponent<Torvane::Kart>(); }
+    eng::SceneObject& Find(const std::string& name) {
+        eng::SceneObject* o = engine.Find(name);
+        if (!o) throw std::runtime_error("no active object " + name);
+        return *o;
+    }
+    // Puts a kart's collider into a trigger volume for one physics step.
+    void Touch(eng::SceneObject& kartObject, const eng::SceneObject& trigger) {
+        kartObject.transform().SetPosition(trigger.transform().position() + eng::Vec3(0, 0.8f, 0));
+        run.RunFrames(3);
+    }
+};
