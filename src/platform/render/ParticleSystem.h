@@ -3,8 +3,9 @@
 // gravity, drawn as camera-facing quads in the transparent pass. Child particle systems (on
 // descendant objects) play and stop with their parent.
 //
-// States: Play() starts emitting (and restarts the duration); Stop() stops emitting and lets the
-// particles already out live out their lifetime; a non-looping system stops emitting by itself
+// States: Play() starts emitting from the start of `duration` (a system already emitting goes
+// on; inactive or disabled ones do not start); Stop() stops emitting and lets the particles
+// already out live out their lifetime; a non-looping system stops emitting by itself
 // after `duration`. isPlaying stays true until it stops emitting and its last particle is gone.
 // Simulated in OnFrame with the scaled frame time, so a paused game freezes particles.
 #include <cstdint>
