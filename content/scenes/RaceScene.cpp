@@ -311,7 +311,8 @@ void BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& 
 
     eng::SceneObject& fader = ui::Panel(e, "FaderPanel", c, Color(0, 0, 0, 1));
     fader.GetComponent<eng::Image>()->raycastTarget = false;
-    fader.AddComponent<eng::Animator>();
+    fader.AddComponent<eng::CanvasGroup>();
+    fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
     gc.FaderPanel = &fader;
 }
 

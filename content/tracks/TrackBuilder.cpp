@@ -105,9 +105,11 @@ MeshData Strip(const std::vector<TrackSample>& s, bool closed, float from, float
                const Color& even, const Color& odd, float stripeLength) {
     MeshData m;
     for (const TrackSample& smp : s) {
+        // Offsets count outwards from the edge on their side: a strip left of the road has both
+        // offsets at or below 0, one right of it both at or above 0.
         float half = fromEdge ? smp.width * 0.5f : 0.0f;
-        float a = from >= 0 ? half + from : -half + from;
-        float b = to >= 0 ? half + to : -half + to;
+        float edge = from + to < 0 ? -half : half;
+        float a = edge + from, b = edge + to;
         bool stripe = static_cast<int>(std::floor(smp.distance / stripeLength)) % 2 == 0;
         Color c = stripe ? even : odd;
         m.vertices.push_back(smp.center + smp.right * a);

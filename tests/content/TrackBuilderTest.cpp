@@ -124,3 +124,14 @@ TEST(TrackBuilderTest, EveryShippedLayoutLoadsAndBuilds) {
         for (const auto& p : t.pickups) EXPECT_LT(p.at, g.length);
     }
 }
+
+TEST(TrackBuilderTest, CurbsAndShouldersLieOutsideTheRoad) {
+    TrackLayout t = Parse(R"({"points": [[0,0,0],[0,0,100]], "shoulder": 3})");
+    TrackGeometry g = BuildTrackGeometry(t);
+    // The road mesh holds the lanes and the curbs: nothing wider than half the width plus a curb.
+    float widest = 0, narrowest = 1e9f;
+    for (const Vec3& v : g.road.vertices) widest = std::max(widest, std::fabs(v.x));
+    for (const Vec3& v : g.shoulders.vertices) narrowest = std::min(narrowest, std::fabs(v.x));
+    EXPECT_NEAR(widest, 6.0f + 0.8f, 0.01f);
+    EXPECT_NEAR(narrowest, 6.0f + 0.8f, 0.01f);
+}
