@@ -141,75 +141,44 @@ Vec3 RearRightWheel(const Kart& kart, const eng::Transform& holder) {
     return Vec3(std::fabs(best.x), best.y, best.z);
 }
 
+// The looks of the kart's effects.
+// clang-format off
+const Emitter kExhaust{.color = Color(0.45f, 0.45f, 0.45f, 0.45f), .grow = 3};
+const Emitter kReadyExhaust{.color = Color(0.55f, 0.8f, 1, 0.6f), .rate = 35, .speed = 1.5f, .size = 0.2f, .grow = 2, .glow = true};
+const Emitter kFlame{.color = Color(1, 0.5f, 0.1f, 0.9f), .rate = 60, .speed = 4, .size = 0.35f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};
+const Emitter kFlameCore{.color = Color(1, 0.9f, 0.4f, 1), .rate = 60, .speed = 4, .size = 0.2f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};
+const Emitter kBoostBurst{.color = Color(1, 0.95f, 0.7f, 1), .burst = 30, .speed = 6, .size = 0.3f, .lifetime = 0.4f, .grow = 0.2f, .cone = 35, .glow = true};
+const Emitter kDriftSparks{.color = Color(1, 1, 1, 1), .rate = 40, .speed = 3, .size = 0.12f, .lifetime = 0.3f, .grow = 0.2f, .gravity = 1, .cone = 30, .glow = true};
+const Emitter kCollisionSparks{.color = Color(1, 0.8f, 0.3f, 1), .burst = 25, .speed = 5, .size = 0.1f, .lifetime = 0.5f, .grow = 0.2f, .gravity = 1, .cone = 40, .glow = true};
+// Drift boost levels 1 to 3: blue, orange, purple (the sparks take these colours).
+const Color kDriftStageColors[] = {Color(0.3f, 0.6f, 1, 1), Color(1, 0.55f, 0.1f, 1), Color(0.7f, 0.3f, 1, 1)};
+// clang-format on
+
 KartEffects& AddEffects(eng::Engine& e, Kart& kart, eng::Transform& holder,
                         const KartDressingOptions& options) {
     auto& fx = kart.object().AddComponent<KartEffects>();
     const Vec3 out = options.exhaust;
-    const Vec3 back = kBack + Vec3(0, 0.2f, 0);
+    const Vec3 smokeDir = kBack + Vec3(0, 0.2f, 0);  // a little upwards
+    fx.exhaustParticles.particles = {&AddParticles(e, holder, "Exhaust", out, smokeDir, kExhaust)};
+    fx.exhaustBoostReadyParticles.particles = {
+        &AddParticles(e, holder, "Exhaust Boost Ready", out, smokeDir, kReadyExhaust)};
+    fx.boostParticles.particles = {&AddParticles(e, holder, "Boost Flame", out, kBack, kFlame),
+                                   &AddParticles(e, holder, "Boost Flame Core", out, kBack, kFlameCore)};
+    fx.boostStartParticles = &AddParticles(e, holder, "Boost Start", out, kBack, kBoostBurst);
 
-    fx.exhaustParticles.particles = {&AddParticles(e, holder, "Exhaust", out, back,
-                                                   {.color = Color(0.45f, 0.45f, 0.45f, 0.45f), .grow = 3})};
-    fx.exhaustBoostReadyParticles.particles = {&AddParticles(e, holder, "Exhaust Boost Ready", out, back,
-                                                             {.color = Color(0.55f, 0.8f, 1, 0.6f),
-                                                              .rate = 35,
-                                                              .speed = 1.5f,
-                                                              .size = 0.2f,
-                                                              .grow = 2,
-                                                              .glow = true})};
-    const Emitter flame{.color = Color(1, 0.5f, 0.1f, 0.9f),
-                        .rate = 60,
-                        .speed = 4,
-                        .size = 0.35f,
-                        .lifetime = 0.25f,
-                        .grow = 0.3f,
-                        .cone = 8,
-                        .glow = true};
-    Emitter core = flame;
-    core.color = Color(1, 0.9f, 0.4f, 1);
-    core.size = 0.2f;
-    fx.boostParticles.particles = {&AddParticles(e, holder, "Boost Flame", out, kBack, flame),
-                                   &AddParticles(e, holder, "Boost Flame Core", out, kBack, core)};
-    fx.boostStartParticles = &AddParticles(e, holder, "Boost Start", out, kBack,
-                                           {.color = Color(1, 0.95f, 0.7f, 1),
-                                            .burst = 30,
-                                            .speed = 6,
-                                            .size = 0.3f,
-                                            .lifetime = 0.4f,
-                                            .grow = 0.2f,
-                                            .cone = 35,
-                                            .glow = true});
-
-    // One stage per automatic drift boost level: blue, orange, purple sparks at the rear wheel.
+    // Sparks fly back and outwards from the rear wheel.
     const Vec3 wheel = RearRightWheel(kart, holder);
-    const Vec3 sparkDir = Vec3(0.5f, 0.4f, -1);
-    const Color stages[] = {Color(0.3f, 0.6f, 1, 1), Color(1, 0.55f, 0.1f, 1), Color(0.7f, 0.3f, 1, 1)};
     fx.driftBoostParticles.clear();
-    for (size_t i = 0; i < std::size(stages); ++i) {
+    for (size_t i = 0; i < std::size(kDriftStageColors); ++i) {
+        Emitter sparks = kDriftSparks;
+        sparks.color = kDriftStageColors[i];
         fx.driftBoostParticles.emplace_back(&AddParticles(e, holder, "Drift Sparks " + std::to_string(i + 1),
-                                                          wheel, sparkDir,
-                                                          {.color = stages[i],
-                                                           .rate = 40,
-                                                           .speed = 3,
-                                                           .size = 0.12f,
-                                                           .lifetime = 0.3f,
-                                                           .grow = 0.2f,
-                                                           .gravity = 1,
-                                                           .cone = 30,
-                                                           .glow = true}));
+                                                          wheel, Vec3(0.5f, 0.4f, -1), sparks));
     }
 
-    auto& sparks = AddParticles(e, kart.transform(), "Collision Sparks", kZero, kForward,
-                                {.color = Color(1, 0.8f, 0.3f, 1),
-                                 .burst = 25,
-                                 .speed = 5,
-                                 .size = 0.1f,
-                                 .lifetime = 0.5f,
-                                 .grow = 0.2f,
-                                 .gravity = 1,
-                                 .cone = 40,
-                                 .glow = true});
-    sparks.simulationSpace = eng::SimulationSpace::World;
-    fx.collisionParticles = &sparks;
+    auto& hit = AddParticles(e, kart.transform(), "Collision Sparks", kZero, kForward, kCollisionSparks);
+    hit.simulationSpace = eng::SimulationSpace::World;
+    fx.collisionParticles = &hit;
     return fx;
 }
 
