@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/InputManager.h"
+#include "flow/GameplayController.h"
 #include "platform/audio/AudioListener.h"
 #include "presentation/KartCamera.h"
 #include "presentation/PresentationRig.h"
@@ -162,6 +163,22 @@ TEST_F(KartCameraTest, SpeedOffsetsAreEachBoundedByMaxVelDist) {
         const eng::Transform& rot = *kart.rotator;
         ExpectNear(cam.smoothObj->position(), rot.position() + rot.right() * c.sideShift, 1e-3f, c.what);
     }
+}
+
+TEST_F(KartCameraTest, AtCreationItFollowsTheRacePlayersKart) {
+    // A race controller that never starts (its object stays inactive), holding the player.
+    eng::SceneObject& holder = rig.engine().CreateObject("Race");
+    holder.SetActive(false);
+    auto& race = holder.AddComponent<GameplayController>();
+    Torvane::Kart& player = rig.Puppet(Vec3(4, 0, 4));
+    Torvane::Kart& other = rig.Puppet();
+    race.player = &player.object();
+    GameplayController::instance = &race;
+    KartCamera& cam = AddCamera(&other);
+    GameplayController::instance = nullptr;
+    EXPECT_EQ(cam.targetKart.get(), &player);
+    EXPECT_EQ(cam.targetBody.get(), player.GetComponent<eng::Rigidbody>());
+    EXPECT_EQ(cam.smoothObj->position(), player.rotator->position());
 }
 
 TEST_F(KartCameraTest, WithoutAKartItKeepsItsObjectsAndStopsAndDestroysThemWithItself) {
