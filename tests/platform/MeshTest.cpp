@@ -75,6 +75,9 @@ TEST(MeshTest, BadDataIsRefusedWithTheFieldAndValue) {
          "multiple of 3"},
         {[&] { m->SetColors(std::vector<Color>(2)); }, "colors has 2 entries for 6 vertices"},
         {[&] { m->SetUVs(std::vector<Vec2>(7)); }, "uv has 7"},
+        // The copying forms check the same way.
+        {[&] { m->SetTriangles(std::span<const int>(std::vector<int>{0, 1, 9})); }, "triangles[2] = 9"},
+        {[&] { m->SetColors(std::span<const Color>(std::vector<Color>(2))); }, "colors has 2 entries"},
     };
     for (const Case& c : cases) {
         try {
@@ -88,6 +91,25 @@ TEST(MeshTest, BadDataIsRefusedWithTheFieldAndValue) {
     // Fewer vertices drop triangles that no longer fit.
     m->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
     EXPECT_TRUE(m->triangles().empty());
+}
+
+TEST(MeshTest, CopyingSettersReuseStorageAcrossRebuilds) {
+    auto m = Mesh::Create();
+    std::vector<Vec3> v = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const std::vector<int> t = {0, 2, 1};
+    m->SetVertices(std::span(v));
+    m->SetTriangles(std::span(t));
+    m->RecalculateNormals();
+    const Vec3* storage = m->vertices().data();
+    const Vec3* normals = m->normals().data();
+    v[2] = {0, 0, 2};
+    m->SetVertices(std::span(v));
+    m->RecalculateNormals();
+    EXPECT_EQ(m->vertices().data(), storage);
+    EXPECT_EQ(m->normals().data(), normals);
+    EXPECT_EQ(m->vertices()[2], Vec3(0, 0, 2));
+    EXPECT_EQ(m->triangles().size(), 3u);  // still fit the vertices
+    EXPECT_NEAR(m->normals()[0].y, 1.0f, 1e-6f);
 }
 
 TEST(CameraTest, ProjectsRightToTheRightAndUpToTheTopNotMirrored) {

@@ -74,8 +74,7 @@ void Mesh::CheckCount(size_t count, const char* field) const {
                                     " entries for " + std::to_string(vertices_.size()) + " vertices");
 }
 
-void Mesh::SetVertices(std::vector<Vec3> v) {
-    vertices_ = std::move(v);
+void Mesh::DropMismatched() {
     const int n = vertexCount();
     if (std::any_of(triangles_.begin(), triangles_.end(), [n](int i) { return i >= n; })) triangles_.clear();
     if (uv_.size() != vertices_.size()) uv_.clear();
@@ -86,7 +85,7 @@ void Mesh::SetVertices(std::vector<Vec3> v) {
     ++version_;
 }
 
-void Mesh::SetTriangles(std::vector<int> t) {
+void Mesh::CheckTriangles(std::span<const int> t) const {
     if (t.size() % 3 != 0)
         throw std::invalid_argument("Mesh: triangles has " + std::to_string(t.size()) +
                                     " entries, not a multiple of 3");
@@ -95,7 +94,27 @@ void Mesh::SetTriangles(std::vector<int> t) {
             throw std::invalid_argument("Mesh: triangles[" + std::to_string(i) +
                                         "] = " + std::to_string(t[i]) + " is outside the " +
                                         std::to_string(vertexCount()) + " vertices");
+}
+
+void Mesh::SetVertices(std::vector<Vec3> v) {
+    vertices_ = std::move(v);
+    DropMismatched();
+}
+
+void Mesh::SetVertices(std::span<const Vec3> v) {
+    vertices_.assign(v.begin(), v.end());
+    DropMismatched();
+}
+
+void Mesh::SetTriangles(std::vector<int> t) {
+    CheckTriangles(t);
     triangles_ = std::move(t);
+    ++version_;
+}
+
+void Mesh::SetTriangles(std::span<const int> t) {
+    CheckTriangles(t);
+    triangles_.assign(t.begin(), t.end());
     ++version_;
 }
 
@@ -105,9 +124,21 @@ void Mesh::SetUVs(std::vector<Vec2> uv) {
     ++version_;
 }
 
+void Mesh::SetUVs(std::span<const Vec2> uv) {
+    CheckCount(uv.size(), "uv");
+    uv_.assign(uv.begin(), uv.end());
+    ++version_;
+}
+
 void Mesh::SetColors(std::vector<Color> colors) {
     CheckCount(colors.size(), "colors");
     colors_ = std::move(colors);
+    ++version_;
+}
+
+void Mesh::SetColors(std::span<const Color> colors) {
+    CheckCount(colors.size(), "colors");
+    colors_.assign(colors.begin(), colors.end());
     ++version_;
 }
 
@@ -129,7 +160,9 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
-    std::vector<Vec3> n(vertices_.size(), Vec3(0.0f));
+    // In place, so a mesh rebuilt every frame keeps its storage.
+    std::vector<Vec3>& n = normals_;
+    n.assign(vertices_.size(), Vec3(0.0f));
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
         // Unnormalised, so larger faces weigh more.
@@ -139,7 +172,6 @@ void Mesh::RecalculateNormals() {
         n[c] += f;
     }
     for (Vec3& v : n) v = math::Normalized(v);
-    normals_ = std::move(n);
     ++version_;
 }
 
@@ -164,7 +196,10 @@ void Mesh::RecalculateTangents() {
         ++version_;
         return;
     }
-    std::vector<Vec3> tan(n, Vec3(0.0f)), bit(n, Vec3(0.0f));
+    std::vector<Vec3>& tan = tangentScratch_;
+    std::vector<Vec3>& bit = bitangentScratch_;
+    tan.assign(n, Vec3(0.0f));
+    bit.assign(n, Vec3(0.0f));
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
         Vec3 e1 = vertices_[b] - vertices_[a], e2 = vertices_[c] - vertices_[a];

@@ -51,6 +51,12 @@ public:
     void SetUVs(std::vector<Vec2> uv);
     void SetColors(std::vector<Color> colors);
     void SetNormals(std::vector<Vec3> normals);
+    // The same, copying into the mesh's own storage: once it has the capacity, nothing is
+    // allocated (meshes rebuilt every frame, such as tire marks). Same checks as above.
+    void SetVertices(std::span<const Vec3> v);
+    void SetTriangles(std::span<const int> t);
+    void SetUVs(std::span<const Vec2> uv);
+    void SetColors(std::span<const Color> colors);
     void Clear();
 
     // Smooth normals: the area-weighted average of the faces around each vertex.
@@ -65,12 +71,15 @@ public:
 
 private:
     void CheckCount(size_t count, const char* field) const;
+    void CheckTriangles(std::span<const int> t) const;
+    void DropMismatched();
     std::vector<Vec3> vertices_;
     std::vector<int> triangles_;
     std::vector<Vec2> uv_;
     std::vector<Color> colors_;
     std::vector<Vec3> normals_;
     std::vector<Vec4> tangents_;
+    std::vector<Vec3> tangentScratch_, bitangentScratch_;  // kept so tangent updates do not allocate
     Bounds bounds_;
     uint64_t version_ = 1;
 };

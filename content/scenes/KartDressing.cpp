@@ -1,0 +1,262 @@
+#include "content/scenes/KartDressing.h"
+
+#include <cmath>
+#include <string>
+
+#include "control/ItemCaster.h"
+#include "kart/KartWheel.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace content {
+
+using eng::Color;
+using eng::Vec3;
+using namespace eng::math;
+using namespace Torvane;
+
+namespace {
+
+// ---- sound
+
+// The player's kart sits about 6.3 m from the camera's listener: inside this it is heard in full.
+constexpr float kSoundFullDistance = 8;
+constexpr float kSoundFadeDistance = 120;
+
+eng::AudioSource& AddSource(eng::Engine& e, eng::Transform& parent, const char* name, eng::AudioClipPtr clip,
+                            bool playAtOnce, const KartDressingOptions& options) {
+    auto& s = e.CreateObject(name, &parent).AddComponent<eng::AudioSource>();
+    s.clip = std::move(clip);
+    s.loop = true;
+    s.playOnAwake = playAtOnce;
+    s.spatialBlend = options.spatialSound ? 1.0f : 0.0f;
+    s.minDistance = kSoundFullDistance;
+    s.maxDistance = kSoundFadeDistance;
+    return s;
+}
+
+KartAudio& AddAudio(eng::Engine& e, Kart& kart, eng::Transform& at, const KartClips& clips,
+                    const KartDressingOptions& options) {
+    auto& audio = kart.object().AddComponent<KartAudio>();
+    audio.engineSnd = &AddSource(e, at, "Engine Sound", clips.engine, true, options);
+    eng::AudioSource& shots = AddSource(e, at, "One Shot Sound", nullptr, false, options);
+    shots.loop = false;
+    audio.oneShotSource = &shots;
+
+    // Boosts come in quickly and tail off; tyres follow the slide closely.
+    audio.boostSnd =
+        ConditionalSound(&AddSource(e, at, "Boost Sound", clips.boostLoop, false, options), 1, 5, 2);
+    audio.boostSnd.onPitch = 1.1f;
+    audio.boostSnd.offPitch = 0.9f;
+    audio.tireSnd = ConditionalSound(&AddSource(e, at, "Tire Sound", clips.tire, false, options), 0.8f, 6, 4);
+    audio.tireSnd.onPitch = 1.05f;
+    audio.tireSnd.offPitch = 0.9f;
+    audio.tireSnd.onPitchRate = audio.tireSnd.offPitchRate = 0.5f;
+
+    audio.jumpSnd = clips.jump;
+    audio.landSnd = clips.land;
+    audio.collisionSnds = clips.collisions;
+    audio.boostStartSnd = clips.boostStart;
+    audio.boostFailSnd = clips.boostFail;
+    audio.defaultTireSnd = clips.tire;
+    audio.itemUseSnd = clips.itemUse;
+    audio.itemHitSnd = clips.itemHit;
+    return audio;
+}
+
+// ---- particles
+
+struct Looks {
+    std::shared_ptr<eng::Material> smoke, glow;
+};
+
+const Looks& EffectLooks() {
+    static const Looks looks = [] {
+        Looks l;
+        l.smoke = eng::Material::Create(Color(1, 1, 1, 1), "kart smoke");
+        l.smoke->transparent = l.smoke->unlit = true;
+        l.glow = eng::Material::Create(Color(1, 1, 1, 1), "kart glow");
+        l.glow->transparent = l.glow->unlit = l.glow->additive = true;
+        return l;
+    }();
+    return looks;
+}
+
+struct Emitter {
+    Color color;
+    float rate = 20;        // per second; 0 for a burst
+    int burst = 0;          // particles at once, for one-shot systems
+    float speed = 1;        // m/s
+    float size = 0.25f;     // m
+    float lifetime = 0.5f;  // s
+    float grow = 1;         // size at the end of life, times the start
+    float gravity = 0;
+    float cone = 15;  // degrees
+    bool glow = false;
+};
+
+eng::ParticleSystem& AddParticles(eng::Engine& e, eng::Transform& parent, const std::string& name,
+                                  const Vec3& at, const Vec3& facing, const Emitter& em) {
+    eng::SceneObject& o = e.CreateObject(name, &parent);
+    o.transform().SetLocalPosition(at);
+    o.transform().SetLocalRotation(LookRotation(facing, kUp));
+    auto& p = o.AddComponent<eng::ParticleSystem>();
+    p.playOnAwake = false;  // switched by the kart's effects
+    p.startColor = em.color;
+    p.startSpeed = em.speed;
+    p.startSpeedRandom = em.speed * 0.3f;
+    p.startSize = em.size;
+    p.startLifetime = em.lifetime;
+    p.startLifetimeRandom = em.lifetime * 0.3f;
+    p.endSizeMultiplier = em.grow;
+    p.gravityModifier = em.gravity;
+    p.coneAngle = em.cone;
+    p.radius = 0.05f;
+    p.maxParticles = 200;
+    p.rateOverTime = em.rate;
+    p.material = em.glow ? EffectLooks().glow : EffectLooks().smoke;
+    if (em.burst > 0) {
+        p.loop = false;
+        p.duration = 0.3f;
+        p.rateOverTime = 0;
+        p.bursts = {{0, em.burst}};
+    }
+    return p;
+}
+
+// Rear wheel on the right, in the holder's frame: where the drift sparks fly from (mirrored to the
+// drift side by the effects).
+Vec3 RearRightWheel(const Kart& kart, const eng::Transform& holder) {
+    Vec3 best(0.5f, 0, -0.7f);
+    bool found = false;
+    for (const auto& w : kart.wheels) {
+        if (!w) continue;
+        const Vec3 p = holder.InverseTransformPoint(w->transform().position());
+        if (!found || p.z < best.z - 1e-3f || (std::fabs(p.z - best.z) <= 1e-3f && p.x > best.x)) best = p;
+        found = true;
+    }
+    return Vec3(std::fabs(best.x), best.y, best.z);
+}
+
+// The looks of the kart's effects.
+// clang-format off
+const Emitter kExhaust{.color = Color(0.45f, 0.45f, 0.45f, 0.45f), .grow = 3};
+const Emitter kReadyExhaust{.color = Color(0.55f, 0.8f, 1, 0.6f), .rate = 35, .speed = 1.5f, .size = 0.2f, .grow = 2, .glow = true};
+const Emitter kFlame{.color = Color(1, 0.5f, 0.1f, 0.9f), .rate = 60, .speed = 4, .size = 0.35f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};
+const Emitter kFlameCore{.color = Color(1, 0.9f, 0.4f, 1), .rate = 60, .speed = 4, .size = 0.2f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};
+const Emitter kBoostBurst{.color = Color(1, 0.95f, 0.7f, 1), .burst = 30, .speed = 6, .size = 0.3f, .lifetime = 0.4f, .grow = 0.2f, .cone = 35, .glow = true};
+const Emitter kDriftSparks{.color = Color(1, 1, 1, 1), .rate = 40, .speed = 3, .size = 0.12f, .lifetime = 0.3f, .grow = 0.2f, .gravity = 1, .cone = 30, .glow = true};
+const Emitter kCollisionSparks{.color = Color(1, 0.8f, 0.3f, 1), .burst = 25, .speed = 5, .size = 0.1f, .lifetime = 0.5f, .grow = 0.2f, .gravity = 1, .cone = 40, .glow = true};
+// Drift boost levels 1 to 3: blue, orange, purple (the sparks take these colours).
+const Color kDriftStageColors[] = {Color(0.3f, 0.6f, 1, 1), Color(1, 0.55f, 0.1f, 1), Color(0.7f, 0.3f, 1, 1)};
+// clang-format on
+
+KartEffects& AddEffects(eng::Engine& e, Kart& kart, eng::Transform& holder,
+                        const KartDressingOptions& options) {
+    auto& fx = kart.object().AddComponent<KartEffects>();
+    const Vec3 out = options.exhaust;
+    const Vec3 smokeDir = kBack + Vec3(0, 0.2f, 0);  // a little upwards
+    fx.exhaustParticles.particles = {&AddParticles(e, holder, "Exhaust", out, smokeDir, kExhaust)};
+    fx.exhaustBoostReadyParticles.particles = {
+        &AddParticles(e, holder, "Exhaust Boost Ready", out, smokeDir, kReadyExhaust)};
+    fx.boostParticles.particles = {&AddParticles(e, holder, "Boost Flame", out, kBack, kFlame),
+                                   &AddParticles(e, holder, "Boost Flame Core", out, kBack, kFlameCore)};
+    fx.boostStartParticles = &AddParticles(e, holder, "Boost Start", out, kBack, kBoostBurst);
+
+    // Sparks fly back and outwards from the rear wheel.
+    const Vec3 wheel = RearRightWheel(kart, holder);
+    fx.driftBoostParticles.clear();
+    for (size_t i = 0; i < std::size(kDriftStageColors); ++i) {
+        Emitter sparks = kDriftSparks;
+        sparks.color = kDriftStageColors[i];
+        fx.driftBoostParticles.emplace_back(&AddParticles(e, holder, "Drift Sparks " + std::to_string(i + 1),
+                                                          wheel, Vec3(0.5f, 0.4f, -1), sparks));
+    }
+
+    auto& hit = AddParticles(e, kart.transform(), "Collision Sparks", kZero, kForward, kCollisionSparks);
+    hit.simulationSpace = eng::SimulationSpace::World;
+    fx.collisionParticles = &hit;
+    return fx;
+}
+
+void WireEvents(Kart& kart, KartAudio& audio, KartEffects& fx) {
+    KartAudio* a = &audio;
+    KartEffects* f = &fx;
+    // Listeners die with the component they call.
+    kart.jumpEvent.AddListener(audio, [a] { a->PlayJumpSnd(); });
+    kart.landEvent.AddListener(audio, [a] { a->PlayLandSnd(); });
+    kart.boostStartEvent.AddListener(audio, [a] { a->PlayBoostStartSnd(); });
+    kart.boostStartEvent.AddListener(fx, [f] { f->PlayBoostStartParticles(); });
+    kart.boostFailEvent.AddListener(audio, [a] { a->PlayBoostFailSnd(); });
+    kart.collisionEvent.AddListener(audio, [a](Vec3 pos, Vec3 vel) { a->PlayCollisionSnd(pos, vel); });
+    kart.collisionEvent.AddListener(fx, [f](Vec3 pos, Vec3 vel) { f->PlayCollisionParticles(pos, vel); });
+    // Items hit by spinning the kart out.
+    kart.spinOutEvent.AddListener(audio, [a] { a->PlayItemHitSnd(); });
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Material> DefaultTireMarkMaterial() {
+    static const std::shared_ptr<eng::Material> mark = [] {
+        auto m = eng::Material::Create(Color(0.06f, 0.06f, 0.06f, 0.55f), "tire mark");
+        m->transparent = true;
+        m->doubleSided = true;  // a kart sliding backwards draws its strip the other way round
+        return m;
+    }();
+    return mark;
+}
+
+void WireItemSounds(ItemCaster& caster, KartAudio& audio) {
+    KartAudio* a = &audio;
+    caster.castEvent.AddListener(audio, [a] { a->PlayItemUseSnd(); });
+}
+
+KartDressing DressKart(Kart& kart, const KartClips& clips, const KartDressingOptions& options) {
+    KartDressing out;
+    if (auto* existing = kart.GetComponent<KartAudio>()) {
+        eng::Log::Error("DressKart: '", kart.object().name(), "' is already dressed; left as it is");
+        out.audio = existing;
+        out.effects = kart.GetComponent<KartEffects>();
+        for (const auto& w : kart.wheels)
+            if (w)
+                if (auto* m = w->GetComponent<TireMarkMaker>()) out.tireMarks.push_back(m);
+        return out;
+    }
+    eng::Engine& e = kart.engine();
+    eng::Transform& rotator = kart.rotator ? *kart.rotator : kart.transform();
+    eng::Transform& holder = kart.visualHolder ? *kart.visualHolder : rotator;
+    {
+        // The components read their scene values when created, so they are all set first.
+        eng::Engine::CreationBatch batch(e);
+        out.audio = &AddAudio(e, kart, rotator, clips, options);
+        out.effects = &AddEffects(e, kart, holder, options);
+        const auto material = options.tireMarkMaterial ? options.tireMarkMaterial : DefaultTireMarkMaterial();
+        for (const auto& w : kart.wheels) {
+            if (!w) continue;
+            auto& maker = w->object().AddComponent<TireMarkMaker>();
+            maker.defaultMarkMaterial = material;
+            out.tireMarks.push_back(&maker);
+        }
+    }
+    WireEvents(kart, *out.audio, *out.effects);
+    if (auto* caster = kart.GetComponent<ItemCaster>()) WireItemSounds(*caster, *out.audio);
+    return out;
+}
+
+KartCamera& CreateRaceCamera(eng::Engine& engine, Kart* follow) {
+    KartCamera* camera = nullptr;
+    {
+        eng::Engine::CreationBatch batch(engine);
+        eng::SceneObject& o = engine.CreateObject("Race Camera");
+        o.AddComponent<eng::Camera>();
+        o.AddComponent<eng::AudioListener>();
+        camera = &o.AddComponent<KartCamera>();
+    }
+    if (follow) camera->Initialize(follow);
+    return *camera;
+}
+
+}  // namespace content
