@@ -180,13 +180,13 @@ TEST(KartAudioLoopbackTest, EnginePitchRisesWithSpeed) {
     if (rig.engine().Service<eng::AudioSystem>().backendKind() != eng::AudioBackendKind::Loopback)
         GTEST_SKIP() << "no OpenAL loopback device";
     rig.CreateFloor();
-    Torvane::StandardKart k = rig.AddKart();
+    kart_test::TestKart k = rig.AddKart();
     KartAudio& audio = AddAudio(rig.engine(), *k.kart);
     rig.Settle(2);
     const float restHz = RenderedHz(rig);
     EXPECT_NEAR(restHz, kEngineHz * 0.5f, 2.0f) << "engine at rest";
 
-    k.kart->SetAccel(1);
+    k.driver->accel = 1;  // the harness driver hands inputs over every frame
     rig.Simulate(4);
     const float speed = std::fabs(k.kart->localVel.z);
     ASSERT_GT(speed, 5.0f);

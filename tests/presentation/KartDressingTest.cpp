@@ -30,7 +30,7 @@ struct DressedRig : Rig {
     }
     eng::AudioSource& OneShots() { return *dressing.audio->oneShotSource; }
 
-    Torvane::StandardKart kart;
+    kart_test::TestKart kart;
     content::KartDressing dressing;
 };
 
@@ -116,7 +116,7 @@ TEST(KartDressingTest, ADressedKartFollowedByTheRaceCameraDrivesWithoutErrors) {
     EXPECT_EQ(camera.object().name(), "Race Camera");
     EXPECT_NE(camera.GetComponent<eng::AudioListener>(), nullptr);
     rig.Settle();
-    rig.kart.kart->SetAccel(1);
+    rig.kart.driver->accel = 1;
     rig.Simulate(3);
     const eng::Transform& rot = *rig.kart.rotator;
     // Behind and above the kart, looking its way.

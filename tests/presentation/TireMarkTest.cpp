@@ -294,12 +294,12 @@ TEST(TireMarkMakerTest, AKartDrivingOnAnAlwaysSlideSurfaceMarksItWithEveryWheel)
     auto& surface = floor.AddComponent<Torvane::GroundSurface>();
     surface.props = std::make_shared<GroundSurfacePreset>();
     surface.props->alwaysSlide = true;
-    Torvane::StandardKart kart = rig.AddKart(Vec3(0, 0.7f, 0), 0, [](Torvane::StandardKart& k) {
+    kart_test::TestKart kart = rig.AddKart(Vec3(0, 0.7f, 0), 0, [](Torvane::StandardKart& k) {
         for (KartWheel* w : k.wheels) w->object().AddComponent<TireMarkMaker>();
     });
     rig.Settle();
-    kart.kart->SetAccel(1);
-    rig.Simulate(3);
+    kart.driver->accel = 1;
+    rig.Simulate(1.5f);  // stays on the floor's centre tile, the one with the surface
     std::vector<TireMark*> marks = rig.engine().FindObjectsOfType<TireMark>();
     EXPECT_GE(marks.size(), 4u);
     for (TireMark* m : marks) EXPECT_EQ(m->transform().parent(), &floor.transform());
