@@ -5,6 +5,8 @@
 #include "content/audio/SoundBank.h"
 #include "content/models/Models.h"
 #include "content/scenes/Autopilot.h"
+#include "content/scenes/KartDressing.h"
+#include "control/UIControl.h"
 #include "content/scenes/DesktopControls.h"
 #include "content/scenes/GameKart.h"
 #include "content/scenes/SceneParts.h"
@@ -61,6 +63,14 @@ const RaceData& LoadRaceData() {
     d->layouts.push_back(LoadTrackLayout(tracks + "freemode.json"));
     for (int i = 1; i <= kLevelCount; ++i)
         d->layouts.push_back(LoadTrackLayout(tracks + (i < 10 ? "level0" : "level") + std::to_string(i) + ".json"));
+    // The surfaces' tyre sounds and skid-mark materials.
+    const SoundBank& bank = Sounds();
+    for (auto& [name, info] : d->surfaces) {
+        info.preset->tireSnd = info.tire == "dirt" ? bank.tireDirt : info.tire == "grass" ? bank.tireGrass : bank.tireAsphalt;
+        auto mark = eng::Material::Create(info.mark, "TireMark " + name);
+        mark->transparent = true;
+        info.preset->tireMarkMaterial = mark;
+    }
     // Every surface a track names must exist; find out now rather than mid-race.
     for (const TrackLayout& l : d->layouts) {
         FindSurface(d->surfaces, l.roadSurface, l.file, "roadSurface");
@@ -189,7 +199,7 @@ struct RaceUi {
     eng::SceneObject* canvas = nullptr;
 };
 
-void BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input, bool autopilot) {
+Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input, bool autopilot) {
     eng::SceneObject& canvas = ui::Canvas(e, "Canvas");
     eng::Transform& c = canvas.transform();
 
@@ -201,15 +211,15 @@ void BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& 
     gc.timeBar = &timeBar;
     gc.timeText = &ui::Label(e, "TimeText", timeBar.transform(), {0.5f, 0.5f}, {0, 0}, {200, 48}, "0 : 0", 34);
     gc.infoText = &ui::Label(e, "InfoText", h, {0, 1}, {20, 84}, {220, 36}, "", 26);
-    ui::Box(e, "CoinIcon", h, {1, 1}, {250, 24}, {44, 44}, Color(1.0f, 0.8f, 0.1f));
-    gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {100, 20}, {140, 52}, "0", 34, Theme::kText,
+    ui::Box(e, "CoinIcon", h, {1, 1}, {400, 24}, {44, 44}, Color(1.0f, 0.8f, 0.1f));
+    gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {250, 20}, {140, 52}, "0", 34, Theme::kText,
                                          eng::TextAlign::MiddleLeft));
     eng::Button& pause = ui::Button(e, "PauseButton", h, {1, 1}, {20, 20}, {64, 56}, "II", Theme::kButtonAlt);
     ui::OnClick(pause, gc, [&gc] {
         gc.OnClickPauseButton();
         gc.Pause();
     });
-    eng::Button& reset = ui::Button(e, "ResetButton", h, {1, 1}, {20, 90}, {140, 48}, "复位", Theme::kButtonAlt, 26);
+    eng::Button& reset = ui::Button(e, "ResetButton", h, {1, 1}, {100, 20}, {120, 56}, "复位", Theme::kButtonAlt, 26);
     gc.resetBtn = &reset.object();
     ui::OnClick(reset, gc, [&gc] { gc.ResetAtPosition(); });
 
@@ -217,12 +227,10 @@ void BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& 
     eng::Text* missileTexts[3];
     const char* missileLabels[3] = {"追踪", "弹射", "火箭"};
     for (int i = 0; i < 3; ++i) {
-        Vec2 pos{20, 200.0f + 90.0f * i};
-        missileButtons[i] = &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0.5f}, {20, 100.0f - 90.0f * i},
+        missileButtons[i] = &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20, 350.0f + 90.0f * i},
                                         {120, 76}, missileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 24);
         missileTexts[i] = &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
                                      {-6, -6}, {40, 30}, "2", 24, Theme::kText);
-        (void)pos;
     }
     gc.missileBtn1 = missileButtons[0];
     gc.missileBtn2 = missileButtons[1];
@@ -234,6 +242,34 @@ void BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& 
     ui::OnClick(*missileButtons[1], input, [&input] { input.Missile2(); });
     ui::OnClick(*missileButtons[2], input, [&input] { input.Missile3(); });
     gc.HudPanel = &hud;
+
+    // The kart's status: boost charge, reserve, jump air time and the held item.
+    auto& status = hud.AddComponent<Torvane::UIControl>();
+    eng::SceneObject& meters = ui::Node(e, "Meters", h, {0, 1}, {20, 130}, {260, 150});
+    meters.AddComponent<eng::Image>().color = Color(0, 0, 0, 0.35f);
+    const char* names[3] = {"加速", "储备", "滞空"};
+    eng::Slider* bars[3];
+    for (int i = 0; i < 3; ++i) {
+        ui::Label(e, std::string("MeterLabel") + std::to_string(i), meters.transform(), {0, 1}, {8, 10.0f + 44.0f * i},
+                  {70, 36}, names[i], 24, Theme::kText, eng::TextAlign::MiddleLeft);
+        bars[i] = &ui::Bar(e, std::string("Meter") + std::to_string(i), meters.transform(), {0, 1},
+                           {84, 16.0f + 44.0f * i}, {164, 24}, i == 0 ? Color(0.2f, 0.9f, 0.3f) : Color(1.0f, 0.6f, 0.1f));
+    }
+    status.boostMeter = bars[0];
+    status.boostReserveMeter = bars[1];
+    status.airTimeMeter = bars[2];
+    // The charge bar's fill turns green when a boost is ready.
+    eng::SceneObject& fill = e.CreateObject("Fill", &bars[0]->transform());
+    auto& fillRect = fill.AddComponent<eng::UiRect>();
+    fillRect.Stretch();
+    fill.AddComponent<eng::Image>().raycastTarget = false;
+    bars[0]->fillRect = &fillRect;
+    status.boostMeterFill = fill.GetComponent<eng::Image>();
+    eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0.5f, 1}, {0, 20}, {240, 70});
+    itemBox.AddComponent<eng::Image>().color = Theme::kPanel;
+    status.itemText = &ui::Label(e, "ItemText", itemBox.transform(), {0, 0.5f}, {14, 0}, {160, 50}, "No Item", 28,
+                                 Theme::kText, eng::TextAlign::MiddleLeft);
+    status.ammoText = &ui::Label(e, "AmmoText", itemBox.transform(), {1, 0.5f}, {14, 0}, {60, 50}, "", 30);
 
     // On-screen driving controls, held buttons wired to the control state.
     eng::SceneObject& controls = ui::Panel(e, "ControlsPanel", c, Color(0, 0, 0, 0));
@@ -314,6 +350,7 @@ void BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& 
     fader.AddComponent<eng::CanvasGroup>();
     fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
     gc.FaderPanel = &fader;
+    return &status;
 }
 
 eng::AudioSource& Sound(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::AudioClipPtr clip) {
@@ -378,10 +415,14 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         sky.AddComponent<FollowCamera>();
     }
 
-    eng::SceneObject& cam = e.CreateObject("Main Camera");
-    auto& camera = cam.AddComponent<eng::Camera>();
-    camera.backgroundColor = palette.sky;
-    cam.AddComponent<eng::AudioListener>();
+    if (options.presentation) {
+        // The chase camera follows the controller's player, which the controller sets first.
+        CreateRaceCamera(e).GetComponent<eng::Camera>()->backgroundColor = palette.sky;
+    } else {
+        eng::SceneObject& cam = e.CreateObject("Main Camera");
+        cam.AddComponent<eng::Camera>().backgroundColor = palette.sky;
+        cam.AddComponent<eng::AudioListener>();
+    }
 
     Items items = BuildItems(e);
     eng::SceneObject& inputObject = e.CreateObject("InputManager");
@@ -392,7 +433,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     input.explosionParticleRef = ExplosionTemplate();
     inputObject.AddComponent<DesktopControls>();
 
-    BuildRaceUi(e, gc, input, options.autopilot);
+    Torvane::UIControl* status = BuildRaceUi(e, gc, input, options.autopilot);
     const SoundBank& bank = Sounds();
     gc.backgroundMusic = &Sound(e, "BackgroundMusic", gcObject.transform(), bank.raceMusic);
     gc.backgroundMusic->volume = 0.45f;
@@ -438,6 +479,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     gc.FreeMode = &free;
 
     // One vehicle object per garage vehicle; the chosen one is the player.
+    Torvane::Kart* playerKart = nullptr;
     std::vector<const AnimalInfo*> riders;
     for (const AnimalInfo& a : data.animals) riders.push_back(&a);
     for (size_t i = 0; i < data.vehicles.size(); ++i) {
@@ -457,7 +499,13 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
             kart.object->AddComponent<Torvane::KartInputPlayer>();
         }
         gc.players.emplace_back(kart.object);
+        if (ko.tag == "Player") playerKart = kart.kart;
     }
+    if (options.presentation) {
+        const KartClips clips = KartClipsFrom(Sounds());
+        for (Torvane::Kart* k : e.FindObjectsOfType<Torvane::Kart>(true)) DressKart(*k, clips);
+    }
+    if (status) status->targetKart = playerKart;
 }
 
 }  // namespace

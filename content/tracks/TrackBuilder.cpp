@@ -299,23 +299,25 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     const float curb = 0.8f;
     // Road: edge, centre line and edge vertices per sample, with a dashed centre line.
     MeshData road;
+    // The centre line is a strip with vertices of its own, so its paint never bleeds into the lanes.
+    const float line = 0.15f;
+    const Color asphalt(0.3f, 0.3f, 0.33f), paint(0.85f, 0.85f, 0.8f);
     for (const TrackSample& smp : g.samples) {
         float hw = smp.width * 0.5f;
         bool dash = static_cast<int>(std::floor(smp.distance / 3.0f)) % 2 == 0;
-        Color c = Color(0.3f, 0.3f, 0.33f);
-        for (float off : {-hw, 0.0f, hw}) {
-            road.vertices.push_back(smp.center + smp.right * off);
+        const float offs[6] = {-hw, -line, -line, line, line, hw};
+        for (int k = 0; k < 6; ++k) {
+            road.vertices.push_back(smp.center + smp.right * offs[k]);
             road.normals.push_back(smp.up);
-            road.uvs.push_back({off / smp.width + 0.5f, smp.distance / 4});
-            road.colors.push_back(off == 0.0f && dash ? Color(0.85f, 0.85f, 0.8f) : c);
+            road.uvs.push_back({offs[k] / smp.width + 0.5f, smp.distance / 4});
+            road.colors.push_back((k == 2 || k == 3) && dash ? paint : asphalt);
         }
     }
     {
         size_t quads = g.closed ? n : n - 1;
         for (size_t i = 0; i < quads; ++i) {
-            auto a = static_cast<uint32_t>(3 * i), b = static_cast<uint32_t>(3 * ((i + 1) % n));
-            Quad(road, a, b, a + 1, b + 1);
-            Quad(road, a + 1, b + 1, a + 2, b + 2);
+            auto a = static_cast<uint32_t>(6 * i), b = static_cast<uint32_t>(6 * ((i + 1) % n));
+            for (uint32_t k : {0u, 2u, 4u}) Quad(road, a + k, b + k, a + k + 1, b + k + 1);
         }
     }
     g.road = std::move(road);

@@ -15,7 +15,7 @@ struct GroundSurfacePreset {
     float speed = 1;                   // scales the kart's target speed
     std::shared_ptr<eng::Material> tireMarkMaterial;
     bool alwaysSlide = false;  // wheels slide whenever they move faster than the kart's autoStopSpeed
-    std::shared_ptr<eng::AudioClip> tireSnd;
+    std::shared_ptr<const eng::AudioClip> tireSnd;
 };
 
 }  // namespace Torvane
