@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "content/runtime/Runtime.h"
+#include "content/scenes/RaceScene.h"
+#include "flow/GameplayController.h"
+#include "platform/render/Renderer.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace {
+float Luma(const eng::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+}  // namespace
+
+// A race frame in a real window: not blank, the HUD's clock panel in its corner, the red player
+// kart in the lower middle where the chase camera keeps it.
+TEST(RaceFrameTest, TheRaceDrawsTheKartAndTheHud) {
+    eng::Engine engine({.seed = 3});
+    std::string dir = (std::filesystem::temp_directory_path() / "kart-race-frame").string();
+    content::InstallServices(engine, {.headless = false, .vsync = false, .dataDir = dir});
+    content::RegisterRaceScene(engine, {.autopilot = true, .presentation = true});
+    content::CreatePersistentObjects(engine);
+    engine.Frame(1.0f / 60);
+    auto& prefs = *PlayerPrefsController::instance;
+    prefs.currentLevel = 1;
+    prefs.currentMode = 2;
+    prefs.currentPlayer = 1;  // the red roadster
+    prefs.currentAnimal = 1;
+    engine.scenes().Load("Gameplay");
+    for (int i = 0; i < 420; ++i) engine.Frame(1.0f / 60);  // past the countdown and the fade
+    auto& renderer = engine.Service<eng::Renderer>();
+    renderer.RequestCapture();
+    engine.Frame(1.0f / 60);
+    const eng::FrameCapture& f = renderer.lastCapture();
+    ASSERT_EQ(f.width, 1280);
+    ASSERT_EQ(f.height, 720);
+    f.SavePng((std::filesystem::temp_directory_path() / "race-frame.png").string());
+
+    // Not blank: the frame has real contrast.
+    float lo = 1, hi = 0;
+    for (int y = 0; y < f.height; y += 16)
+        for (int x = 0; x < f.width; x += 16) {
+            float l = Luma(f.Pixel(x, y));
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    EXPECT_GT(hi - lo, 0.5f);
+    // The clock panel (dark) sits in the top-left corner: y counts from the bottom.
+    EXPECT_LT(Luma(f.Pixel(40, 720 - 30)), 0.25f);
+    // The player's red kart is in the lower middle of the screen.
+    int red = 0;
+    for (int y = 100; y < 330; y += 4)
+        for (int x = 500; x < 780; x += 4) {
+            eng::Color c = f.Pixel(x, y);
+            if (c.r > 0.55f && c.g < 0.3f && c.b < 0.3f) ++red;
+        }
+    EXPECT_GT(red, 40) << "red kart pixels in the lower middle";
+}
