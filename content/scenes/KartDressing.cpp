@@ -193,7 +193,7 @@ void WireEvents(Kart& kart, KartAudio& audio, KartEffects& fx) {
     kart.boostFailEvent.AddListener(audio, [a] { a->PlayBoostFailSnd(); });
     kart.collisionEvent.AddListener(audio, [a](Vec3 pos, Vec3 vel) { a->PlayCollisionSnd(pos, vel); });
     kart.collisionEvent.AddListener(fx, [f](Vec3 pos, Vec3 vel) { f->PlayCollisionParticles(pos, vel); });
-    // Items hit by spinning the kart out.
+    // An item hit spins the kart out (so does a hazard, which sounds the same).
     kart.spinOutEvent.AddListener(audio, [a] { a->PlayItemHitSnd(); });
 }
 

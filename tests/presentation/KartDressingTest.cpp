@@ -99,6 +99,39 @@ TEST(KartDressingTest, TheKartsEventsAndItemCastReachTheSoundsAndEffects) {
     EXPECT_EQ(rig.dressing.effects->collisionParticles->transform().position(), Vec3(0, 0.5f, 1));
 }
 
+TEST(KartDressingTest, ClipsComeFromTheSoundBanksFieldsByName) {
+    struct Bank {
+        eng::AudioClipPtr engine, tireAsphalt, boostLoop, boostStart, boostFail, jump, land, itemUse, itemHit;
+        std::vector<eng::AudioClipPtr> collisions;
+    } bank;
+    auto named = [](const char* name) { return eng::AudioClip::Create(name, {0.0f}, 8000); };
+    bank.engine = named("engine");
+    bank.tireAsphalt = named("tire_asphalt");
+    bank.boostLoop = named("boost_loop");
+    bank.boostStart = named("boost_start");
+    bank.boostFail = named("boost_fail");
+    bank.jump = named("jump");
+    bank.land = named("land");
+    bank.itemUse = named("item_use");
+    bank.itemHit = named("item_hit");
+    bank.collisions = {named("collision1"), named("collision2")};
+    const content::KartClips c = content::KartClipsFrom(bank);
+    const std::pair<const eng::AudioClipPtr&, const char*> expected[] = {
+        {c.engine, "engine"},
+        {c.tire, "tire_asphalt"},
+        {c.boostLoop, "boost_loop"},
+        {c.boostStart, "boost_start"},
+        {c.boostFail, "boost_fail"},
+        {c.jump, "jump"},
+        {c.land, "land"},
+        {c.itemUse, "item_use"},
+        {c.itemHit, "item_hit"},
+    };
+    for (const auto& [clip, name] : expected) EXPECT_EQ(clip->name(), name);
+    ASSERT_EQ(c.collisions.size(), 2u);
+    EXPECT_EQ(c.collisions[1]->name(), "collision2");
+}
+
 TEST(KartDressingTest, DressingTwiceIsReportedAndAddsNothing) {
     DressedRig rig;
     eng::ScopedLogCapture log;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "content/scenes/KartStatusDisplay.h"
+#include "content/scenes/UiKit.h"
 #include "control/Item.h"
 #include "control/ItemCaster.h"
 #include "control/UIControl.h"
+#include "platform/ui/UiRect.h"
 #include "presentation/PresentationRig.h"
 
 namespace presentation_test {
@@ -124,6 +127,34 @@ TEST(UIControlTest, WithoutACasterTheLabelsKeepWhatTheyShowed) {
     EXPECT_EQ(rig.display->ammoText->text, "x3");
     rig.display->boostReserveMeter = nullptr;  // a missing element is skipped
     rig.Steps(1);
+}
+
+TEST(KartStatusDisplayTest, TheHudBlockShowsTheKartOnceItIsGivenOne) {
+    Rig rig;
+    Torvane::Kart& kart = rig.Puppet();
+    auto& caster = kart.object().AddComponent<ItemCaster>();
+    auto& item = rig.engine().CreateObject("Items").AddComponent<Torvane::Item>();
+    item.itemName = "Boost";
+    caster.GiveItem(&item, 2);
+    eng::SceneObject& canvas = content::ui::Canvas(rig.engine(), "Hud");
+    UIControl& display = content::CreateKartStatusDisplay(rig.engine(), canvas.transform(), nullptr);
+    rig.Steps(1);
+    EXPECT_EQ(display.itemText->text, "No Item") << "nothing shown yet";
+
+    kart.boostType = Torvane::KartBoostType::DriftAuto;
+    kart.boostCount = 1;
+    kart.boostTime = 0.25f;
+    kart.boostReserve = 2.5f;
+    display.Initialize(&kart);
+    rig.Steps(1);
+    EXPECT_FLOAT_EQ(display.boostMeter->value(), 0.25f);
+    EXPECT_EQ(display.boostMeterFill->color, display.boostReadyColor);
+    EXPECT_EQ(display.boostMeterFill->object().transform().parent(), &display.boostMeter->transform());
+    EXPECT_FLOAT_EQ(display.boostMeter->fillRect->anchorMax.x, 0.25f) << "the fill image shows the value";
+    EXPECT_FLOAT_EQ(display.boostReserveMeter->value(), 0.25f);
+    EXPECT_EQ(display.airTimeMeter->value(), 0.0f);
+    EXPECT_EQ(display.itemText->text, "Boost");
+    EXPECT_EQ(display.ammoText->text, "x2");
 }
 
 }  // namespace
