@@ -378,6 +378,20 @@ eng::AudioClipPtr CountdownClip() {
     return clip;
 }
 
+// A starting grid of computer karts behind the spawn, vehicles in turn, every third drifting.
+std::vector<AiKartSpec> GridOfKarts(int count, size_t vehicles) {
+    std::vector<AiKartSpec> grid;
+    for (int i = 0; i < count; ++i) {
+        AiKartSpec s;
+        s.vehicle = i % static_cast<int>(vehicles) + 1;
+        s.drift = i % 3 == 2;
+        s.offset = i % 2 ? 3.0f : -3.0f;
+        s.behind = 3.0f + 2.5f * static_cast<float>(i / 2);
+        grid.push_back(s);
+    }
+    return grid;
+}
+
 void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     PlayerPrefsController& prefs = *PlayerPrefsController::instance;
     const RaceData& data = LoadRaceData();
@@ -451,12 +465,15 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     in.palette = palette;
     in.props = options.presentation;
     BuiltTrack built;
+    TrackLayout layout;
     for (int n = 1; n <= kLevelCount; ++n) {
         eng::SceneObject& lvl = e.CreateObject("Level" + std::to_string(n));
         LevelsData rec;
         rec.level = &lvl;
         if (mode != 1 && n == level) {
-            in.layout = &data.layouts[static_cast<size_t>(n)];
+            layout = data.layouts[static_cast<size_t>(n)];
+            if (options.computerKarts >= 0) layout.aiKarts = GridOfKarts(options.computerKarts, data.vehicles.size());
+            in.layout = &layout;
             in.geometry = &data.Geometry(static_cast<size_t>(n));
             built = BuildTrackContent(e, lvl, in);
             rec.spawnPoint = built.spawnPoint;

@@ -1,0 +1,75 @@
+// Frame time of a race in a 1280x720 window: 8 karts with their sounds, effects and tire marks,
+// the HUD and the on-screen controls. Run under a display, e.g.
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_race_frame
+// Reports the median and the 95th percentile of 600 frames, with the renderer on and off, and the
+// resident memory at the end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/runtime/Runtime.h"
+#include "content/scenes/RaceScene.h"
+#include "platform/render/Renderer.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace {
+
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void RaceFrames(benchmark::State& state, bool render) {
+    if (render && !std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    for (auto _ : state) {
+        eng::Engine engine({.seed = 7});
+        auto dir = std::filesystem::temp_directory_path() / "kart-bench-frames";
+        // Off: the same race with every component but nothing drawn (no window at all).
+        content::InstallServices(engine, {.headless = !render, .vsync = false, .dataDir = dir.string()});
+        content::RegisterRaceScene(engine, {.autopilot = true, .presentation = true, .computerKarts = 7});
+        content::CreatePersistentObjects(engine);
+        engine.Frame(1.0f / 60);
+        auto& prefs = *PlayerPrefsController::instance;
+        prefs.currentLevel = 1;
+        prefs.currentMode = 2;
+        prefs.currentPlayer = 1;
+        engine.scenes().Load("Gameplay");
+        // Past the countdown, so everyone is driving.
+        for (int i = 0; i < 300; ++i) engine.Frame(1.0f / 60);
+        std::vector<double> ms;
+        ms.reserve(600);
+        for (int i = 0; i < 600; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            engine.Frame(1.0f / 60);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+        state.counters["median_fps"] = 1000.0 / ms[ms.size() / 2];
+        state.counters["p95_fps"] = 1000.0 / ms[ms.size() * 95 / 100];
+        state.counters["rss_mb"] = ResidentMegabytes();
+        state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
+    }
+}
+
+void BM_RaceFrame(benchmark::State& state) { RaceFrames(state, true); }
+void BM_RaceFrameNoRender(benchmark::State& state) { RaceFrames(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_RaceFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameNoRender)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
