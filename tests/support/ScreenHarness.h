@@ -2,6 +2,7 @@
 // A headless engine for the screens: memory settings store, scripted input, null audio, a host
 // activity that records its calls, link opening recorded, and the progress store started.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ struct ScreenHarness {
     void StartPrefs() {
         prefs = &engine.CreateObject("Prefs").AddComponent<PlayerPrefsController>();
         run.RunFrames(1);
+        // A live store of another engine in this process would keep the instance (and this one
+        // would destroy itself): one harness at a time.
+        if (PlayerPrefsController::instance.get() != prefs)
+            throw std::logic_error("ScreenHarness: another engine's progress store is still alive");
     }
     // A stand-in scene that only records that it was loaded.
     void StubScene(const std::string& name) {
