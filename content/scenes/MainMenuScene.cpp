@@ -91,6 +91,7 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
 
     // Falling coins after a watched video.
     eng::SceneObject& falling = ui::Panel(e, "CoinsFalling", canvas, eng::Color(0, 0, 0, 0));
+    shop.CoinsFalling = &falling;
     ui::Label(e, "CoinsFallingReward", falling.transform(), {0.5f, 0.5f}, {0, 60}, {600, 120}, "+200", 110,
               Theme::kButton);
     shop.Coins_Display_End = &ui::Label(e, "CoinsFallingTotal", falling.transform(), {0.5f, 0.5f}, {0, -40}, {600, 60},

@@ -4,15 +4,9 @@
 #include <string>
 
 #include "content/scenes/MenuScenes.h"
-#include "platform/ads/DesktopRewardedAds.h"
-#include "platform/app/Application.h"
-#include "platform/app/HeadlessRunner.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/bridge/DesktopHost.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/store/SqliteStore.h"
-#include "platform/ui/Widgets.h"
 #include "platform/TempDir.h"
+#include "platform/store/SqliteStore.h"
+#include "support/MenuGame.h"
 #include "progress/PlayerPrefsController.h"
 
 using namespace eng;
@@ -35,50 +29,11 @@ struct RaceStandIn : Component {
     }
 };
 
-struct Game {
-    Engine engine;
-    HeadlessRunner run{engine};
-
-    explicit Game(const std::filesystem::path& dataDir) {
-        engine.Install<SettingsStore>(std::make_unique<SqliteStore>(dataDir));
-        engine.Install(std::make_unique<Application>(engine, [](const std::string&) { return true; }));
-        InstallScriptedInput(engine);
-        AudioSystem::Install(engine, {.backend = AudioBackendKind::Null});
-        DesktopHostSettings host;
-        host.video.seconds = 1;
-        engine.Install<HostActivity>(std::make_unique<DesktopHost>(engine, host));
-        engine.Install<ads::RewardedAdService>(std::make_unique<ads::DesktopRewardedAds>());
-    }
-    // Presses a button of the scene, found by its object's name, as a finger would.
-    void Press(const std::string& name) {
-        SceneObject* o = engine.Find(name);
-        ASSERT_NE(o, nullptr) << "no active object " << name << " in " << engine.scenes().activeScene();
-        Button* b = o->GetComponent<Button>();
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->IsInteractable()) << name;
-        b->Click();
-        run.RunFrames(1);
-    }
-    // Until `scene` is active and, with `loads`, that many scene loads have happened in all.
-    void WaitFor(const std::string& scene, uint64_t loads = 0) {
-        ASSERT_TRUE(run.RunUntil(
-            [&] { return engine.scenes().activeScene() == scene && engine.scenes().loadCount() >= loads; }, 10))
-            << scene;
-        run.RunFrames(2);  // started
-    }
-    std::string TextOf(const std::string& name) const {
-        SceneObject* o = engine.Find(name);
-        if (!o) return "<none>";
-        Text* t = o->GetComponentInChildren<Text>();
-        return t ? t->text : "<no text>";
-    }
-};
-
 TEST(FlowEndToEnd, SplashToRaceAndBackKeepsCoinsOwnershipAndLevels) {
     TempDir dir;
     ScopedLogCapture log;
     {
-        Game game(dir.path);
+        test::MenuGame game(std::make_unique<SqliteStore>(dir.path));
         content::RegisterMenuScenes(game.engine, {.splashSeconds = 1});
         game.engine.scenes().Register("Gameplay", [](Engine& e) { e.CreateObject("Race").AddComponent<RaceStandIn>(); });
         game.engine.scenes().Load("Splash");
