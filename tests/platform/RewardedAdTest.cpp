@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ads/DesktopRewardedAds.h"
@@ -142,6 +143,18 @@ TEST_F(AdFixture, FakeAdsDoOnlyWhatTheTestSays) {
     auto next = CreateRewardedAd(engine, "unit");
     next->LoadAd({});
     EXPECT_TRUE(next->IsLoaded());
+}
+
+TEST_F(AdFixture, EventsLearntOnAnotherThreadArriveOnTheFrameThread) {
+    FakeRewardedAds& fake = InstallFakeRewardedAds(engine);
+    auto ad = CreateRewardedAd(engine, "unit");
+    const std::thread::id frameThread = std::this_thread::get_id();
+    std::thread::id seenOn;
+    ad->OnUserEarnedReward.AddListener(recorder, [&](const Object*, const Reward&) { seenOn = std::this_thread::get_id(); });
+    std::thread([&] { fake.last().FinishWatching(); }).join();
+    EXPECT_EQ(seenOn, std::thread::id());
+    run.RunFrames(1);
+    EXPECT_EQ(seenOn, frameThread);
 }
 
 }  // namespace
