@@ -16,9 +16,9 @@ namespace {
 // The race has this many level records per list; no button may offer more.
 constexpr int kLevelsPerList = 11;
 
-eng::Button& Choice(eng::Engine& e, LevelSelectionController& ls, const std::string& name, eng::Transform& parent,
-                    Vec2 at, Vec2 size, const std::string& label, void (LevelSelectionController::*op)(int32_t),
-                    int32_t value) {
+eng::Button& Choice(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
+                    eng::Transform& parent, Vec2 at, Vec2 size, const std::string& label,
+                    void (LevelSelectionController::*op)(int32_t), int32_t value) {
     eng::Button& b = ui::Button(e, name, parent, {0.5f, 0.5f}, at, size, label);
     ui::OnClick(b, ls, [&ls, op, value] { (ls.*op)(value); });
     return b;
@@ -29,7 +29,8 @@ eng::Button& Choice(eng::Engine& e, LevelSelectionController& ls, const std::str
 eng::SceneObject& LevelList(eng::Engine& e, LevelSelectionController& ls, eng::Transform& canvas, int list,
                             std::vector<eng::Ref<eng::Button>>& buttons) {
     const std::string prefix = "Level" + std::to_string(list) + "_";
-    eng::SceneObject& panel = ui::Panel(e, "LevelSelectionPanel" + std::to_string(list), canvas, eng::Color(0, 0, 0, 0));
+    eng::SceneObject& panel =
+        ui::Panel(e, "LevelSelectionPanel" + std::to_string(list), canvas, eng::Color(0, 0, 0, 0));
     ui::Label(e, prefix + "Title", panel.transform(), {0.5f, 1}, {0, 40}, {800, 70},
               list == 1 ? "选择关卡 · 环境一" : "选择关卡 · 环境二", 52);
     for (int i = 0; i < kLevelsPerList; ++i) {
@@ -61,8 +62,10 @@ void BuildLevelSelection(eng::Engine& e) {
     eng::SceneObject& mode = ui::Panel(e, "ModeSelectionPanel", canvas, eng::Color(0, 0, 0, 0));
     ls.modeSelectionPanel = &mode;
     ui::Label(e, "ModeTitle", mode.transform(), {0.5f, 1}, {0, 60}, {800, 80}, "选择模式", 60);
-    Choice(e, ls, "FreeModeButton", mode.transform(), {-220, 0}, {360, 160}, "自由模式", &LevelSelectionController::SelectMode, 1);
-    Choice(e, ls, "LevelModeButton", mode.transform(), {220, 0}, {360, 160}, "关卡模式", &LevelSelectionController::SelectMode, 2);
+    Choice(e, ls, "FreeModeButton", mode.transform(), {-220, 0}, {360, 160}, "自由模式",
+           &LevelSelectionController::SelectMode, 1);
+    Choice(e, ls, "LevelModeButton", mode.transform(), {220, 0}, {360, 160}, "关卡模式",
+           &LevelSelectionController::SelectMode, 2);
 
     eng::SceneObject& environment = ui::Panel(e, "EnvironmentSelectionPanel", canvas, eng::Color(0, 0, 0, 0));
     ls.environmentSelectionPanel = &environment;
@@ -78,12 +81,13 @@ void BuildLevelSelection(eng::Engine& e) {
     ls.levelSelectionPanel2 = &list2;
     for (eng::SceneObject* list : {&list1, &list2}) {
         const std::string n = list == &list1 ? "1" : "2";
-        eng::Button& toEnvironment = ui::Button(e, "EnvironmentButton" + n, list->transform(), {0, 0}, {30, 30}, {220, 72},
-                                                "切换环境", Theme::kButtonAlt);
+        eng::Button& toEnvironment = ui::Button(e, "EnvironmentButton" + n, list->transform(), {0, 0},
+                                                {30, 30}, {220, 72}, "切换环境", Theme::kButtonAlt);
         Switches(toEnvironment, ls, &environment, list);
     }
-    ui::OnClick(ui::Button(e, "LevelBackButton", canvas, {1, 1}, {30, 30}, {160, 64}, "返回", Theme::kButtonAlt), ls,
-                [&ls] { ls.Back(); });
+    ui::OnClick(
+        ui::Button(e, "LevelBackButton", canvas, {1, 1}, {30, 30}, {160, 64}, "返回", Theme::kButtonAlt), ls,
+        [&ls] { ls.Back(); });
     ls.loadingPanel = &LoadingPanel(e, canvas);
 }
 

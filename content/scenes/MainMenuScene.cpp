@@ -31,8 +31,8 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
     ui::Label(e, "StoreCoinsCaption", s, {0, 1}, {40, 30}, {140, 50}, "金币:", 36);
     shop.Coins_Display = &ui::Label(e, "StoreCoins", s, {0, 1}, {180, 30}, {260, 50}, "0", 36, Theme::kButton,
                                     eng::TextAlign::MiddleLeft);
-    Switches(ui::Button(e, "StoreCloseButton", s, {1, 1}, {30, 30}, {160, 64}, "关闭", Theme::kButtonAlt), menu,
-                 nullptr, &store);
+    Switches(ui::Button(e, "StoreCloseButton", s, {1, 1}, {30, 30}, {160, 64}, "关闭", Theme::kButtonAlt),
+             menu, nullptr, &store);
 
     // Coin packs.
     void (PurchasHandler::*packs[6])() = {&PurchasHandler::IAP_Button_1, &PurchasHandler::IAP_Button_2,
@@ -52,30 +52,37 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
     // Confirmation dialogs; the item buttons decide which one shows.
     ui::DialogParts sure = ui::Dialog(e, "SureToBuy", canvas, {620, 320}, "确定购买?");
     shop.SureToBuy = sure.root;
-    shop.Price_Display_Buy = &ui::Label(e, "SureToBuyPrice", *sure.box, {0.5f, 0.5f}, {0, 10}, {500, 50}, "", 36);
+    shop.Price_Display_Buy =
+        &ui::Label(e, "SureToBuyPrice", *sure.box, {0.5f, 0.5f}, {0, 10}, {500, 50}, "", 36);
     ui::OnClick(ui::Button(e, "SureToBuyYes", *sure.box, {0, 0}, {40, 30}, {240, 72}, "购买"), shop,
                 [&shop] { shop.Buy_Button(); });
-    ui::OnClick(ui::Button(e, "SureToBuyNo", *sure.box, {1, 0}, {40, 30}, {240, 72}, "取消", Theme::kButtonAlt),
-                shop, [&shop] { shop.Sure_To_Buy_Exit(); });
+    ui::OnClick(
+        ui::Button(e, "SureToBuyNo", *sure.box, {1, 0}, {40, 30}, {240, 72}, "取消", Theme::kButtonAlt), shop,
+        [&shop] { shop.Sure_To_Buy_Exit(); });
     ui::DialogParts poor = ui::Dialog(e, "NotEnough", canvas, {620, 320}, "金币不足");
     shop.NotEnough = poor.root;
-    shop.Price_Display_Sorry = &ui::Label(e, "NotEnoughPrice", *poor.box, {0.5f, 0.5f}, {0, 10}, {500, 50}, "", 36);
-    ui::OnClick(ui::Button(e, "NotEnoughClose", *poor.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt),
-                shop, [&shop] { shop.Not_Enough_Coins_Exit(); });
+    shop.Price_Display_Sorry =
+        &ui::Label(e, "NotEnoughPrice", *poor.box, {0.5f, 0.5f}, {0, 10}, {500, 50}, "", 36);
+    ui::OnClick(
+        ui::Button(e, "NotEnoughClose", *poor.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt),
+        shop, [&shop] { shop.Not_Enough_Coins_Exit(); });
     ui::DialogParts noAd = ui::Dialog(e, "NoAdAvalible", canvas, {620, 280}, "暂时没有视频");
     shop.NoAdAvalible = noAd.root;
-    ui::OnClick(ui::Button(e, "NoAdClose", *noAd.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt), shop,
-                [&shop] { shop.Close_NO_Ad_Avalible_Button(); });
+    ui::OnClick(
+        ui::Button(e, "NoAdClose", *noAd.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt), shop,
+        [&shop] { shop.Close_NO_Ad_Avalible_Button(); });
 
     // Items: a lock handler is the item's button, then its lock mark (here the buy button).
     for (int id = 0; id < kShopItems; ++id) {
         const ShopItem item = kItems[id];
         const std::string name = "ShopItem" + std::to_string(id);
-        eng::SceneObject& handler = ui::Node(e, name, s, {0.5f, 0}, {-360.0f + 360.0f * static_cast<float>(id), 60}, {300, 170});
-        eng::Button& use = ui::Button(e, name + "Button", handler.transform(), {0.5f, 1}, Vec2(0.0f), {300, 90}, item.label);
+        eng::SceneObject& handler =
+            ui::Node(e, name, s, {0.5f, 0}, {-360.0f + 360.0f * static_cast<float>(id), 60}, {300, 170});
+        eng::Button& use =
+            ui::Button(e, name + "Button", handler.transform(), {0.5f, 1}, Vec2(0.0f), {300, 90}, item.label);
         use.interactable = false;
-        eng::Button& lock = ui::Button(e, name + "Lock", handler.transform(), {0.5f, 0}, Vec2(0.0f), {300, 70},
-                                       "购买 " + std::to_string(item.price), Theme::kButtonAlt);
+        eng::Button& lock = ui::Button(e, name + "Lock", handler.transform(), {0.5f, 0}, Vec2(0.0f),
+                                       {300, 70}, "购买 " + std::to_string(item.price), Theme::kButtonAlt);
         eng::Ref<eng::SceneObject> sureRoot = sure.root, poorRoot = poor.root;
         ui::OnClick(lock, shop, [&shop, id, item, sureRoot, poorRoot] {
             shop.Current_Item_Id = id;
@@ -83,7 +90,8 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
             shop.CurrentItemName = "ShopItem" + std::to_string(id);
             shop.Prefnumber = 1;
             const bool affordable = shop.Total_Coin_Amount >= item.price;
-            (affordable ? shop.Price_Display_Buy : shop.Price_Display_Sorry)->text = std::to_string(item.price) + " 金币";
+            (affordable ? shop.Price_Display_Buy : shop.Price_Display_Sorry)->text =
+                std::to_string(item.price) + " 金币";
             (affordable ? sureRoot : poorRoot)->SetActive(true);
         });
         shop.LockHandlers.push_back(&handler);
@@ -94,8 +102,8 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
     shop.CoinsFalling = &falling;
     ui::Label(e, "CoinsFallingReward", falling.transform(), {0.5f, 0.5f}, {0, 60}, {600, 120}, "+200", 110,
               Theme::kButton);
-    shop.Coins_Display_End = &ui::Label(e, "CoinsFallingTotal", falling.transform(), {0.5f, 0.5f}, {0, -40}, {600, 60},
-                                        "0", 44);
+    shop.Coins_Display_End =
+        &ui::Label(e, "CoinsFallingTotal", falling.transform(), {0.5f, 0.5f}, {0, -40}, {600, 60}, "0", 44);
     for (eng::SceneObject* panel : {sure.root, poor.root, noAd.root, &falling}) panel->SetActive(false);
 }
 
@@ -118,8 +126,9 @@ void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& m
         ui::OnClick(ui::Button(e, r.name, *d.box, {0.5f, 0.5f}, r.at, {280, 76}, r.label), menu,
                     [&menu, op] { (menu.*op)(); });
     }
-    Switches(ui::Button(e, "SettingCloseButton", *d.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt),
-                 menu, nullptr, d.root);
+    Switches(
+        ui::Button(e, "SettingCloseButton", *d.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt),
+        menu, nullptr, d.root);
 }
 
 void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
@@ -127,8 +136,8 @@ void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu)
     menu.exitPanel = d.root;
     ui::OnClick(ui::Button(e, "ExitYesButton", *d.box, {0, 0}, {40, 30}, {240, 72}, "退出"), menu,
                 [&menu] { menu.ExitGame(); });
-    Switches(ui::Button(e, "ExitNoButton", *d.box, {1, 0}, {40, 30}, {240, 72}, "取消", Theme::kButtonAlt), menu,
-                 nullptr, d.root);
+    Switches(ui::Button(e, "ExitNoButton", *d.box, {1, 0}, {40, 30}, {240, 72}, "取消", Theme::kButtonAlt),
+             menu, nullptr, d.root);
 }
 
 }  // namespace
@@ -160,11 +169,14 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
                                  eng::TextAlign::MiddleLeft);
     menu.coinTexts.push_back(&coins);
 
-    ui::OnClick(ui::Button(e, "PlayButton", m, {0.5f, 0}, {0, 60}, {320, 100}, "开始游戏", Theme::kButton, 44), menu,
-                [&menu] { menu.Play(); });
+    ui::OnClick(
+        ui::Button(e, "PlayButton", m, {0.5f, 0}, {0, 60}, {320, 100}, "开始游戏", Theme::kButton, 44), menu,
+        [&menu] { menu.Play(); });
     // Sound toggle: only the start chooses which one shows; a press swaps them.
-    eng::Button& off = ui::Button(e, "SoundOffButton", m, {1, 1}, {30, 30}, {140, 64}, "声音 关", Theme::kButtonAlt);
-    eng::Button& on = ui::Button(e, "SoundOnButton", m, {1, 1}, {30, 30}, {140, 64}, "声音 开", Theme::kButtonAlt);
+    eng::Button& off =
+        ui::Button(e, "SoundOffButton", m, {1, 1}, {30, 30}, {140, 64}, "声音 关", Theme::kButtonAlt);
+    eng::Button& on =
+        ui::Button(e, "SoundOnButton", m, {1, 1}, {30, 30}, {140, 64}, "声音 开", Theme::kButtonAlt);
     menu.soundOff = &off.object();
     menu.soundOn = &on.object();
     ui::OnClick(off, menu, [&menu] { menu.SoundOff(); });
@@ -173,11 +185,13 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     Switches(on, menu, &off.object(), &on.object());
 
     // The service button: the host's InitQuDao answer gives it its label and its page.
-    ui::Button(e, MainMenuController::kServiceButtonName, m, {1, 1}, {190, 30}, {160, 64}, "客服", Theme::kButtonAlt);
-    ui::OnClick(ui::Button(e, "PrivacyButton", m, {0, 0}, {30, 30}, {200, 64}, "隐私政策", Theme::kButtonAlt), menu,
-                [&menu] { menu.PrivacyPolicy(); });
-    ui::OnClick(ui::Button(e, "MoreGamesButton", m, {0, 0}, {250, 30}, {200, 64}, "更多游戏", Theme::kButtonAlt), menu,
-                [&menu] { menu.MoreGames(); });
+    ui::Button(e, MainMenuController::kServiceButtonName, m, {1, 1}, {190, 30}, {160, 64}, "客服",
+               Theme::kButtonAlt);
+    ui::OnClick(ui::Button(e, "PrivacyButton", m, {0, 0}, {30, 30}, {200, 64}, "隐私政策", Theme::kButtonAlt),
+                menu, [&menu] { menu.PrivacyPolicy(); });
+    ui::OnClick(
+        ui::Button(e, "MoreGamesButton", m, {0, 0}, {250, 30}, {200, 64}, "更多游戏", Theme::kButtonAlt),
+        menu, [&menu] { menu.MoreGames(); });
 
     eng::SceneObject& storeRoot = e.CreateObject("PurchasHandler");
     PurchasHandler& shop = storeRoot.AddComponent<PurchasHandler>();
@@ -188,7 +202,8 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     BuildSettings(e, canvas, menu);
     BuildExit(e, canvas, menu);
 
-    eng::Button& settings = ui::Button(e, "SettingButton", m, {1, 0}, {30, 30}, {160, 64}, "设置", Theme::kButtonAlt);
+    eng::Button& settings =
+        ui::Button(e, "SettingButton", m, {1, 0}, {30, 30}, {160, 64}, "设置", Theme::kButtonAlt);
     // The panel first: a failing host call stops the listener that makes it.
     Switches(settings, menu, menu.settingPanel.get(), nullptr);
     ui::OnClick(settings, menu, [&menu] { menu.OnClickSettingButton(); });

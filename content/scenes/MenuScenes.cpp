@@ -26,8 +26,12 @@ void AddRunServices(eng::Engine& engine) {
     engine.CreateObject("AdsManager").AddComponent<AdsManager>();
 }
 
-std::vector<VehicleInfo> Vehicles() { return LoadVehicles(DataDir() + "/vehicles.json"); }
-std::vector<AnimalInfo> Animals() { return LoadAnimals(DataDir() + "/animals.json"); }
+std::vector<VehicleInfo> Vehicles() {
+    return LoadVehicles(DataDir() + "/vehicles.json");
+}
+std::vector<AnimalInfo> Animals() {
+    return LoadAnimals(DataDir() + "/animals.json");
+}
 
 eng::SceneObject& LoadingPanel(eng::Engine& e, eng::Transform& canvas) {
     eng::SceneObject& panel = ui::Panel(e, "LoadingPanel", canvas, eng::Color(0.02f, 0.03f, 0.06f, 0.95f));

@@ -21,7 +21,9 @@ constexpr float kWheelRadius = 0.32f;
 // Turns the stage; the orbit camera follows the model's position, not its rotation.
 class TurntableMotor : public eng::Component {
 protected:
-    void OnFrame() override { transform().Rotate(Vec3(0, kTurnDegreesPerSecond * engine().time().frameTime(), 0)); }
+    void OnFrame() override {
+        transform().Rotate(Vec3(0, kTurnDegreesPerSecond * engine().time().frameTime(), 0));
+    }
 };
 
 eng::SceneObject& Render(eng::Engine& e, const std::string& name, eng::Transform& parent,
@@ -51,7 +53,8 @@ eng::SceneObject& BuildVehicle(eng::Engine& e, const VehicleInfo& info, eng::Tra
 
 }  // namespace
 
-Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles, const std::vector<AnimalInfo>& animals) {
+Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
+                       const std::vector<AnimalInfo>& animals) {
     Showroom room;
     eng::SceneObject& stage = e.CreateObject("Showroom");
     stage.AddComponent<eng::RenderSettings>();
@@ -68,8 +71,9 @@ Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
         room.vehicles.push_back(&BuildVehicle(e, v, table.transform(), body));
     }
     for (const AnimalInfo& a : animals) {
-        eng::SceneObject& rider = Render(e, a.name, table.transform(), models::Rider(a.model, a.color, a.accent),
-                                         eng::Material::Create(eng::Color(1, 1, 1, 1), a.name + " fur"));
+        eng::SceneObject& rider =
+            Render(e, a.name, table.transform(), models::Rider(a.model, a.color, a.accent),
+                   eng::Material::Create(eng::Color(1, 1, 1, 1), a.name + " fur"));
         rider.transform().SetLocalPosition(kRiderSeat + Vec3(0, 0.5f, 0));
         room.animals.push_back(&rider);
     }

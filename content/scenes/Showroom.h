@@ -13,9 +13,9 @@ class SelectionCamera;
 namespace content {
 
 struct Showroom {
-    std::vector<eng::SceneObject*> vehicles;                   // in the order of the vehicle list
+    std::vector<eng::SceneObject*> vehicles;                    // in the order of the vehicle list
     std::vector<std::shared_ptr<eng::Material>> bodyMaterials;  // one per vehicle, its own
-    std::vector<eng::SceneObject*> animals;                    // in the order of the animal list
+    std::vector<eng::SceneObject*> animals;                     // in the order of the animal list
     SelectionCamera* camera = nullptr;
 };
 

@@ -8,7 +8,8 @@
 
 LevelSelectionController::LevelSelectionController() {
     using Self = LevelSelectionController;
-    ExposeMembers(this, {{"Play", &Self::Play}, {"Back", &Self::Back}, {"playButtonClick", &Self::playButtonClick}});
+    ExposeMembers(
+        this, {{"Play", &Self::Play}, {"Back", &Self::Back}, {"playButtonClick", &Self::playButtonClick}});
     ExposeNumberMembers(this, {{"SelectMode", &Self::SelectMode},
                                {"SelectEnvionment", &Self::SelectEnvionment},
                                {"SelectLevel", &Self::SelectLevel}});
@@ -93,4 +94,6 @@ void LevelSelectionController::Back() {
     engine().scenes().LoadAsync("PlayerSelection");
 }
 
-void LevelSelectionController::playButtonClick() { flow::PlayButtonClick(buttonClick); }
+void LevelSelectionController::playButtonClick() {
+    flow::PlayButtonClick(buttonClick);
+}

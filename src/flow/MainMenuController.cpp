@@ -55,11 +55,13 @@ void MainMenuController::ShowPanels() {
 
 void MainMenuController::ShowRandomModels() {
     if (players.empty() || animals.empty())
-        throw std::invalid_argument("MainMenuController: players and animals need at least one model each (players: " +
-                                    std::to_string(players.size()) + ", animals: " + std::to_string(animals.size()) + ")");
+        throw std::invalid_argument(
+            "MainMenuController: players and animals need at least one model each (players: " +
+            std::to_string(players.size()) + ", animals: " + std::to_string(animals.size()) + ")");
     eng::Random& random = engine().random();
     for (auto& p : players) p->SetActive(false);
-    eng::SceneObject& vehicle = *players[static_cast<size_t>(random.Range(0, static_cast<int>(players.size())))];
+    eng::SceneObject& vehicle =
+        *players[static_cast<size_t>(random.Range(0, static_cast<int>(players.size())))];
     vehicle.SetActive(true);
     SelectionCamera::target = &vehicle.transform();
     for (auto& a : animals) a->SetActive(false);
@@ -75,7 +77,9 @@ void MainMenuController::Play() {
 
 void MainMenuController::OpenLink(const std::string& link, const char* operation) {
     auto* app = engine().TryService<eng::Application>();
-    if (!app) throw std::logic_error(std::string("MainMenuController.") + operation + ": no Application service to open " + link);
+    if (!app)
+        throw std::logic_error(std::string("MainMenuController.") + operation +
+                               ": no Application service to open " + link);
     app->OpenLink(link);
 }
 
@@ -94,17 +98,30 @@ void MainMenuController::ExitGame() {
     flow::QuitApplication(engine());
 }
 
-void MainMenuController::OnClickSettingButton() { AdManager::instance(engine()).OnPanelCha(); }
-void MainMenuController::Private() { AdManager::instance(engine()).YinSi(); }
-void MainMenuController::KeFu() { AdManager::instance(engine()).KeFu(); }
-void MainMenuController::MoreGame() { AdManager::instance(engine()).MoreGame(); }
-void MainMenuController::Qudao() { AdManager::instance(engine()).InitInterface(); }
+void MainMenuController::OnClickSettingButton() {
+    AdManager::instance(engine()).OnPanelCha();
+}
+void MainMenuController::Private() {
+    AdManager::instance(engine()).YinSi();
+}
+void MainMenuController::KeFu() {
+    AdManager::instance(engine()).KeFu();
+}
+void MainMenuController::MoreGame() {
+    AdManager::instance(engine()).MoreGame();
+}
+void MainMenuController::Qudao() {
+    AdManager::instance(engine()).InitInterface();
+}
 
 void MainMenuController::InitQuDao(std::string_view callBack) {
     eng::SceneObject* object = engine().Find(kServiceButtonName);
-    if (!object) throw eng::MissingReference(std::string("InitQuDao: no scene object named \"") + kServiceButtonName + "\"");
+    if (!object)
+        throw eng::MissingReference(std::string("InitQuDao: no scene object named \"") + kServiceButtonName +
+                                    "\"");
     eng::Button* button = object->GetComponent<eng::Button>();
-    if (!button) throw eng::MissingReference(std::string("InitQuDao: \"") + kServiceButtonName + "\" has no button");
+    if (!button)
+        throw eng::MissingReference(std::string("InitQuDao: \"") + kServiceButtonName + "\" has no button");
     const char* label = nullptr;
     void (MainMenuController::*page)() = nullptr;
     if (callBack == "0") {
@@ -117,7 +134,9 @@ void MainMenuController::InitQuDao(std::string_view callBack) {
         return;
     }
     eng::Text* text = object->GetComponentInChildren<eng::Text>(true);
-    if (!text) throw eng::MissingReference(std::string("InitQuDao: \"") + kServiceButtonName + "\" has no text label");
+    if (!text)
+        throw eng::MissingReference(std::string("InitQuDao: \"") + kServiceButtonName +
+                                    "\" has no text label");
     text->text = label;
     // Listeners accumulate: every answer adds one, earlier ones stay.
     button->onClick.AddListener(*this, [this, page] { (this->*page)(); });
@@ -150,4 +169,6 @@ void MainMenuController::MusicOff() {
     backgroundMusic->Stop();
 }
 
-void MainMenuController::playButtonClick() { flow::PlayButtonClick(buttonClick); }
+void MainMenuController::playButtonClick() {
+    flow::PlayButtonClick(buttonClick);
+}

@@ -1,6 +1,8 @@
 #include "flow/SplashController.h"
 
-void SplashController::OnStart() { StartRoutine(LoadMainMenu()); }
+void SplashController::OnStart() {
+    StartRoutine(LoadMainMenu());
+}
 
 eng::Routine SplashController::LoadMainMenu() {
     co_await eng::WaitSeconds(waitTime);

@@ -22,7 +22,9 @@ const char* const kTopLevel = "最大等级";
 const char* const kNotEnoughCash = "Oppss! Don't Have Enough Cash";
 const char* const kLetsBuy = "Lets Buy This Vehicle";
 
-PlayerPrefsController& Prefs() { return *PlayerPrefsController::instance; }
+PlayerPrefsController& Prefs() {
+    return *PlayerPrefsController::instance;
+}
 
 // Index 0 is tested first, so a one-item list shows "next", which wraps back to 0.
 void ShowPaging(int32_t n, int32_t count, eng::SceneObject& next, eng::SceneObject& previous) {
@@ -69,8 +71,9 @@ PlayerSelecionController::PlayerSelecionController() {
 
 void PlayerSelecionController::OnStart() {
     if (players.empty() || animals.empty())
-        throw std::invalid_argument("PlayerSelecionController: players and animals need at least one item each (players: " +
-                                    std::to_string(players.size()) + ", animals: " + std::to_string(animals.size()) + ")");
+        throw std::invalid_argument(
+            "PlayerSelecionController: players and animals need at least one item each (players: " +
+            std::to_string(players.size()) + ", animals: " + std::to_string(animals.size()) + ")");
     UiInitialize();
     SoundInitialize();
     PlayerPrefsController& prefs = Prefs();
@@ -94,7 +97,9 @@ void PlayerSelecionController::UiInitialize() {
     buyWithIapButton->object().SetActive(isIAP);
 }
 
-void PlayerSelecionController::SoundInitialize() { flow::SoundInitialize(backgroundMusic, buttonClick); }
+void PlayerSelecionController::SoundInitialize() {
+    flow::SoundInitialize(backgroundMusic, buttonClick);
+}
 
 void PlayerSelecionController::OnFrame() {
     // The desktop's shortcut for the video's coins.
@@ -158,7 +163,9 @@ void PlayerSelecionController::showAnimal() {
     }
 }
 
-void PlayerSelecionController::updateCoin() { flow::ShowTotalCoins(coinTexts); }
+void PlayerSelecionController::updateCoin() {
+    flow::ShowTotalCoins(coinTexts);
+}
 
 // ---------------------------------------------------------------- paging
 
@@ -242,14 +249,26 @@ void PlayerSelecionController::BuyAnimalIAP() {
 void PlayerSelecionController::changeColor(int32_t colorNum) {
     eng::Color color;
     switch (colorNum) {
-        case 2: color = eng::Color(0, 0, 1, 1); break;
-        case 3: color = eng::Color(0, 1, 0, 1); break;
-        case 4: color = eng::Color(1, 235.0f / 255.0f, 4.0f / 255.0f, 1); break;
-        case 5: color = eng::Color(0, 0, 0, 1); break;
-        default: color = eng::Color(1, 0, 0, 1); break;  // 1 and anything unknown
+        case 2:
+            color = eng::Color(0, 0, 1, 1);
+            break;
+        case 3:
+            color = eng::Color(0, 1, 0, 1);
+            break;
+        case 4:
+            color = eng::Color(1, 235.0f / 255.0f, 4.0f / 255.0f, 1);
+            break;
+        case 5:
+            color = eng::Color(0, 0, 0, 1);
+            break;
+        default:
+            color = eng::Color(1, 0, 0, 1);
+            break;  // 1 and anything unknown
     }
     const auto& material = players.at(static_cast<size_t>(playerNum)).bodyMaterial;
-    if (!material) throw eng::MissingReference("PlayerSelecionController.changeColor: vehicle " + std::to_string(playerNum) + " has no body material");
+    if (!material)
+        throw eng::MissingReference("PlayerSelecionController.changeColor: vehicle " +
+                                    std::to_string(playerNum) + " has no body material");
     material->color = color;
 }
 
@@ -285,8 +304,8 @@ void PlayerSelecionController::ShowUpgrade() {
     UpgradeHandlingCost();
 }
 
-void PlayerSelecionController::ShowUpgradeLevel(int32_t level, eng::Button& button, eng::Text& label, eng::Slider& bar,
-                                                float base, int32_t& cost) {
+void PlayerSelecionController::ShowUpgradeLevel(int32_t level, eng::Button& button, eng::Text& label,
+                                                eng::Slider& bar, float base, int32_t& cost) {
     if (level >= 0 && level < kTopUpgradeLevel) {
         cost = (level + 1) * kUpgradePriceStep;
         label.text = kUpgradeCost + std::to_string(cost);
@@ -307,13 +326,13 @@ void PlayerSelecionController::UpgradeSpeedCost() {
 }
 
 void PlayerSelecionController::UpgradeBrakingCost() {
-    ShowUpgradeLevel(Prefs().CheckBrakingUpgrade(playerNum), *brakingUpgrade, *brakingUpgradeText, *brakingSlider,
-                     CurrentVehicle()->braking, brakingUpgradeCost);
+    ShowUpgradeLevel(Prefs().CheckBrakingUpgrade(playerNum), *brakingUpgrade, *brakingUpgradeText,
+                     *brakingSlider, CurrentVehicle()->braking, brakingUpgradeCost);
 }
 
 void PlayerSelecionController::UpgradeHandlingCost() {
-    ShowUpgradeLevel(Prefs().CheckHandlingUpgrade(playerNum), *handlingUpgrade, *handlingUpgradeText, *handlingSlider,
-                     CurrentVehicle()->handling, handlingUpgradeCost);
+    ShowUpgradeLevel(Prefs().CheckHandlingUpgrade(playerNum), *handlingUpgrade, *handlingUpgradeText,
+                     *handlingSlider, CurrentVehicle()->handling, handlingUpgradeCost);
 }
 
 void PlayerSelecionController::BuyUpgradeLevel(int32_t cost, void (PlayerPrefsController::*raise)(int32_t)) {
@@ -389,8 +408,12 @@ void PlayerSelecionController::Back() {
 
 // ---------------------------------------------------------------- host
 
-void PlayerSelecionController::OnClickSectectButton() { AdManager::instance(engine()).ChaPing(); }
-void PlayerSelecionController::OnClickAddMoneyButton() { AdManager::instance(engine()).GameVideo(); }
+void PlayerSelecionController::OnClickSectectButton() {
+    AdManager::instance(engine()).ChaPing();
+}
+void PlayerSelecionController::OnClickAddMoneyButton() {
+    AdManager::instance(engine()).GameVideo();
+}
 
 void PlayerSelecionController::AddMoneyCallBack() {
     Prefs().AddTotalCoins(kVideoReward);
@@ -398,4 +421,6 @@ void PlayerSelecionController::AddMoneyCallBack() {
     ShowUpgrade();
 }
 
-void PlayerSelecionController::playButtonClick() { flow::PlayButtonClick(buttonClick); }
+void PlayerSelecionController::playButtonClick() {
+    flow::PlayButtonClick(buttonClick);
+}

@@ -69,27 +69,44 @@ void PurchasHandler::AddToStoredCoins(int32_t coins) {
     WriteCoins(Store(engine()).GetInt(PlayerPrefsController::totalCoins) + coins);
 }
 
-void PurchasHandler::Add_Coins_To_Total() { AddToStoredCoins(Current_Coin_Amount); }
+void PurchasHandler::Add_Coins_To_Total() {
+    AddToStoredCoins(Current_Coin_Amount);
+}
 
-void PurchasHandler::AddPack(int index) { AddToStoredCoins(kPacks[index]); }
-void PurchasHandler::IAP_Button_1() { AddPack(0); }
-void PurchasHandler::IAP_Button_2() { AddPack(1); }
-void PurchasHandler::IAP_Button_3() { AddPack(2); }
-void PurchasHandler::IAP_Button_4() { AddPack(3); }
-void PurchasHandler::IAP_Button_5() { AddPack(4); }
-void PurchasHandler::IAP_Button_6() { AddPack(5); }
+void PurchasHandler::AddPack(int index) {
+    AddToStoredCoins(kPacks[index]);
+}
+void PurchasHandler::IAP_Button_1() {
+    AddPack(0);
+}
+void PurchasHandler::IAP_Button_2() {
+    AddPack(1);
+}
+void PurchasHandler::IAP_Button_3() {
+    AddPack(2);
+}
+void PurchasHandler::IAP_Button_4() {
+    AddPack(3);
+}
+void PurchasHandler::IAP_Button_5() {
+    AddPack(4);
+}
+void PurchasHandler::IAP_Button_6() {
+    AddPack(5);
+}
 
 // ---------------------------------------------------------------- items
 
-void PurchasHandler::Unlock(const std::vector<eng::Ref<eng::SceneObject>>& list, const char* listName, int32_t id) {
+void PurchasHandler::Unlock(const std::vector<eng::Ref<eng::SceneObject>>& list, const char* listName,
+                            int32_t id) {
     if (id < 0 || static_cast<size_t>(id) >= list.size())
         throw std::out_of_range(std::string("PurchasHandler.Buy_Button: ") + listName + " has no entry " +
                                 std::to_string(id) + " (it has " + std::to_string(list.size()) + ")");
     eng::Transform& handler = list[static_cast<size_t>(id)]->transform();
     eng::Button* button = handler.GetChild(0).object().GetComponent<eng::Button>();
     if (!button)
-        throw eng::MissingReference(std::string("PurchasHandler.Buy_Button: the first child of ") + listName + " entry " +
-                                    std::to_string(id) + " has no button");
+        throw eng::MissingReference(std::string("PurchasHandler.Buy_Button: the first child of ") + listName +
+                                    " entry " + std::to_string(id) + " has no button");
     button->interactable = true;
     handler.GetChild(1).object().SetActive(false);  // the lock mark
 }
@@ -114,26 +131,40 @@ void PurchasHandler::Buy_Button() {
     SureToBuy->SetActive(false);
 }
 
-void PurchasHandler::Sure_To_Buy_Exit() { SureToBuy->SetActive(false); }
-void PurchasHandler::Not_Enough_Coins_Exit() { NotEnough->SetActive(false); }
-void PurchasHandler::Close_NO_Ad_Avalible_Button() { NoAdAvalible->SetActive(false); }
-void PurchasHandler::Item_Purchasing() { Check = true; }
+void PurchasHandler::Sure_To_Buy_Exit() {
+    SureToBuy->SetActive(false);
+}
+void PurchasHandler::Not_Enough_Coins_Exit() {
+    NotEnough->SetActive(false);
+}
+void PurchasHandler::Close_NO_Ad_Avalible_Button() {
+    NoAdAvalible->SetActive(false);
+}
+void PurchasHandler::Item_Purchasing() {
+    Check = true;
+}
 
 // ---------------------------------------------------------------- rewarded video
 
-void PurchasHandler::Rewarded_Ad_Button() { ShowRewardedAd(); }
+void PurchasHandler::Rewarded_Ad_Button() {
+    ShowRewardedAd();
+}
 
 void PurchasHandler::RequestRewardedAd() {
     using Self = PurchasHandler;
     using eng::ads::AdEventArgs;
     rewarded = eng::ads::CreateRewardedAd(engine(), rewardedId);
     auto on = [this](void (Self::*handler)(const eng::Object*, const AdEventArgs&)) {
-        return [this, handler](const eng::Object* sender, const AdEventArgs& args) { (this->*handler)(sender, args); };
+        return [this, handler](const eng::Object* sender, const AdEventArgs& args) {
+            (this->*handler)(sender, args);
+        };
     };
     // Owned by this shop: an ad that outlives it calls nobody.
     rewarded->OnAdLoaded.AddListener(*this, on(&Self::HandleRewardedAdLoaded));
     rewarded->OnUserEarnedReward.AddListener(
-        *this, [this](const eng::Object* sender, const eng::ads::Reward& reward) { HandleUserEarnedReward(sender, reward); });
+        *this, [this](const eng::Object* sender, const eng::ads::Reward& reward) {
+            HandleUserEarnedReward(sender, reward);
+        });
     rewarded->OnAdClosed.AddListener(*this, on(&Self::HandleRewardedAdClosed));
     rewarded->OnAdFailedToLoad.AddListener(*this, on(&Self::HandleRewardedAdFailedToLoad));
     rewarded->OnAdFailedToShow.AddListener(*this, on(&Self::HandleRewardedAdFailedToShow));
@@ -176,4 +207,6 @@ void PurchasHandler::Coins_Falling_Animation() {
     Invoke("DisableAnimation", kCoinsFallingSeconds);
 }
 
-void PurchasHandler::DisableAnimation() { CoinsFalling->SetActive(false); }
+void PurchasHandler::DisableAnimation() {
+    CoinsFalling->SetActive(false);
+}

@@ -15,7 +15,7 @@
 
 class PurchasHandler : public eng::Component {
 public:
-    static constexpr int32_t kVideoReward = 200;  // whatever the service reports
+    static constexpr int32_t kVideoReward = 200;     // whatever the service reports
     static constexpr int32_t kLastFirstListId = 42;  // ids up to this live in LockHandlers
     static constexpr int32_t kPairedIdsEnd = 53;     // ids 43..53 also unlock id + 11
     static constexpr int32_t kPairOffset = 11;

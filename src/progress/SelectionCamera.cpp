@@ -42,7 +42,8 @@ SelectionCamera::SelectionCamera() {
                                         "' is not two numbers \"yaw,pitch\"");
         SetValues(vx, vy);
     });
-    Expose("MouseOverRectTransform", [this](std::string_view arg) { MouseOverRectTransform(ParseFlag(arg)); });
+    Expose("MouseOverRectTransform",
+           [this](std::string_view arg) { MouseOverRectTransform(ParseFlag(arg)); });
 }
 
 void SelectionCamera::OnStart() {
@@ -53,14 +54,18 @@ void SelectionCamera::OnStart() {
     allowTouchOrbit_ = true;
 }
 
-void SelectionCamera::SetValues() { SetValues(kHomeYaw, kHomePitch); }
+void SelectionCamera::SetValues() {
+    SetValues(kHomeYaw, kHomePitch);
+}
 
 void SelectionCamera::SetValues(float xVal, float yVal) {
     velX = xVal;
     velY = yVal;
 }
 
-void SelectionCamera::MouseOverRectTransform(bool isOver) { canOrbit = isOver; }
+void SelectionCamera::MouseOverRectTransform(bool isOver) {
+    canOrbit = isOver;
+}
 
 float SelectionCamera::ClampAngle(float angle, float min, float max) {
     if (angle < -360) angle += 360;

@@ -6,8 +6,8 @@
 #include "content/scenes/MenuScenes.h"
 #include "platform/TempDir.h"
 #include "platform/store/SqliteStore.h"
-#include "support/MenuGame.h"
 #include "progress/PlayerPrefsController.h"
+#include "support/MenuGame.h"
 
 using namespace eng;
 
@@ -35,7 +35,8 @@ TEST(FlowEndToEnd, SplashToRaceAndBackKeepsCoinsOwnershipAndLevels) {
     {
         test::MenuGame game(std::make_unique<SqliteStore>(dir.path));
         content::RegisterMenuScenes(game.engine, {.splashSeconds = 1});
-        game.engine.scenes().Register("Gameplay", [](Engine& e) { e.CreateObject("Race").AddComponent<RaceStandIn>(); });
+        game.engine.scenes().Register("Gameplay",
+                                      [](Engine& e) { e.CreateObject("Race").AddComponent<RaceStandIn>(); });
         game.engine.scenes().Load("Splash");
         game.run.RunFrames(1);
         EXPECT_NE(game.engine.Find("Logo"), nullptr);

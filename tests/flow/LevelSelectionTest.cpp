@@ -9,7 +9,8 @@ namespace {
 
 // The screen's scene values; it starts with the next frame. The level buttons start unusable,
 // as a scene may leave them.
-LevelSelectionController& BuildLevels(test::ScreenHarness& h, bool isMode, bool isEnvironment, int perList = 11) {
+LevelSelectionController& BuildLevels(test::ScreenHarness& h, bool isMode, bool isEnvironment,
+                                      int perList = 11) {
     auto& ls = h.Object("LevelSelectionController").AddComponent<LevelSelectionController>();
     ls.isMode = isMode;
     ls.isEnvironment = isEnvironment;
@@ -58,10 +59,8 @@ TEST(LevelSelection, OpensOnThePanelTheSceneAsksForUnlessComingBackFromARace) {
         const char* shown;
         bool buttonsSet;
     } cases[] = {
-        {false, true, false, "Mode", false},
-        {false, true, true, "Mode", false},
-        {false, false, true, "Environment", false},
-        {false, false, false, "List1", false},
+        {false, true, false, "Mode", false},        {false, true, true, "Mode", false},
+        {false, false, true, "Environment", false}, {false, false, false, "List1", false},
         {true, true, false, "List1", true},  // back from Next: the list, with the buttons set
         {true, false, true, "List1", true},
     };

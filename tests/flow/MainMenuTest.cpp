@@ -25,7 +25,8 @@ struct MenuParts {
         };
         SceneObject& o = Object("MainMenuController");
         menu = &o.AddComponent<MainMenuController>();
-        for (const char* panel : {"Main", "Store", "Setting", "Exit", "Loading", "SoundOnToggle", "SoundOffToggle"})
+        for (const char* panel :
+             {"Main", "Store", "Setting", "Exit", "Loading", "SoundOnToggle", "SoundOffToggle"})
             Object(panel);
         menu->mainMenuPanel = engine.Find("Main");
         menu->storePanel = engine.Find("Store");
@@ -55,7 +56,9 @@ struct MenuParts {
 };
 
 struct MenuFixture : ::testing::Test, test::ScreenHarness, MenuParts {
-    void Build(int vehicleCount = 3, int animalCount = 2) { MenuParts::Build(*this, vehicleCount, animalCount); }
+    void Build(int vehicleCount = 3, int animalCount = 2) {
+        MenuParts::Build(*this, vehicleCount, animalCount);
+    }
     void Start() {
         Build();
         run.RunFrames(1);
@@ -120,10 +123,20 @@ TEST_F(MenuFixture, SoundIsTheMasterSwitchAndMusicSwitchesAlone) {
         std::vector<void (MainMenuController::*)()> presses;
         bool sound, music, playing, clickActive;
     } cases[] = {
-        {"off then on", {&MainMenuController::SoundOff, &MainMenuController::SoundOn}, true, true, true, true},
+        {"off then on",
+         {&MainMenuController::SoundOff, &MainMenuController::SoundOn},
+         true,
+         true,
+         true,
+         true},
         {"sound off", {&MainMenuController::SoundOff}, false, false, false, false},
         {"music off", {&MainMenuController::MusicOff}, true, false, false, true},
-        {"music off then on", {&MainMenuController::MusicOff, &MainMenuController::MusicOn}, true, true, true, true},
+        {"music off then on",
+         {&MainMenuController::MusicOff, &MainMenuController::MusicOn},
+         true,
+         true,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         menu->SoundOn();
@@ -200,7 +213,8 @@ TEST_F(MenuFixture, AMenuWithoutModelsSaysWhatIsMissing) {
     ScopedLogCapture log;
     Build(0, 2);
     run.RunFrames(1);
-    EXPECT_TRUE(log->Contains("players and animals need at least one model each (players: 0, animals: 2)", LogLevel::Error));
+    EXPECT_TRUE(log->Contains("players and animals need at least one model each (players: 0, animals: 2)",
+                              LogLevel::Error));
 }
 
 TEST_F(MenuFixture, HostFailureStopsTheStartBeforeTheInterstitial) {
@@ -214,7 +228,8 @@ TEST_F(MenuFixture, HostFailureStopsTheStartBeforeTheInterstitial) {
 TEST(Splash, LoadsTheMainMenuAfterItsWait) {
     test::ScreenHarness h;
     h.StubScene("MainMenu");
-    h.engine.scenes().Register("Splash", [](Engine& e) { e.CreateObject("Splash").AddComponent<SplashController>().waitTime = 2; });
+    h.engine.scenes().Register(
+        "Splash", [](Engine& e) { e.CreateObject("Splash").AddComponent<SplashController>().waitTime = 2; });
     h.engine.scenes().Load("Splash");
     h.run.RunSeconds(1.9);
     EXPECT_EQ(h.engine.scenes().activeScene(), "Splash");

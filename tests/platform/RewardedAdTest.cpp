@@ -23,12 +23,15 @@ namespace {
 struct Recorder : Component {
     std::vector<std::string> events;
     void Watch(RewardedAd& ad) {
-        ad.OnAdLoaded.AddListener(*this, [this](const Object*, const AdEventArgs&) { events.push_back("loaded"); });
+        ad.OnAdLoaded.AddListener(*this,
+                                  [this](const Object*, const AdEventArgs&) { events.push_back("loaded"); });
         ad.OnAdFailedToLoad.AddListener(*this, [this](const Object*, const AdEventArgs& a) {
             events.push_back("failed to load: " + a.message);
         });
-        ad.OnAdFailedToShow.AddListener(*this, [this](const Object*, const AdEventArgs&) { events.push_back("failed to show"); });
-        ad.OnAdClosed.AddListener(*this, [this](const Object*, const AdEventArgs&) { events.push_back("closed"); });
+        ad.OnAdFailedToShow.AddListener(
+            *this, [this](const Object*, const AdEventArgs&) { events.push_back("failed to show"); });
+        ad.OnAdClosed.AddListener(*this,
+                                  [this](const Object*, const AdEventArgs&) { events.push_back("closed"); });
         ad.OnUserEarnedReward.AddListener(*this, [this](const Object* sender, const Reward& r) {
             events.push_back("earned " + std::to_string(static_cast<int>(r.amount)));
             EXPECT_NE(sender, nullptr);
@@ -50,8 +53,8 @@ TEST_F(AdFixture, WithoutAServiceEveryLoadFails) {
     ad->Show();
     EXPECT_TRUE(recorder.events.empty());  // never inside the caller
     run.RunFrames(1);
-    EXPECT_EQ(recorder.events,
-              (std::vector<std::string>{"failed to load: no rewarded-ad service is installed", "failed to show"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{
+                                   "failed to load: no rewarded-ad service is installed", "failed to show"}));
     EXPECT_FALSE(ad->IsLoaded());
 }
 
@@ -150,7 +153,8 @@ TEST_F(AdFixture, EventsLearntOnAnotherThreadArriveOnTheFrameThread) {
     auto ad = CreateRewardedAd(engine, "unit");
     const std::thread::id frameThread = std::this_thread::get_id();
     std::thread::id seenOn;
-    ad->OnUserEarnedReward.AddListener(recorder, [&](const Object*, const Reward&) { seenOn = std::this_thread::get_id(); });
+    ad->OnUserEarnedReward.AddListener(
+        recorder, [&](const Object*, const Reward&) { seenOn = std::this_thread::get_id(); });
     std::thread([&] { fake.last().FinishWatching(); }).join();
     EXPECT_EQ(seenOn, std::thread::id());
     run.RunFrames(1);

@@ -44,15 +44,16 @@ struct GarageFixture : ::testing::Test, test::ScreenHarness {
             d.price = a.price;
             g.animals.push_back(d);
         }
-        for (auto* field : {&g.playerSelectionPanel, &g.animalSelectionPanel, &g.buyPlayerPanel, &g.animalBuyPlayerPanel,
-                            &g.nextButton, &g.previousButton, &g.buyButton, &g.selectButton, &g.animalNextButton,
-                            &g.animalPreviousButton, &g.animalBuyButton, &g.animalSelectButton, &g.loadingPanel})
+        for (auto* field :
+             {&g.playerSelectionPanel, &g.animalSelectionPanel, &g.buyPlayerPanel, &g.animalBuyPlayerPanel,
+              &g.nextButton, &g.previousButton, &g.buyButton, &g.selectButton, &g.animalNextButton,
+              &g.animalPreviousButton, &g.animalBuyButton, &g.animalSelectButton, &g.loadingPanel})
             *field = &Object("Part");
         for (auto* field : {&g.buyWithCoinButton, &g.buyWithIapButton, &g.speedUpgrade, &g.brakingUpgrade,
                             &g.handlingUpgrade, &g.animalBuyWithCoinButton, &g.animalBuyWithIapButton})
             *field = &AddButton("Button");
-        for (auto* field : {&g.buyText, &g.priceText, &g.speedUpgradeText, &g.brakingUpgradeText, &g.handlingUpgradeText,
-                            &g.animalBuyText, &g.animalPriceText})
+        for (auto* field : {&g.buyText, &g.priceText, &g.speedUpgradeText, &g.brakingUpgradeText,
+                            &g.handlingUpgradeText, &g.animalBuyText, &g.animalPriceText})
             *field = &AddLabel("Label");
         for (auto* field : {&g.speedSlider, &g.brakingSlider, &g.handlingSlider})
             *field = &Object("Bar").AddComponent<Slider>();
@@ -82,7 +83,8 @@ TEST_F(GarageFixture, StartShowsTheFirstVehicleCreatesItemKeysAndAsksForAnInters
     EXPECT_EQ(SelectionCamera::target.get(), &g().players[0].player->transform());
     EXPECT_EQ(g().coinTexts[0]->text, "700");
     EXPECT_EQ(g().priceText->text, "已解锁");
-    for (const char* key : {"Player3", "PlayerHandlingUpgrade3", "Animal2"}) EXPECT_TRUE(store->HasKey(key)) << key;
+    for (const char* key : {"Player3", "PlayerHandlingUpgrade3", "Animal2"})
+        EXPECT_TRUE(store->HasKey(key)) << key;
     EXPECT_FALSE(store->HasKey("Player0"));
     EXPECT_EQ(host->calls, std::vector<std::string>{"ChaPing"});
 }
@@ -104,7 +106,8 @@ TEST_F(GarageFixture, PagingShowsTheRightControls) {
         EXPECT_EQ(g().playerNum, s.index);
         EXPECT_EQ(On(g().nextButton), s.next) << s.index;
         EXPECT_EQ(On(g().previousButton), s.previous) << s.index;
-        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(On(g().players[static_cast<size_t>(i)].player), i == s.index);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(On(g().players[static_cast<size_t>(i)].player), i == s.index);
     }
 }
 

@@ -24,7 +24,8 @@ struct ShopFixture : ::testing::Test, test::ScreenHarness {
     void Start(int32_t storedCoins) {
         store->SetInt("TotalCoins", storedCoins);
         shop = &Object("Shop").AddComponent<PurchasHandler>();
-        for (auto* field : {&shop->CoinsFalling, &shop->Shop, &shop->SureToBuy, &shop->NotEnough, &shop->NoAdAvalible})
+        for (auto* field :
+             {&shop->CoinsFalling, &shop->Shop, &shop->SureToBuy, &shop->NotEnough, &shop->NoAdAvalible})
             *field = &Object("Panel");
         shop->CoinsFalling->SetActive(false);
         shop->NoAdAvalible->SetActive(false);
@@ -91,10 +92,12 @@ TEST_F(ShopFixture, BuyingAnItemUnlocksItsEntriesStoresTheRecordAndCharges) {
         shop->Buy_Button();
         balance -= 1000;
         for (int i = 0; i < 43; ++i)
-            EXPECT_EQ(Unlocked(shop->LockHandlers[static_cast<size_t>(i)]), std::count(first.begin(), first.end(), i) > 0)
+            EXPECT_EQ(Unlocked(shop->LockHandlers[static_cast<size_t>(i)]),
+                      std::count(first.begin(), first.end(), i) > 0)
                 << c.id << ": LockHandlers " << i;
         for (int i = 0; i < 65; ++i)
-            EXPECT_EQ(Unlocked(shop->LockHandlers2[static_cast<size_t>(i)]), std::count(second.begin(), second.end(), i) > 0)
+            EXPECT_EQ(Unlocked(shop->LockHandlers2[static_cast<size_t>(i)]),
+                      std::count(second.begin(), second.end(), i) > 0)
                 << c.id << ": LockHandlers2 " << i;
         EXPECT_EQ(store->GetInt(shop->CurrentItemName), 3);
         EXPECT_EQ(Stored(), balance);
@@ -121,7 +124,8 @@ TEST_F(ShopFixture, ABadItemIdSaysWhichListLacksIt) {
     ScopedLogCapture log;
     shop->Current_Item_Id = 55;
     shop->CallOperation("Buy_Button");
-    EXPECT_TRUE(log->Contains("PurchasHandler.Buy_Button: LockHandlers2 has no entry 55 (it has 50)", LogLevel::Error));
+    EXPECT_TRUE(log->Contains("PurchasHandler.Buy_Button: LockHandlers2 has no entry 55 (it has 50)",
+                              LogLevel::Error));
     EXPECT_EQ(Stored(), 100);  // stopped before charging
 }
 
@@ -182,7 +186,8 @@ TEST_F(ShopFixture, ASecondShopDestroysItselfAndPanelsCloseByName) {
     run.RunFrames(1);
     EXPECT_EQ(engine.Find("Shop2"), nullptr);
     EXPECT_EQ(PurchasHandler::instance.get(), shop);
-    for (auto [op, panel] : {std::pair{"Sure_To_Buy_Exit", &shop->SureToBuy}, {"Not_Enough_Coins_Exit", &shop->NotEnough},
+    for (auto [op, panel] : {std::pair{"Sure_To_Buy_Exit", &shop->SureToBuy},
+                             {"Not_Enough_Coins_Exit", &shop->NotEnough},
                              {"Close_NO_Ad_Avalible_Button", &shop->NoAdAvalible}}) {
         (*panel)->SetActive(true);
         EXPECT_TRUE(shop->CallOperation(op));

@@ -62,8 +62,8 @@ TEST_F(CameraFixture, PitchTargetStaysWithinTheLimits) {
         float dragY;
         float pitch;
     } cases[] = {
-        {1000, -20},   // dragging up lowers the pitch, down to the lower limit
-        {-1000, 80},   // and down raises it to the upper limit
+        {1000, -20},     // dragging up lowers the pitch, down to the lower limit
+        {-1000, 80},     // and down raises it to the upper limit
         {2, 10 - 4.8f},  // a small drag is not clamped
     };
     for (const Case& c : cases) {
@@ -137,14 +137,13 @@ TEST(SelectionCameraStatic, ClampAngleWrapsOnceThenClamps) {
     struct Case {
         float angle, min, max, expected;
     } cases[] = {
-        {-370, -20, 80, -10},  // below -360: +360
-        {370, -20, 80, 10},    // above 360: -360
+        {-370, -20, 80, -10},     // below -360: +360
+        {370, -20, 80, 10},       // above 360: -360
         {-720, -400, 400, -360},  // wraps only once
-        {100, -20, 80, 80},
-        {-30, -20, 80, -20},
-        {45, -20, 80, 45},
+        {100, -20, 80, 80},      {-30, -20, 80, -20}, {45, -20, 80, 45},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(SelectionCamera::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(SelectionCamera::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
 }
 
 TEST(SelectionCameraStatic, SceneBindingsReachTheOperations) {

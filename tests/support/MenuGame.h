@@ -47,7 +47,8 @@ struct MenuGame {
     // Until `scene` is active and, with `loads`, that many scene loads have happened in all.
     void WaitFor(const std::string& scene, uint64_t loads = 0) {
         ASSERT_TRUE(run.RunUntil(
-            [&] { return engine.scenes().activeScene() == scene && engine.scenes().loadCount() >= loads; }, 10))
+            [&] { return engine.scenes().activeScene() == scene && engine.scenes().loadCount() >= loads; },
+            10))
             << scene;
         run.RunFrames(2);  // started
     }

@@ -54,7 +54,8 @@ private:
     float untilLoaded_ = 0;
 };
 
-std::shared_ptr<RewardedAd> DesktopRewardedAds::CreateRewardedAd(Engine& engine, const std::string& adUnitId) {
+std::shared_ptr<RewardedAd> DesktopRewardedAds::CreateRewardedAd(Engine& engine,
+                                                                 const std::string& adUnitId) {
     auto ad = std::make_shared<DesktopRewardedAd>(engine, adUnitId, settings_);
     ads_.push_back(ad);
     return ad;

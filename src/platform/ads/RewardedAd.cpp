@@ -30,7 +30,8 @@ public:
 }  // namespace
 
 std::shared_ptr<RewardedAd> CreateRewardedAd(Engine& engine, const std::string& adUnitId) {
-    if (auto* service = engine.TryService<RewardedAdService>()) return service->CreateRewardedAd(engine, adUnitId);
+    if (auto* service = engine.TryService<RewardedAdService>())
+        return service->CreateRewardedAd(engine, adUnitId);
     return std::make_shared<UnavailableRewardedAd>(engine, adUnitId);
 }
 

@@ -16,8 +16,8 @@ const Color kScreen{0.02f, 0.02f, 0.03f, 0.96f};
 const Color kTitle{1, 1, 1, 1};
 const Color kSkip{0.85f, 0.85f, 0.85f, 1};
 
-Text& AddLabel(Engine& e, const char* name, Transform& parent, Vec2 anchor, Vec2 size, const std::string& text,
-               float fontSize) {
+Text& AddLabel(Engine& e, const char* name, Transform& parent, Vec2 anchor, Vec2 size,
+               const std::string& text, float fontSize) {
     SceneObject& o = e.CreateObject(name, &parent);
     o.AddComponent<UiRect>().Place(anchor, Vec2(0.0f), size);
     Text& t = o.AddComponent<Text>();
@@ -29,7 +29,8 @@ Text& AddLabel(Engine& e, const char* name, Transform& parent, Vec2 anchor, Vec2
 
 }  // namespace
 
-VideoPanel& VideoPanel::Show(Engine& engine, const VideoPanelSettings& settings, std::function<void(bool)> done) {
+VideoPanel& VideoPanel::Show(Engine& engine, const VideoPanelSettings& settings,
+                             std::function<void(bool)> done) {
     SceneObject& root = engine.CreateObject(kObjectName);
     engine.DontDestroyOnLoad(root);
     root.AddComponent<UiCanvas>().sortOrder = kSortOrder;
@@ -38,7 +39,8 @@ VideoPanel& VideoPanel::Show(Engine& engine, const VideoPanelSettings& settings,
     root.AddComponent<Image>().color = kScreen;
 
     AddLabel(engine, "AdVideoTitle", root.transform(), {0.5f, 0.5f}, {900, 80}, settings.title, 56);
-    Text& countdown = AddLabel(engine, "AdVideoCountdown", root.transform(), {0.5f, 0.35f}, {600, 60}, "", 36);
+    Text& countdown =
+        AddLabel(engine, "AdVideoCountdown", root.transform(), {0.5f, 0.35f}, {600, 60}, "", 36);
 
     SceneObject& skip = engine.CreateObject(kSkipButtonName, &root.transform());
     skip.AddComponent<UiRect>().Place({1, 1}, {40, 40}, {180, 70});

@@ -31,7 +31,8 @@ public:
 
     // Builds the panel on its own canvas (surviving scene loads); `done` runs once, on the frame
     // thread: true when the countdown reached its end, false when skipped. The panel then removes itself.
-    static VideoPanel& Show(Engine& engine, const VideoPanelSettings& settings, std::function<void(bool watched)> done);
+    static VideoPanel& Show(Engine& engine, const VideoPanelSettings& settings,
+                            std::function<void(bool watched)> done);
 
     float remaining() const { return remaining_; }
     void Skip() { Finish(false); }
