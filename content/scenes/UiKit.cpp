@@ -68,7 +68,8 @@ eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent,
     return img;
 }
 
-DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 size, const std::string& title) {
+DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 size,
+                   const std::string& title) {
     static constexpr eng::Color kDim{0, 0, 0, 0.55f};
     static constexpr eng::Color kBox{0.1f, 0.13f, 0.22f, 0.97f};
     DialogParts d;

@@ -45,8 +45,8 @@ int32_t Component::NumberArgument(std::string_view operation, std::string_view a
     int32_t value = 0;
     auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
     if (arg.empty() || ec != std::errc() || end != arg.data() + arg.size())
-        throw std::invalid_argument(object_->name() + "." + std::string(operation) + ": argument '" + std::string(arg) +
-                                    "' is not a whole number");
+        throw std::invalid_argument(object_->name() + "." + std::string(operation) + ": argument '" +
+                                    std::string(arg) + "' is not a whole number");
     return value;
 }
 bool Component::HasOperation(std::string_view name) const {

@@ -87,7 +87,8 @@ public:
     // Exposes members taking one whole number; scene bindings pass it as text ("3"). Text that is
     // not a whole number is an error naming the object, the operation and the text.
     template <class Self>
-    void ExposeNumberMembers(Self* self, std::initializer_list<std::pair<const char*, void (Self::*)(int32_t)>> members) {
+    void ExposeNumberMembers(Self* self,
+                             std::initializer_list<std::pair<const char*, void (Self::*)(int32_t)>> members) {
         for (auto [name, member] : members)
             Expose(name, [self, member, op = std::string(name)](std::string_view arg) {
                 (self->*member)(self->NumberArgument(op, arg));
