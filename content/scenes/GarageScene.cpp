@@ -173,6 +173,13 @@ void BuildGarage(eng::Engine& e) {
           Theme::kButtonAlt);
     BuildVehiclePage(e, g, canvas);
     BuildAnimalPage(e, g, canvas);
+    // The name of whatever stands on the turntable, vehicle or animal.
+    auto& caption = controller.AddComponent<ModelCaption>();
+    caption.text = &ui::Label(e, "ModelName", canvas, {0.5f, 1}, {0, 100}, {500, 50}, "", 40);
+    for (size_t i = 0; i < vehicles.size(); ++i)
+        caption.entries.push_back({room.vehicles[i], vehicles[i].label});
+    for (size_t i = 0; i < animals.size(); ++i)
+        caption.entries.push_back({room.animals[i], animals[i].label});
     g.loadingPanel = &LoadingPanel(e, canvas);
 }
 

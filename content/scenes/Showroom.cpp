@@ -53,6 +53,15 @@ eng::SceneObject& BuildVehicle(eng::Engine& e, const VehicleInfo& info, eng::Tra
 
 }  // namespace
 
+void ModelCaption::OnLateFrame() {
+    for (const Entry& entry : entries) {
+        if (entry.model && entry.model->activeSelf()) {
+            text->text = entry.label;
+            return;
+        }
+    }
+}
+
 Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
                        const std::vector<AnimalInfo>& animals) {
     Showroom room;

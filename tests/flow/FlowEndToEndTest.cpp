@@ -59,6 +59,7 @@ TEST(FlowEndToEnd, SplashToRaceAndBackKeepsCoinsOwnershipAndLevels) {
         EXPECT_EQ(game.TextOf("GarageCoins"), "5500");
         game.Press("NextButton");  // the second vehicle, locked at 3000
         EXPECT_EQ(game.TextOf("PriceText"), "3000");
+        EXPECT_EQ(game.TextOf("ModelName"), "沙滩车");
         game.Press("BuyButton");
         EXPECT_EQ(game.TextOf("BuyText"), "Lets Buy This Vehicle");
         game.Press("BuyWithCoinButton");
