@@ -46,20 +46,19 @@ struct ShopFixture : ::testing::Test, test::ScreenHarness {
 
 TEST_F(ShopFixture, CoinPacksAddToTheStoredBalance) {
     struct Case {
-        void (PurchasHandler::*button)();
+        const char* button;  // by name, as the store's buttons are bound
         int32_t after;
     } cases[] = {
-        {&PurchasHandler::IAP_Button_1, 600},   {&PurchasHandler::IAP_Button_2, 1800},
-        {&PurchasHandler::IAP_Button_3, 3800},  {&PurchasHandler::IAP_Button_4, 8500},
-        {&PurchasHandler::IAP_Button_5, 32100}, {&PurchasHandler::IAP_Button_6, 35100},
+        {"IAP_Button_1", 600},  {"IAP_Button_2", 1800},  {"IAP_Button_3", 3800},
+        {"IAP_Button_4", 8500}, {"IAP_Button_5", 32100}, {"IAP_Button_6", 35100},
     };
     Start(100);
     for (const Case& c : cases) {
         store->SetInt("TotalCoins", 100);
-        (shop->*c.button)();
-        EXPECT_EQ(Stored(), c.after);
-        EXPECT_EQ(shop->Total_Coin_Amount, c.after);
-        EXPECT_EQ(prefs->totalCoinsValue, c.after);  // the progress store's copy follows
+        ASSERT_TRUE(shop->CallOperation(c.button)) << c.button;
+        EXPECT_EQ(Stored(), c.after) << c.button;
+        EXPECT_EQ(shop->Total_Coin_Amount, c.after) << c.button;
+        EXPECT_EQ(prefs->totalCoinsValue, c.after) << c.button;  // the progress store's copy follows
     }
     run.RunFrames(1);
     for (auto* label : {&shop->Coins_Display, &shop->Coins_Display_End, &shop->Coins_Display_Menu})
