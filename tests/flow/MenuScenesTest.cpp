@@ -4,6 +4,7 @@
 #include "flow/LevelSelectionController.h"
 #include "platform/store/MemoryStore.h"
 #include "progress/PlayerSelecionController.h"
+#include "progress/PurchasHandler.h"
 #include "support/MenuGame.h"
 
 using namespace eng;
@@ -88,7 +89,7 @@ TEST_F(SceneFixture, TheShopsVideoPaysAfterItHasLoadedAndPlayed) {
     NoErrors();
 }
 
-TEST_F(SceneFixture, SoundToggleSwapsAndIsRememberedByTheNextMenu) {
+TEST_F(SceneFixture, SoundToggleSwapsAndIsRememberedByTheNextMenuAndItsShop) {
     Open("MainMenu");
     EXPECT_TRUE(Shown("SoundOffButton"));
     EXPECT_FALSE(Shown("SoundOnButton"));
@@ -100,6 +101,9 @@ TEST_F(SceneFixture, SoundToggleSwapsAndIsRememberedByTheNextMenu) {
     Open("MainMenu");
     EXPECT_TRUE(Shown("SoundOnButton"));
     EXPECT_FALSE(Shown("BackgroundMusic"));
+    // The new menu's shop took over from the old one.
+    ASSERT_TRUE(PurchasHandler::instance);
+    EXPECT_EQ(PurchasHandler::instance.get(), game->engine.FindObjectOfType<PurchasHandler>());
     NoErrors();
 }
 
