@@ -68,6 +68,18 @@ eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent,
     return img;
 }
 
+DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 size,
+                   const std::string& title) {
+    static constexpr eng::Color kDim{0, 0, 0, 0.55f};
+    static constexpr eng::Color kBox{0.1f, 0.13f, 0.22f, 0.97f};
+    DialogParts d;
+    d.root = &Panel(e, name, parent, kDim);
+    eng::Image& box = Box(e, name + "Box", d.root->transform(), {0.5f, 0.5f}, Vec2(0.0f), size, kBox);
+    d.box = &box.transform();
+    Label(e, name + "Title", *d.box, {0.5f, 1}, {0, 16}, {size.x - 40, 56}, title, 40);
+    return d;
+}
+
 void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn) { b.onClick.AddListener(owner, std::move(fn)); }
 
 void OnHold(eng::Button& b, const eng::Object& owner, std::function<void()> down, std::function<void()> up) {

@@ -38,6 +38,14 @@ eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent
 eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor, eng::Vec2 position,
                 eng::Vec2 size, const eng::Color& color);
 
+// A modal dialog: a dimmed full-screen panel that takes every touch, with a centred box and a title.
+struct DialogParts {
+    eng::SceneObject* root = nullptr;  // show and hide this
+    eng::Transform* box = nullptr;     // the dialog's content goes here
+};
+DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 size,
+                   const std::string& title);
+
 // Wires a click to an operation; the listener dies with `owner`.
 void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn);
 // Wires press and release of a held button.

@@ -28,7 +28,9 @@ void SoundInitialize(const eng::Ref<eng::AudioSource>& backgroundMusic, const en
 }
 
 void PlayButtonClick(const eng::Ref<eng::AudioSource>& buttonClick) {
-    if (PlayerPrefsController::instance->isSoundOn) buttonClick->Play();
+    // Without a progress store (a screen started on its own) there is no switch to honour: silence.
+    const PlayerPrefsController* prefs = PlayerPrefsController::instance.get();
+    if (prefs && prefs->isSoundOn) buttonClick->Play();
 }
 
 }  // namespace flow

@@ -1,23 +1,5 @@
 #include "progress/PlayerPrefsController.h"
 
-#include <charconv>
-#include <functional>
-#include <stdexcept>
-
-namespace {
-
-// Scene bindings pass numbers as text.
-int32_t ParseNumber(std::string_view operation, std::string_view arg) {
-    int32_t value = 0;
-    auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
-    if (ec != std::errc() || end != arg.data() + arg.size() || arg.empty())
-        throw std::invalid_argument("PlayerPrefsController." + std::string(operation) + ": argument '" +
-                                    std::string(arg) + "' is not a whole number");
-    return value;
-}
-
-}  // namespace
-
 PlayerPrefsController::PlayerPrefsController() {
     using Self = PlayerPrefsController;
     ExposeMembers(this, {{"PlayerPrefRateUs", &Self::PlayerPrefRateUs},
@@ -34,21 +16,15 @@ PlayerPrefsController::PlayerPrefsController() {
                          {"SetSoundOff", &Self::SetSoundOff},
                          {"UnlockNextLevel1", &Self::UnlockNextLevel1},
                          {"UnlockNextLevel2", &Self::UnlockNextLevel2}});
-    const std::pair<const char*, std::function<void(Self&, int32_t)>> numbered[] = {
-        {"AddTotalCoins", &Self::AddTotalCoins},
-        {"SubtractTotalCoins", &Self::SubtractTotalCoins},
-        {"PlayerPrefPlayerData", &Self::PlayerPrefPlayerData},
-        {"PlayerPrefAnimalData", &Self::PlayerPrefAnimalData},
-        {"SetPlayerData", &Self::SetPlayerData},
-        {"SetAnimalData", &Self::SetAnimalData},
-        {"SetSpeedUpgrade", &Self::SetSpeedUpgrade},
-        {"SetBrakingUpgrade", &Self::SetBrakingUpgrade},
-        {"SetHandlingUpgrade", &Self::SetHandlingUpgrade},
-    };
-    for (auto& [name, op] : numbered)
-        Expose(name, [this, name = std::string(name), op](std::string_view arg) {
-            op(*this, ParseNumber(name, arg));
-        });
+    ExposeNumberMembers(this, {{"AddTotalCoins", &Self::AddTotalCoins},
+                               {"SubtractTotalCoins", &Self::SubtractTotalCoins},
+                               {"PlayerPrefPlayerData", &Self::PlayerPrefPlayerData},
+                               {"PlayerPrefAnimalData", &Self::PlayerPrefAnimalData},
+                               {"SetPlayerData", &Self::SetPlayerData},
+                               {"SetAnimalData", &Self::SetAnimalData},
+                               {"SetSpeedUpgrade", &Self::SetSpeedUpgrade},
+                               {"SetBrakingUpgrade", &Self::SetBrakingUpgrade},
+                               {"SetHandlingUpgrade", &Self::SetHandlingUpgrade}});
 }
 
 void PlayerPrefsController::OnCreate() {

@@ -9,6 +9,8 @@
 #include "platform/app/HeadlessRunner.h"
 #include "platform/bridge/DesktopHost.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/Widgets.h"
 
 using namespace eng;
 
@@ -64,14 +66,35 @@ TEST(HostBridge, WithoutAHostEveryCallFails) {
 TEST_F(DesktopFixture, AnswersArriveBetweenFramesOnTheNamedObjects) {
     Install();
     CallHost(engine, "InitInterface");
-    CallHost(engine, "GameVideo");
     EXPECT_TRUE(menu->received.empty());  // never inside the caller's handler
-    EXPECT_TRUE(garage->received.empty());
     run.RunFrames(1);
     EXPECT_EQ(menu->received, std::vector<std::string>{"1"});
-    EXPECT_EQ(garage->received, std::vector<std::string>{""});
     run.RunFrames(1);
     EXPECT_EQ(menu->received.size(), 1u);  // answered once per call
+}
+
+TEST_F(DesktopFixture, TheVideoPaysOnlyWhenWatchedToTheEnd) {
+    DesktopHostSettings s;
+    s.video.seconds = 2;
+    Install(s);
+    engine.time().SetTimeScale(0);  // a paused game does not hold the video
+
+    CallHost(engine, "GameVideo");
+    SceneObject* panel = engine.Find(ads::VideoPanel::kObjectName);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->GetComponent<UiCanvas>()->sortOrder, ads::VideoPanel::kSortOrder);
+    run.RunSeconds(1.5);
+    EXPECT_TRUE(garage->received.empty());
+    run.RunSeconds(1.0);
+    EXPECT_EQ(garage->received, std::vector<std::string>{""});
+    EXPECT_EQ(engine.Find(ads::VideoPanel::kObjectName), nullptr);
+
+    CallHost(engine, "GameVideo");
+    run.RunFrames(1);
+    engine.Find(ads::VideoPanel::kSkipButtonName)->GetComponent<Button>()->Click();
+    run.RunSeconds(3);
+    EXPECT_EQ(garage->received.size(), 1u);  // the skipped video paid nothing
+    EXPECT_EQ(engine.Find(ads::VideoPanel::kObjectName), nullptr);
 }
 
 TEST_F(DesktopFixture, AnswerObjectsAndChannelAreSettings) {

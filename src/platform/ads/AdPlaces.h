@@ -1,6 +1,6 @@
 #pragma once
-// What the game holds of the rewarded-ad service's ads: opaque places, never created by the game
-// itself, and the service's test ad units.
+// The places the game holds for the ad service's ads, and the service's test ad units. Rewarded
+// ads are defined in RewardedAd.h; banners and interstitials stay opaque (the host shows those).
 namespace eng::ads {
 
 class BannerView;

@@ -13,8 +13,11 @@ void DesktopHost::Call(std::string_view method) {
     if (method == "InitInterface") {
         reply_.Send(settings_.mainMenuObject, "InitQuDao", settings_.channel);
     } else if (method == "GameVideo") {
-        // A desktop player is not shown the video; the reward comes at once.
-        reply_.Send(settings_.garageObject, "AddMoneyCallBack");
+        // The phone's host pays only for a video watched to its end; so does this one.
+        ads::VideoPanel::Show(engine_, settings_.video,
+                              [reply = reply_, garage = settings_.garageObject](bool watched) mutable {
+                                  if (watched) reply.Send(garage, "AddMoneyCallBack");
+                              });
     } else if (method == "YinSi") {
         Open(method, settings_.privacyUrl);
     } else if (method == "KeFu") {

@@ -1,8 +1,10 @@
 #pragma once
 // The host of desktop builds: stands in for the phone's activity. It answers the calls that the
-// game waits on, opens the service pages in the browser and shows no ads.
+// game waits on, opens the service pages in the browser, plays the rewarded video as a skippable
+// full-screen panel (the coins come only when it is watched to the end) and shows no interstitials.
 #include <string>
 
+#include "platform/ads/VideoPanel.h"
 #include "platform/bridge/HostActivity.h"
 
 namespace eng {
@@ -14,6 +16,7 @@ struct DesktopHostSettings {
     std::string privacyUrl = "https://kart-racer.example.com/privacy";
     std::string serviceUrl = "https://kart-racer.example.com/support";
     std::string moreGamesUrl = "https://kart-racer.example.com/games";
+    ads::VideoPanelSettings video;  // the "GameVideo" rewarded video
 };
 
 class DesktopHost final : public HostActivity {

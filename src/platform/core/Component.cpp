@@ -1,5 +1,8 @@
 #include "platform/core/Component.h"
 
+#include <charconv>
+#include <stdexcept>
+
 #include "platform/core/Engine.h"
 
 namespace eng {
@@ -37,6 +40,14 @@ void Component::Expose(std::string name, std::function<void()> op) {
 }
 void Component::Expose(std::string name, std::function<void(std::string_view)> op) {
     ops_.push_back({std::move(name), std::move(op)});
+}
+int32_t Component::NumberArgument(std::string_view operation, std::string_view arg) const {
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    if (arg.empty() || ec != std::errc() || end != arg.data() + arg.size())
+        throw std::invalid_argument(object_->name() + "." + std::string(operation) + ": argument '" +
+                                    std::string(arg) + "' is not a whole number");
+    return value;
 }
 bool Component::HasOperation(std::string_view name) const {
     for (auto& op : ops_)

@@ -84,6 +84,17 @@ public:
     void ExposeMembers(Self* self, std::initializer_list<std::pair<const char*, void (Self::*)()>> members) {
         for (auto [name, member] : members) Expose(name, [self, member] { (self->*member)(); });
     }
+    // Exposes members taking one whole number; scene bindings pass it as text ("3"). Text that is
+    // not a whole number is an error naming the object, the operation and the text.
+    template <class Self>
+    void ExposeNumberMembers(Self* self,
+                             std::initializer_list<std::pair<const char*, void (Self::*)(int32_t)>> members) {
+        for (auto [name, member] : members)
+            Expose(name, [self, member, op = std::string(name)](std::string_view arg) {
+                (self->*member)(self->NumberArgument(op, arg));
+            });
+    }
+    int32_t NumberArgument(std::string_view operation, std::string_view arg) const;
     bool HasOperation(std::string_view name) const;
     // Runs the operation now (under the failure rule). False when there is none of that name.
     bool CallOperation(std::string_view name, std::string_view arg = {});

@@ -1,0 +1,217 @@
+// "MainMenu": the menu over the showroom, with the settings, exit and coin-store panels.
+#include <string>
+
+#include "content/scenes/MenuSceneParts.h"
+#include "content/scenes/ScreenAudio.h"
+#include "content/scenes/Showroom.h"
+#include "flow/MainMenuController.h"
+#include "flow/Quit.h"
+#include "progress/PurchasHandler.h"
+
+namespace content::menus {
+
+using eng::Vec2;
+using ui::Theme;
+
+namespace {
+
+constexpr int kShopItems = 3;
+struct ShopItem {
+    const char* label;
+    int32_t price;
+};
+const ShopItem kItems[kShopItems] = {{"金色喇叭", 800}, {"彩虹尾迹", 1500}, {"冠军奖杯", 3000}};
+
+// The coin store panel and its dialogs, with every button bound to the shop.
+void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, MainMenuController& menu) {
+    eng::SceneObject& store = ui::Panel(e, "StorePanel", canvas, Theme::kPanel);
+    eng::Transform& s = store.transform();
+    shop.Shop = &store;
+    ui::Label(e, "StoreTitle", s, {0.5f, 1}, {0, 20}, {600, 70}, "商店", 56);
+    ui::Label(e, "StoreCoinsCaption", s, {0, 1}, {40, 30}, {140, 50}, "金币:", 36);
+    shop.Coins_Display = &ui::Label(e, "StoreCoins", s, {0, 1}, {180, 30}, {260, 50}, "0", 36, Theme::kButton,
+                                    eng::TextAlign::MiddleLeft);
+    Switches(ui::Button(e, "StoreCloseButton", s, {1, 1}, {30, 30}, {160, 64}, "关闭", Theme::kButtonAlt),
+             menu, nullptr, &store);
+
+    // Coin packs.
+    void (PurchasHandler::*packs[6])() = {&PurchasHandler::IAP_Button_1, &PurchasHandler::IAP_Button_2,
+                                          &PurchasHandler::IAP_Button_3, &PurchasHandler::IAP_Button_4,
+                                          &PurchasHandler::IAP_Button_5, &PurchasHandler::IAP_Button_6};
+    for (int i = 0; i < 6; ++i) {
+        Vec2 at{-420.0f + 168.0f * static_cast<float>(i), 150};
+        eng::Button& b = ui::Button(e, "CoinPack" + std::to_string(i + 1), s, {0.5f, 0.5f}, at, {150, 110},
+                                    std::to_string(PurchasHandler::kPacks[i]) + "\n金币", Theme::kButton, 30);
+        auto pack = packs[i];
+        ui::OnClick(b, shop, [&shop, pack] { (shop.*pack)(); });
+    }
+    ui::OnClick(ui::Button(e, "RewardedVideoButton", s, {0.5f, 0.5f}, {0, 20}, {420, 80}, "看视频 +200 金币",
+                           Theme::kButtonAlt),
+                shop, [&shop] { shop.Rewarded_Ad_Button(); });
+
+    // Confirmation dialogs; the item buttons decide which one shows.
+    ui::DialogParts sure = ui::Dialog(e, "SureToBuy", canvas, {620, 320}, "确定购买?");
+    shop.SureToBuy = sure.root;
+    shop.Price_Display_Buy =
+        &ui::Label(e, "SureToBuyPrice", *sure.box, {0.5f, 0.5f}, {0, 10}, {500, 50}, "", 36);
+    ui::OnClick(ui::Button(e, "SureToBuyYes", *sure.box, {0, 0}, {40, 30}, {240, 72}, "购买"), shop,
+                [&shop] { shop.Buy_Button(); });
+    ui::OnClick(
+        ui::Button(e, "SureToBuyNo", *sure.box, {1, 0}, {40, 30}, {240, 72}, "取消", Theme::kButtonAlt), shop,
+        [&shop] { shop.Sure_To_Buy_Exit(); });
+    ui::DialogParts poor = ui::Dialog(e, "NotEnough", canvas, {620, 320}, "金币不足");
+    shop.NotEnough = poor.root;
+    shop.Price_Display_Sorry =
+        &ui::Label(e, "NotEnoughPrice", *poor.box, {0.5f, 0.5f}, {0, 10}, {500, 50}, "", 36);
+    ui::OnClick(
+        ui::Button(e, "NotEnoughClose", *poor.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt),
+        shop, [&shop] { shop.Not_Enough_Coins_Exit(); });
+    ui::DialogParts noAd = ui::Dialog(e, "NoAdAvalible", canvas, {620, 280}, "暂时没有视频");
+    shop.NoAdAvalible = noAd.root;
+    ui::OnClick(
+        ui::Button(e, "NoAdClose", *noAd.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt), shop,
+        [&shop] { shop.Close_NO_Ad_Avalible_Button(); });
+
+    // Items: a lock handler is the item's button, then its lock mark (here the buy button).
+    for (int id = 0; id < kShopItems; ++id) {
+        const ShopItem item = kItems[id];
+        const std::string name = "ShopItem" + std::to_string(id);
+        eng::SceneObject& handler =
+            ui::Node(e, name, s, {0.5f, 0}, {-360.0f + 360.0f * static_cast<float>(id), 60}, {300, 170});
+        eng::Button& use =
+            ui::Button(e, name + "Button", handler.transform(), {0.5f, 1}, Vec2(0.0f), {300, 90}, item.label);
+        use.interactable = false;
+        eng::Button& lock = ui::Button(e, name + "Lock", handler.transform(), {0.5f, 0}, Vec2(0.0f),
+                                       {300, 70}, "购买 " + std::to_string(item.price), Theme::kButtonAlt);
+        eng::Ref<eng::SceneObject> sureRoot = sure.root, poorRoot = poor.root;
+        ui::OnClick(lock, shop, [&shop, id, item, sureRoot, poorRoot] {
+            shop.Current_Item_Id = id;
+            shop.Current_Item_Price = item.price;
+            shop.CurrentItemName = "ShopItem" + std::to_string(id);
+            shop.Prefnumber = 1;
+            const bool affordable = shop.Total_Coin_Amount >= item.price;
+            (affordable ? shop.Price_Display_Buy : shop.Price_Display_Sorry)->text =
+                std::to_string(item.price) + " 金币";
+            (affordable ? sureRoot : poorRoot)->SetActive(true);
+        });
+        shop.LockHandlers.push_back(&handler);
+    }
+
+    // Falling coins after a watched video.
+    eng::SceneObject& falling = ui::Panel(e, "CoinsFalling", canvas, eng::Color(0, 0, 0, 0));
+    shop.CoinsFalling = &falling;
+    ui::Label(e, "CoinsFallingReward", falling.transform(), {0.5f, 0.5f}, {0, 60}, {600, 120}, "+200", 110,
+              Theme::kButton);
+    shop.Coins_Display_End =
+        &ui::Label(e, "CoinsFallingTotal", falling.transform(), {0.5f, 0.5f}, {0, -40}, {600, 60}, "0", 44);
+    for (eng::SceneObject* panel : {sure.root, poor.root, noAd.root, &falling}) panel->SetActive(false);
+}
+
+void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
+    ui::DialogParts d = ui::Dialog(e, "SettingPanel", canvas, {700, 460}, "设置");
+    menu.settingPanel = d.root;
+    struct Row {
+        const char* name;
+        const char* label;
+        void (MainMenuController::*op)();
+        Vec2 at;
+    } rows[] = {
+        {"MusicOnButton", "音乐 开", &MainMenuController::MusicOn, {-160, 80}},
+        {"MusicOffButton", "音乐 关", &MainMenuController::MusicOff, {160, 80}},
+        {"PrivacyPageButton", "隐私政策", &MainMenuController::Private, {-160, -20}},
+        {"PrivacyLinkButton", "隐私链接", &MainMenuController::PrivacyPolicy, {160, -20}},
+    };
+    for (const Row& r : rows) {
+        auto op = r.op;
+        ui::OnClick(ui::Button(e, r.name, *d.box, {0.5f, 0.5f}, r.at, {280, 76}, r.label), menu,
+                    [&menu, op] { (menu.*op)(); });
+    }
+    Switches(
+        ui::Button(e, "SettingCloseButton", *d.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt),
+        menu, nullptr, d.root);
+}
+
+void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
+    ui::DialogParts d = ui::Dialog(e, "ExitPanel", canvas, {620, 300}, "确定退出游戏?");
+    menu.exitPanel = d.root;
+    ui::OnClick(ui::Button(e, "ExitYesButton", *d.box, {0, 0}, {40, 30}, {240, 72}, "退出"), menu,
+                [&menu] { menu.ExitGame(); });
+    Switches(ui::Button(e, "ExitNoButton", *d.box, {1, 0}, {40, 30}, {240, 72}, "取消", Theme::kButtonAlt),
+             menu, nullptr, d.root);
+}
+
+}  // namespace
+
+void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
+    AddRunServices(e);
+    Showroom room = BuildShowroom(e, Vehicles(), Animals());
+
+    // The host answers InitQuDao to this object by name.
+    eng::SceneObject& controller = e.CreateObject("MainMenuController");
+    MainMenuController& menu = controller.AddComponent<MainMenuController>();
+    controller.AddComponent<Quit>();
+    const ScreenAudio audio = AddScreenAudio(e, controller.transform(), true);
+    menu.backgroundMusic = audio.music;
+    menu.buttonClick = audio.click;
+    menu.privacyLink = options.privacyLink;
+    menu.moreGameLink = options.moreGameLink;
+    for (auto* v : room.vehicles) menu.players.push_back(v);
+    for (auto* a : room.animals) menu.animals.push_back(a);
+
+    eng::SceneObject& canvasObject = ui::Canvas(e, "MenuCanvas");
+    eng::Transform& canvas = canvasObject.transform();
+    eng::SceneObject& main = ui::Panel(e, "MainMenuPanel", canvas, eng::Color(0, 0, 0, 0));
+    eng::Transform& m = main.transform();
+    menu.mainMenuPanel = &main;
+    ui::Label(e, "MenuTitle", m, {0.5f, 1}, {0, 24}, {800, 100}, "卡丁车大赛", 84, Theme::kButton);
+    ui::Label(e, "MenuCoinsCaption", m, {0, 1}, {30, 30}, {120, 50}, "金币:", 36);
+    eng::Text& coins = ui::Label(e, "MenuCoins", m, {0, 1}, {150, 30}, {260, 50}, "0", 36, Theme::kButton,
+                                 eng::TextAlign::MiddleLeft);
+    menu.coinTexts.push_back(&coins);
+
+    ui::OnClick(
+        ui::Button(e, "PlayButton", m, {0.5f, 0}, {0, 60}, {320, 100}, "开始游戏", Theme::kButton, 44), menu,
+        [&menu] { menu.Play(); });
+    // Sound toggle: only the start chooses which one shows; a press swaps them.
+    eng::Button& off =
+        ui::Button(e, "SoundOffButton", m, {1, 1}, {30, 30}, {140, 64}, "声音 关", Theme::kButtonAlt);
+    eng::Button& on =
+        ui::Button(e, "SoundOnButton", m, {1, 1}, {30, 30}, {140, 64}, "声音 开", Theme::kButtonAlt);
+    menu.soundOff = &off.object();
+    menu.soundOn = &on.object();
+    ui::OnClick(off, menu, [&menu] { menu.SoundOff(); });
+    Switches(off, menu, &on.object(), &off.object());
+    ui::OnClick(on, menu, [&menu] { menu.SoundOn(); });
+    Switches(on, menu, &off.object(), &on.object());
+
+    // The service button: the host's InitQuDao answer gives it its label and its page.
+    ui::Button(e, MainMenuController::kServiceButtonName, m, {1, 1}, {190, 30}, {160, 64}, "客服",
+               Theme::kButtonAlt);
+    ui::OnClick(ui::Button(e, "PrivacyButton", m, {0, 0}, {30, 30}, {200, 64}, "隐私政策", Theme::kButtonAlt),
+                menu, [&menu] { menu.PrivacyPolicy(); });
+    ui::OnClick(
+        ui::Button(e, "MoreGamesButton", m, {0, 0}, {250, 30}, {200, 64}, "更多游戏", Theme::kButtonAlt),
+        menu, [&menu] { menu.MoreGames(); });
+
+    eng::SceneObject& storeRoot = e.CreateObject("PurchasHandler");
+    PurchasHandler& shop = storeRoot.AddComponent<PurchasHandler>();
+    shop.CoinsSound = audio.coins;
+    shop.Coins_Display_Menu = &coins;
+    BuildStore(e, canvas, shop, menu);
+    menu.storePanel = shop.Shop;
+    BuildSettings(e, canvas, menu);
+    BuildExit(e, canvas, menu);
+
+    eng::Button& settings =
+        ui::Button(e, "SettingButton", m, {1, 0}, {30, 30}, {160, 64}, "设置", Theme::kButtonAlt);
+    // The panel first: a failing host call stops the listener that makes it.
+    Switches(settings, menu, menu.settingPanel.get(), nullptr);
+    ui::OnClick(settings, menu, [&menu] { menu.OnClickSettingButton(); });
+    Switches(ui::Button(e, "StoreButton", m, {1, 0}, {210, 30}, {160, 64}, "商店", Theme::kButton), menu,
+             menu.storePanel.get(), nullptr);
+    Switches(ui::Button(e, "ExitButton", m, {1, 0}, {390, 30}, {160, 64}, "退出", Theme::kButtonAlt), menu,
+             menu.exitPanel.get(), nullptr);
+    menu.loadingPanel = &LoadingPanel(e, canvas);
+}
+
+}  // namespace content::menus

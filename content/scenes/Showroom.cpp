@@ -1,0 +1,100 @@
+#include "content/scenes/Showroom.h"
+
+#include "content/models/Models.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "progress/SelectionCamera.h"
+
+namespace content {
+
+using eng::Vec3;
+
+namespace {
+
+constexpr float kTurntableRadius = 2.2f;
+constexpr float kTurnDegreesPerSecond = 12;
+const Vec3 kRiderSeat{0, 0.55f, -0.25f};  // where an animal sits on the shown vehicle
+constexpr float kWheelRadius = 0.32f;
+
+// Turns the stage; the orbit camera follows the model's position, not its rotation.
+class TurntableMotor : public eng::Component {
+protected:
+    void OnFrame() override {
+        transform().Rotate(Vec3(0, kTurnDegreesPerSecond * engine().time().frameTime(), 0));
+    }
+};
+
+eng::SceneObject& Render(eng::Engine& e, const std::string& name, eng::Transform& parent,
+                         std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> material) {
+    eng::SceneObject& o = e.CreateObject(name, &parent);
+    o.AddComponent<eng::MeshRenderer>(std::move(mesh), std::move(material));
+    return o;
+}
+
+eng::SceneObject& BuildVehicle(eng::Engine& e, const VehicleInfo& info, eng::Transform& parent,
+                               const std::shared_ptr<eng::Material>& body) {
+    static const auto plain = eng::Material::Create(eng::Color(1, 1, 1, 1), "vehicle details");
+    models::VehicleMeshes meshes = models::Vehicle(info.model);
+    eng::SceneObject& root = e.CreateObject(info.name, &parent);
+    root.transform().SetLocalPosition({0, 0.5f, 0});
+    Render(e, info.name + "Body", root.transform(), meshes.body, body);
+    Render(e, info.name + "Details", root.transform(), meshes.details, plain);
+    auto wheel = models::Wheel(kWheelRadius, 0.25f);
+    for (float x : {-0.65f, 0.65f})
+        for (float z : {-0.8f, 0.8f}) {
+            eng::SceneObject& w = Render(e, info.name + "Wheel", root.transform(), wheel, plain);
+            w.transform().SetLocalPosition({x, -0.15f, z});
+            w.transform().SetLocalRotation(eng::math::Euler(0, 90, 0));  // axle along x
+        }
+    return root;
+}
+
+}  // namespace
+
+void ModelCaption::OnLateFrame() {
+    for (const Entry& entry : entries) {
+        if (entry.model && entry.model->activeSelf()) {
+            text->text = entry.label;
+            return;
+        }
+    }
+}
+
+Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
+                       const std::vector<AnimalInfo>& animals) {
+    Showroom room;
+    eng::SceneObject& stage = e.CreateObject("Showroom");
+    stage.AddComponent<eng::RenderSettings>();
+    eng::SceneObject& sun = e.CreateObject("Sun", &stage.transform());
+    sun.AddComponent<eng::Light>();
+    sun.transform().SetRotation(eng::math::Euler(50, -30, 0));
+
+    eng::SceneObject& table = Render(e, "Turntable", stage.transform(), models::Turntable(kTurntableRadius),
+                                     eng::Material::Create(eng::Color(1, 1, 1, 1), "turntable"));
+    table.AddComponent<TurntableMotor>();
+    for (const VehicleInfo& v : vehicles) {
+        auto body = eng::Material::Create(v.color, v.name + " paint");
+        room.bodyMaterials.push_back(body);
+        room.vehicles.push_back(&BuildVehicle(e, v, table.transform(), body));
+    }
+    for (const AnimalInfo& a : animals) {
+        eng::SceneObject& rider =
+            Render(e, a.name, table.transform(), models::Rider(a.model, a.color, a.accent),
+                   eng::Material::Create(eng::Color(1, 1, 1, 1), a.name + " fur"));
+        rider.transform().SetLocalPosition(kRiderSeat + Vec3(0, 0.5f, 0));
+        room.animals.push_back(&rider);
+    }
+
+    eng::SceneObject& cam = e.CreateObject("MainCamera");
+    auto& camera = cam.AddComponent<eng::Camera>();
+    camera.fieldOfView = 45;
+    camera.backgroundColor = eng::Color(0.16f, 0.2f, 0.3f, 1);
+    cam.AddComponent<eng::AudioListener>();
+    room.camera = &cam.AddComponent<SelectionCamera>();
+    room.camera->distance = 6;
+    return room;
+}
+
+}  // namespace content

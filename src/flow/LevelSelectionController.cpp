@@ -1,0 +1,99 @@
+#include "flow/LevelSelectionController.h"
+
+#include "flow/ScreenSounds.h"
+#include "flow/ScreenStart.h"
+#include "host/AdManager.h"
+#include "host/AdsManager.h"
+#include "progress/PlayerPrefsController.h"
+
+LevelSelectionController::LevelSelectionController() {
+    using Self = LevelSelectionController;
+    ExposeMembers(
+        this, {{"Play", &Self::Play}, {"Back", &Self::Back}, {"playButtonClick", &Self::playButtonClick}});
+    ExposeNumberMembers(this, {{"SelectMode", &Self::SelectMode},
+                               {"SelectEnvionment", &Self::SelectEnvionment},
+                               {"SelectLevel", &Self::SelectLevel}});
+}
+
+void LevelSelectionController::OnStart() {
+    UiInitialize();
+    flow::SoundInitialize(backgroundMusic, buttonClick);
+    flow::ResumeTimeAndAudio(engine());
+    AdManager::instance(engine()).ChaPing();
+}
+
+void LevelSelectionController::UiInitialize() {
+    modeSelectionPanel->SetActive(false);
+    levelSelectionPanel1->SetActive(false);
+    levelSelectionPanel2->SetActive(false);
+    environmentSelectionPanel->SetActive(false);
+    loadingPanel->SetActive(false);
+    // Back from a race: straight to the first list, whatever the scene asks for.
+    if (PlayerPrefsController::instance->showLevels) {
+        LevelsInitialization();
+        levelSelectionPanel1->SetActive(true);
+    } else if (isMode) {
+        modeSelectionPanel->SetActive(true);
+    } else if (isEnvironment) {
+        environmentSelectionPanel->SetActive(true);
+    } else {
+        levelSelectionPanel1->SetActive(true);
+    }
+}
+
+void LevelSelectionController::LevelsInitialization() {
+    eng::Log::Info("Levels Initialization");
+    if (!isLocked) eng::Log::Info("Not Locked");
+    // Every level of both lists can be played from the start.
+    for (auto& b : levels1) b->interactable = true;
+    for (auto& b : levels2) b->interactable = true;
+}
+
+void LevelSelectionController::SelectMode(int32_t value) {
+    playButtonClick();
+    if (auto* prefs = PlayerPrefsController::instance.get()) prefs->currentMode = value;
+    if (value == 1) {
+        Play();
+    } else {
+        modeSelectionPanel->SetActive(false);
+        levelSelectionPanel1->SetActive(true);
+    }
+    LevelsInitialization();
+}
+
+void LevelSelectionController::SelectEnvionment(int32_t value) {
+    playButtonClick();
+    if (auto* prefs = PlayerPrefsController::instance.get()) {
+        prefs->currentEnvironment = value;
+        currentEnvironment_ = value;
+    }
+    environmentSelectionPanel->SetActive(false);
+    const bool first = currentEnvironment_ == 1;
+    levelSelectionPanel1->SetActive(first);
+    levelSelectionPanel2->SetActive(!first);
+}
+
+void LevelSelectionController::SelectLevel(int32_t value) {
+    playButtonClick();
+    if (auto* prefs = PlayerPrefsController::instance.get()) {
+        prefs->currentLevel = value;
+        eng::Log::Info("Level Num", value);
+    }
+    Play();
+}
+
+void LevelSelectionController::Play() {
+    (void)AdsManager::instance.get();  // looked up; it shows nothing here
+    playButtonClick();
+    loadingPanel->SetActive(true);
+    engine().scenes().LoadAsync("Gameplay");
+}
+
+void LevelSelectionController::Back() {
+    playButtonClick();
+    engine().scenes().LoadAsync("PlayerSelection");
+}
+
+void LevelSelectionController::playButtonClick() {
+    flow::PlayButtonClick(buttonClick);
+}

@@ -1,0 +1,174 @@
+#include "flow/MainMenuController.h"
+
+#include <stdexcept>
+
+#include "flow/Quit.h"
+#include "flow/ScreenSounds.h"
+#include "flow/ScreenStart.h"
+#include "host/AdManager.h"
+#include "host/AdsManager.h"
+#include "platform/app/Application.h"
+#include "progress/PlayerPrefsController.h"
+#include "progress/SelectionCamera.h"
+
+MainMenuController::MainMenuController() {
+    using Self = MainMenuController;
+    ExposeMembers(this, {{"Play", &Self::Play},
+                         {"PrivacyPolicy", &Self::PrivacyPolicy},
+                         {"MoreGames", &Self::MoreGames},
+                         {"ExitGame", &Self::ExitGame},
+                         {"OnClickSettingButton", &Self::OnClickSettingButton},
+                         {"Private", &Self::Private},
+                         {"KeFu", &Self::KeFu},
+                         {"MoreGame", &Self::MoreGame},
+                         {"Qudao", &Self::Qudao},
+                         {"SoundOn", &Self::SoundOn},
+                         {"SoundOff", &Self::SoundOff},
+                         {"MusicOn", &Self::MusicOn},
+                         {"MusicOff", &Self::MusicOff},
+                         {"playButtonClick", &Self::playButtonClick}});
+    Expose("InitQuDao", [this](std::string_view callBack) { InitQuDao(callBack); });
+}
+
+void MainMenuController::OnStart() {
+    ShowPanels();
+    flow::SoundInitialize(backgroundMusic, buttonClick);
+    ShowRandomModels();
+    flow::ShowTotalCoins(coinTexts);
+    flow::ResumeTimeAndAudio(engine());
+    if (AdsManager::instance) AdsManager::instance->RequestBanner();
+    Qudao();
+    AdManager::instance(engine()).ChaPing();
+}
+
+void MainMenuController::ShowPanels() {
+    exitPanel->SetActive(false);
+    storePanel->SetActive(false);
+    settingPanel->SetActive(false);
+    mainMenuPanel->SetActive(true);
+    loadingPanel->SetActive(false);
+    // Only the start sets the toggle; the switches leave it as it is.
+    const bool sound = PlayerPrefsController::instance->isSoundOn;
+    soundOff->SetActive(sound);
+    soundOn->SetActive(!sound);
+}
+
+void MainMenuController::ShowRandomModels() {
+    if (players.empty() || animals.empty())
+        throw std::invalid_argument(
+            "MainMenuController: players and animals need at least one model each (players: " +
+            std::to_string(players.size()) + ", animals: " + std::to_string(animals.size()) + ")");
+    eng::Random& random = engine().random();
+    for (auto& p : players) p->SetActive(false);
+    eng::SceneObject& vehicle =
+        *players[static_cast<size_t>(random.Range(0, static_cast<int>(players.size())))];
+    vehicle.SetActive(true);
+    SelectionCamera::target = &vehicle.transform();
+    for (auto& a : animals) a->SetActive(false);
+    animals[static_cast<size_t>(random.Range(0, static_cast<int>(animals.size())))]->SetActive(true);
+}
+
+void MainMenuController::Play() {
+    if (AdsManager::instance) AdsManager::instance->ShowInterstitialAd();
+    playButtonClick();
+    loadingPanel->SetActive(true);
+    engine().scenes().LoadAsync("PlayerSelection");
+}
+
+void MainMenuController::OpenLink(const std::string& link, const char* operation) {
+    auto* app = engine().TryService<eng::Application>();
+    if (!app)
+        throw std::logic_error(std::string("MainMenuController.") + operation +
+                               ": no Application service to open " + link);
+    app->OpenLink(link);
+}
+
+void MainMenuController::PrivacyPolicy() {
+    playButtonClick();
+    OpenLink(privacyLink, "PrivacyPolicy");
+}
+
+void MainMenuController::MoreGames() {
+    playButtonClick();
+    OpenLink(moreGameLink, "MoreGames");
+}
+
+void MainMenuController::ExitGame() {
+    playButtonClick();
+    flow::QuitApplication(engine());
+}
+
+void MainMenuController::OnClickSettingButton() {
+    AdManager::instance(engine()).OnPanelCha();
+}
+void MainMenuController::Private() {
+    AdManager::instance(engine()).YinSi();
+}
+void MainMenuController::KeFu() {
+    AdManager::instance(engine()).KeFu();
+}
+void MainMenuController::MoreGame() {
+    AdManager::instance(engine()).MoreGame();
+}
+void MainMenuController::Qudao() {
+    AdManager::instance(engine()).InitInterface();
+}
+
+void MainMenuController::InitQuDao(std::string_view callBack) {
+    eng::SceneObject* object = engine().Find(kServiceButtonName);
+    if (!object)
+        throw eng::MissingReference(std::string("InitQuDao: no scene object named \"") + kServiceButtonName +
+                                    "\"");
+    eng::Button* button = object->GetComponent<eng::Button>();
+    if (!button)
+        throw eng::MissingReference(std::string("InitQuDao: \"") + kServiceButtonName + "\" has no button");
+    const char* label = nullptr;
+    void (MainMenuController::*page)() = nullptr;
+    if (callBack == "0") {
+        label = "联系客服";
+        page = &MainMenuController::KeFu;
+    } else if (callBack == "1") {
+        label = "更多精彩";
+        page = &MainMenuController::MoreGame;
+    } else {
+        return;
+    }
+    eng::Text* text = object->GetComponentInChildren<eng::Text>(true);
+    if (!text)
+        throw eng::MissingReference(std::string("InitQuDao: \"") + kServiceButtonName +
+                                    "\" has no text label");
+    text->text = label;
+    // Listeners accumulate: every answer adds one, earlier ones stay.
+    button->onClick.AddListener(*this, [this, page] { (this->*page)(); });
+}
+
+void MainMenuController::SoundOn() {
+    buttonClick->object().SetActive(true);
+    PlayerPrefsController::instance->SetSoundOn();
+    playButtonClick();
+    MusicOn();
+}
+
+void MainMenuController::MusicOn() {
+    backgroundMusic->object().SetActive(true);
+    playButtonClick();
+    PlayerPrefsController::instance->SetMusicOn();
+    backgroundMusic->Play();
+}
+
+void MainMenuController::SoundOff() {
+    buttonClick->object().SetActive(false);
+    PlayerPrefsController::instance->SetSoundOff();
+    MusicOff();
+}
+
+void MainMenuController::MusicOff() {
+    playButtonClick();
+    backgroundMusic->object().SetActive(false);
+    PlayerPrefsController::instance->SetMusicOff();
+    backgroundMusic->Stop();
+}
+
+void MainMenuController::playButtonClick() {
+    flow::PlayButtonClick(buttonClick);
+}

@@ -1,0 +1,20 @@
+#include "flow/ScreenStart.h"
+
+#include <string>
+
+#include "platform/audio/AudioSystem.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace flow {
+
+void ResumeTimeAndAudio(eng::Engine& engine) {
+    engine.time().SetTimeScale(1);
+    if (auto* audio = engine.TryService<eng::AudioSystem>()) audio->SetPaused(false);
+}
+
+void ShowTotalCoins(const std::vector<eng::Ref<eng::Text>>& labels) {
+    const std::string coins = std::to_string(PlayerPrefsController::instance->totalCoinsValue);
+    for (auto& label : labels) label->text = coins;
+}
+
+}  // namespace flow

@@ -1,0 +1,14 @@
+#pragma once
+// What every screen does as it starts, besides its sounds.
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Widgets.h"
+
+namespace flow {
+// Time scale 1 and the global audio pause lifted: a race left while paused, or after its result,
+// leaves both stopped.
+void ResumeTimeAndAudio(eng::Engine& engine);
+// Every label shows the progress store's coin balance.
+void ShowTotalCoins(const std::vector<eng::Ref<eng::Text>>& labels);
+}  // namespace flow

@@ -1,0 +1,10 @@
+#include "flow/SplashController.h"
+
+void SplashController::OnStart() {
+    StartRoutine(LoadMainMenu());
+}
+
+eng::Routine SplashController::LoadMainMenu() {
+    co_await eng::WaitSeconds(waitTime);
+    engine().scenes().LoadAsync("MainMenu");
+}

@@ -1,0 +1,426 @@
+#include "progress/PlayerSelecionController.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "flow/ScreenSounds.h"
+#include "flow/ScreenStart.h"
+#include "host/AdManager.h"
+#include "host/AdsManager.h"
+#include "platform/input/Input.h"
+#include "progress/SelectionCamera.h"
+
+namespace Log = eng::Log;
+
+namespace {
+
+constexpr int32_t kUpgradePriceStep = 1000;  // level n costs (n + 1) x 1000
+constexpr float kUpgradeBarStep = 0.1f;      // each level fills the bar this much more
+const char* const kUnlocked = "已解锁";
+const char* const kUpgradeCost = "升级花费 : ";
+const char* const kTopLevel = "最大等级";
+const char* const kNotEnoughCash = "Oppss! Don't Have Enough Cash";
+const char* const kLetsBuy = "Lets Buy This Vehicle";
+
+PlayerPrefsController& Prefs() {
+    return *PlayerPrefsController::instance;
+}
+
+// Index 0 is tested first, so a one-item list shows "next", which wraps back to 0.
+void ShowPaging(int32_t n, int32_t count, eng::SceneObject& next, eng::SceneObject& previous) {
+    next.SetActive(n == 0 || n != count - 1);
+    previous.SetActive(n != 0);
+}
+
+// Hides the item shown and moves the index by `step`.
+void Page(std::vector<PlayerData>& items, int32_t& index, int32_t step) {
+    items.at(static_cast<size_t>(index)).player->SetActive(false);
+    index += step;
+}
+
+}  // namespace
+
+PlayerSelecionController::PlayerSelecionController() {
+    using Self = PlayerSelecionController;
+    ExposeMembers(this, {{"Next", &Self::Next},
+                         {"Previous", &Self::Previous},
+                         {"NextAnimal", &Self::NextAnimal},
+                         {"PreviousAnimal", &Self::PreviousAnimal},
+                         {"BuyButton", &Self::BuyButton},
+                         {"BuyPlayerCoin", &Self::BuyPlayerCoin},
+                         {"BuyPlayerIAP", &Self::BuyPlayerIAP},
+                         {"BuyAnimalButton", &Self::BuyAnimalButton},
+                         {"BuyAnimalCoin", &Self::BuyAnimalCoin},
+                         {"BuyAnimalIAP", &Self::BuyAnimalIAP},
+                         {"UpgradeSpeed", &Self::UpgradeSpeed},
+                         {"UpgradeBraking", &Self::UpgradeBraking},
+                         {"UpgradeHandling", &Self::UpgradeHandling},
+                         {"SelectPlayer", &Self::SelectPlayer},
+                         {"Play", &Self::Play},
+                         {"SelectAnimal", &Self::SelectAnimal},
+                         {"PlayAnimal", &Self::PlayAnimal},
+                         {"BackToPlayerSelection", &Self::BackToPlayerSelection},
+                         {"Back", &Self::Back},
+                         {"OnClickSectectButton", &Self::OnClickSectectButton},
+                         {"OnClickAddMoneyButton", &Self::OnClickAddMoneyButton},
+                         {"AddMoneyCallBack", &Self::AddMoneyCallBack}});
+    ExposeNumberMembers(this, {{"changeColor", &Self::changeColor}});
+}
+
+// ---------------------------------------------------------------- start
+
+void PlayerSelecionController::OnStart() {
+    if (players.empty() || animals.empty())
+        throw std::invalid_argument(
+            "PlayerSelecionController: players and animals need at least one item each (players: " +
+            std::to_string(players.size()) + ", animals: " + std::to_string(animals.size()) + ")");
+    UiInitialize();
+    SoundInitialize();
+    PlayerPrefsController& prefs = Prefs();
+    prefs.PlayerPrefPlayerData(static_cast<int32_t>(players.size()));
+    prefs.PlayerPrefAnimalData(static_cast<int32_t>(animals.size()));
+    playerNum = 0;
+    for (auto& p : players) p.player->SetActive(false);
+    for (auto& a : animals) a.player->SetActive(false);
+    showPlayer();
+    updateCoin();
+    flow::ResumeTimeAndAudio(engine());
+    SelectionCamera::target = &players[0].player->transform();
+    AdManager::instance(engine()).ChaPing();
+}
+
+void PlayerSelecionController::UiInitialize() {
+    playerSelectionPanel->SetActive(true);
+    animalSelectionPanel->SetActive(false);
+    loadingPanel->SetActive(false);
+    buyPlayerPanel->SetActive(false);
+    buyWithIapButton->object().SetActive(isIAP);
+}
+
+void PlayerSelecionController::SoundInitialize() {
+    flow::SoundInitialize(backgroundMusic, buttonClick);
+}
+
+void PlayerSelecionController::OnFrame() {
+    // The desktop's shortcut for the video's coins.
+    const eng::Input* input = engine().TryService<eng::Input>();
+    if (input && input->GetKeyDown(eng::Key::C)) AddMoneyCallBack();
+}
+
+// ---------------------------------------------------------------- showing items
+
+void PlayerSelecionController::showPlayer() {
+    const int32_t count = static_cast<int32_t>(players.size());
+    if (playerNum >= count) playerNum = 0;
+    if (playerNum < 0) playerNum = count - 1;  // "previous" reached by a binding at the first item
+    const int32_t n = playerNum;
+    PlayerData& item = players.at(static_cast<size_t>(n));
+    priceText->text = std::to_string(item.price);
+    item.player->SetActive(true);
+    ShowPaging(n, count, *nextButton, *previousButton);
+    if (item.isLocked && Prefs().CheckPlayerData(n)) {
+        selectButton->SetActive(false);
+        buyButton->SetActive(true);
+        HideUpgrade();
+        UpdateSlider();
+    } else {
+        selectButton->SetActive(true);
+        buyButton->SetActive(false);
+        priceText->text = kUnlocked;
+        ShowUpgrade();
+    }
+    if (isUnlocked) {
+        selectButton->SetActive(true);
+        buyButton->SetActive(false);
+        priceText->text = kUnlocked;
+        ShowUpgrade();
+    }
+}
+
+void PlayerSelecionController::showAnimal() {
+    const int32_t count = static_cast<int32_t>(animals.size());
+    if (playerNum >= count) playerNum = 0;
+    if (playerNum < 0) playerNum = count - 1;  // "previous" reached by a binding at the first item
+    const int32_t n = playerNum;
+    PlayerData& item = animals.at(static_cast<size_t>(n));
+    animalPriceText->text = std::to_string(item.price);
+    item.player->SetActive(true);
+    ShowPaging(n, count, *animalNextButton, *animalPreviousButton);
+    if (item.isLocked && Prefs().CheckAnimalData(n)) {
+        animalSelectButton->SetActive(false);
+        animalBuyButton->SetActive(true);
+    } else {
+        Log::Info(item.isLocked ? "in else" : "in else 2");
+        animalSelectButton->SetActive(true);
+        animalBuyButton->SetActive(false);
+        animalPriceText->text = kUnlocked;
+    }
+    if (isUnlocked) {
+        Log::Info("in uf 2");
+        animalSelectButton->SetActive(true);
+        animalBuyButton->SetActive(false);
+        animalPriceText->text = kUnlocked;
+    }
+}
+
+void PlayerSelecionController::updateCoin() {
+    flow::ShowTotalCoins(coinTexts);
+}
+
+// ---------------------------------------------------------------- paging
+
+void PlayerSelecionController::Next() {
+    playButtonClick();
+    Page(players, playerNum, 1);
+    showPlayer();
+}
+
+void PlayerSelecionController::Previous() {
+    playButtonClick();
+    Page(players, playerNum, -1);
+    showPlayer();
+}
+
+void PlayerSelecionController::NextAnimal() {
+    playButtonClick();
+    Page(animals, playerNum, 1);
+    showAnimal();
+}
+
+void PlayerSelecionController::PreviousAnimal() {
+    playButtonClick();
+    Page(animals, playerNum, -1);
+    showAnimal();
+}
+
+// ---------------------------------------------------------------- buying
+
+void PlayerSelecionController::BuyButton() {
+    playButtonClick();
+    buyPlayerPanel->SetActive(true);
+    const bool affordable = Prefs().totalCoinsValue >= players.at(static_cast<size_t>(playerNum)).price;
+    buyText->text = affordable ? kLetsBuy : kNotEnoughCash;
+    buyWithCoinButton->interactable = affordable;
+}
+
+void PlayerSelecionController::BuyPlayerCoin() {
+    playButtonClick();
+    buyPlayerPanel->SetActive(false);
+    PlayerPrefsController& prefs = Prefs();
+    prefs.SubtractTotalCoins(players.at(static_cast<size_t>(playerNum)).price);
+    prefs.SetPlayerData(playerNum);
+    updateCoin();
+    showPlayer();
+}
+
+void PlayerSelecionController::BuyPlayerIAP() {
+    playButtonClick();
+    Prefs().SetPlayerData(playerNum);
+    showPlayer();
+}
+
+void PlayerSelecionController::BuyAnimalButton() {
+    playButtonClick();
+    animalBuyPlayerPanel->SetActive(true);
+    const bool affordable = Prefs().totalCoinsValue >= animals.at(static_cast<size_t>(playerNum)).price;
+    if (affordable) Log::Info("确实有钱！！！");
+    animalBuyText->text = affordable ? kLetsBuy : kNotEnoughCash;
+    animalBuyWithCoinButton->interactable = affordable;
+}
+
+void PlayerSelecionController::BuyAnimalCoin() {
+    playButtonClick();
+    animalBuyPlayerPanel->SetActive(false);
+    PlayerPrefsController& prefs = Prefs();
+    prefs.SubtractTotalCoins(animals.at(static_cast<size_t>(playerNum)).price);
+    prefs.SetAnimalData(playerNum);
+    updateCoin();
+    showAnimal();
+}
+
+void PlayerSelecionController::BuyAnimalIAP() {
+    playButtonClick();
+    Prefs().SetAnimalData(playerNum);
+    showAnimal();
+}
+
+// ---------------------------------------------------------------- colour
+
+void PlayerSelecionController::changeColor(int32_t colorNum) {
+    eng::Color color;
+    switch (colorNum) {
+        case 2:
+            color = eng::Color(0, 0, 1, 1);
+            break;
+        case 3:
+            color = eng::Color(0, 1, 0, 1);
+            break;
+        case 4:
+            color = eng::Color(1, 235.0f / 255.0f, 4.0f / 255.0f, 1);
+            break;
+        case 5:
+            color = eng::Color(0, 0, 0, 1);
+            break;
+        default:
+            color = eng::Color(1, 0, 0, 1);
+            break;  // 1 and anything unknown
+    }
+    const auto& material = players.at(static_cast<size_t>(playerNum)).bodyMaterial;
+    if (!material)
+        throw eng::MissingReference("PlayerSelecionController.changeColor: vehicle " +
+                                    std::to_string(playerNum) + " has no body material");
+    material->color = color;
+}
+
+// ---------------------------------------------------------------- upgrades
+
+const PlayerData* PlayerSelecionController::CurrentVehicle() const {
+    if (playerNum < 0 || playerNum >= static_cast<int32_t>(players.size())) return nullptr;
+    return &players[static_cast<size_t>(playerNum)];
+}
+
+void PlayerSelecionController::HideUpgrade() {
+    speedUpgrade->interactable = false;
+    brakingUpgrade->interactable = false;
+    handlingUpgrade->interactable = false;
+}
+
+void PlayerSelecionController::UpdateSlider() {
+    const PlayerData* item = CurrentVehicle();
+    if (!item) return;
+    speedSlider->SetValue(item->speed);
+    brakingSlider->SetValue(item->braking);
+    handlingSlider->SetValue(item->handling);
+}
+
+void PlayerSelecionController::ShowUpgrade() {
+    Log::Info("ShowUpgrade");
+    HideUpgrade();
+    // A coin grant on the animal page may leave an index the vehicle list does not have: the
+    // buttons then stay off until the vehicle page shows a vehicle again.
+    if (!CurrentVehicle()) return;
+    UpgradeSpeedCost();
+    UpgradeBrakingCost();
+    UpgradeHandlingCost();
+}
+
+void PlayerSelecionController::ShowUpgradeLevel(int32_t level, eng::Button& button, eng::Text& label,
+                                                eng::Slider& bar, float base, int32_t& cost) {
+    if (level >= 0 && level < kTopUpgradeLevel) {
+        cost = (level + 1) * kUpgradePriceStep;
+        label.text = kUpgradeCost + std::to_string(cost);
+        button.interactable = true;
+        bar.SetValue(base + kUpgradeBarStep * static_cast<float>(level));
+    } else if (level == kTopUpgradeLevel) {
+        cost = 0;
+        label.text = kTopLevel;
+        button.interactable = false;
+        bar.SetValue(base + kUpgradeBarStep * static_cast<float>(level));
+    }  // any other stored level leaves the stat as it was shown
+    if (cost == 0 || Prefs().totalCoinsValue < cost) button.interactable = false;
+}
+
+void PlayerSelecionController::UpgradeSpeedCost() {
+    ShowUpgradeLevel(Prefs().CheckSpeedUpgrade(playerNum), *speedUpgrade, *speedUpgradeText, *speedSlider,
+                     CurrentVehicle()->speed, speedUpgradeCost);
+}
+
+void PlayerSelecionController::UpgradeBrakingCost() {
+    ShowUpgradeLevel(Prefs().CheckBrakingUpgrade(playerNum), *brakingUpgrade, *brakingUpgradeText,
+                     *brakingSlider, CurrentVehicle()->braking, brakingUpgradeCost);
+}
+
+void PlayerSelecionController::UpgradeHandlingCost() {
+    ShowUpgradeLevel(Prefs().CheckHandlingUpgrade(playerNum), *handlingUpgrade, *handlingUpgradeText,
+                     *handlingSlider, CurrentVehicle()->handling, handlingUpgradeCost);
+}
+
+void PlayerSelecionController::BuyUpgradeLevel(int32_t cost, void (PlayerPrefsController::*raise)(int32_t)) {
+    PlayerPrefsController& prefs = Prefs();
+    prefs.SubtractTotalCoins(cost);
+    (prefs.*raise)(playerNum);
+    updateCoin();
+    ShowUpgrade();
+}
+
+void PlayerSelecionController::UpgradeSpeed() {
+    Log::Info("Speed Upgrade");
+    playButtonClick();
+    BuyUpgradeLevel(speedUpgradeCost, &PlayerPrefsController::SetSpeedUpgrade);
+}
+
+void PlayerSelecionController::UpgradeBraking() {
+    playButtonClick();
+    BuyUpgradeLevel(brakingUpgradeCost, &PlayerPrefsController::SetBrakingUpgrade);
+}
+
+void PlayerSelecionController::UpgradeHandling() {
+    playButtonClick();
+    BuyUpgradeLevel(handlingUpgradeCost, &PlayerPrefsController::SetHandlingUpgrade);
+}
+
+// ---------------------------------------------------------------- leaving the pages
+
+void PlayerSelecionController::SelectPlayer() {
+    playButtonClick();
+    Prefs().currentPlayer = playerNum + 1;
+    Log::Info("Player Num", playerNum);
+    Play();
+}
+
+void PlayerSelecionController::Play() {
+    if (AdsManager::instance) AdsManager::instance->ShowInterstitialAd();
+    playButtonClick();
+    playerNum = 0;
+    for (auto& p : players) p.player->SetActive(false);
+    showAnimal();
+    animalSelectionPanel->SetActive(true);
+    playerSelectionPanel->SetActive(false);
+}
+
+void PlayerSelecionController::SelectAnimal() {
+    playButtonClick();
+    Prefs().currentAnimal = playerNum + 1;
+    Log::Info("Animal Num", playerNum);
+    PlayAnimal();
+}
+
+void PlayerSelecionController::PlayAnimal() {
+    playButtonClick();
+    Prefs().currentAnimal = playerNum + 1;
+    loadingPanel->SetActive(true);
+    engine().scenes().LoadAsync("LevelSelection");
+}
+
+void PlayerSelecionController::BackToPlayerSelection() {
+    playButtonClick();
+    playerNum = 0;
+    for (auto& a : animals) a.player->SetActive(false);
+    showPlayer();
+    animalSelectionPanel->SetActive(false);
+    playerSelectionPanel->SetActive(true);
+}
+
+void PlayerSelecionController::Back() {
+    playButtonClick();
+    engine().scenes().LoadAsync("MainMenu");
+}
+
+// ---------------------------------------------------------------- host
+
+void PlayerSelecionController::OnClickSectectButton() {
+    AdManager::instance(engine()).ChaPing();
+}
+void PlayerSelecionController::OnClickAddMoneyButton() {
+    AdManager::instance(engine()).GameVideo();
+}
+
+void PlayerSelecionController::AddMoneyCallBack() {
+    Prefs().AddTotalCoins(kVideoReward);
+    updateCoin();
+    ShowUpgrade();
+}
+
+void PlayerSelecionController::playButtonClick() {
+    flow::PlayButtonClick(buttonClick);
+}

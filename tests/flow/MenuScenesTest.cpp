@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "content/data/GameData.h"
+#include "flow/LevelSelectionController.h"
+#include "platform/store/MemoryStore.h"
+#include "progress/PlayerSelecionController.h"
+#include "progress/PurchasHandler.h"
+#include "support/MenuGame.h"
+
+using namespace eng;
+
+namespace {
+
+struct SceneFixture : ::testing::Test {
+    MemoryStore* store = nullptr;
+    std::unique_ptr<test::MenuGame> game;
+    ScopedLogCapture log;
+
+    void SetUp() override {
+        auto memory = std::make_unique<MemoryStore>();
+        store = memory.get();
+        game = std::make_unique<test::MenuGame>(std::move(memory));
+        content::RegisterMenuScenes(game->engine);
+    }
+    // Loaded straight away, as the first scene of a run.
+    void Open(const char* scene) {
+        game->engine.scenes().Load(scene);
+        game->run.RunFrames(3);
+    }
+    void NoErrors() {
+        for (auto& e : log->entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
+    }
+    bool Shown(const char* name) const { return game->engine.Find(name) != nullptr; }
+};
+
+TEST_F(SceneFixture, EveryMenuSceneBuildsFromTheDataAndStartsCleanly) {
+    const auto vehicles = content::LoadVehicles(content::DataDir() + "/vehicles.json");
+    const auto animals = content::LoadAnimals(content::DataDir() + "/animals.json");
+    for (const char* scene : {"Splash", "MainMenu", "PlayerSelection", "LevelSelection"}) {
+        Open(scene);
+        EXPECT_EQ(game->engine.scenes().activeScene(), scene);
+    }
+    auto* levels = game->engine.FindObjectOfType<LevelSelectionController>();
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->levels1.size(), 11u);  // the race's level records per list
+    EXPECT_EQ(levels->levels2.size(), 11u);
+    Open("PlayerSelection");
+    auto* garage = game->engine.FindObjectOfType<PlayerSelecionController>();
+    ASSERT_NE(garage, nullptr);
+    EXPECT_EQ(garage->players.size(), vehicles.size());
+    EXPECT_EQ(garage->animals.size(), animals.size());
+    EXPECT_EQ(garage->players[1].price, vehicles[1].price);
+    NoErrors();
+}
+
+TEST_F(SceneFixture, ShopItemsAreBoughtThroughTheirDialogs) {
+    store->SetInt("TotalCoins", 1000);
+    Open("MainMenu");
+    game->Press("StoreButton");
+    game->Press("ShopItem1Lock");  // 1500: too dear
+    EXPECT_TRUE(Shown("NotEnough"));
+    EXPECT_FALSE(Shown("SureToBuy"));
+    game->Press("NotEnoughClose");
+    game->Press("ShopItem0Lock");  // 800
+    EXPECT_TRUE(Shown("SureToBuy"));
+    EXPECT_EQ(game->TextOf("SureToBuyPrice"), "800 金币");
+    game->Press("SureToBuyYes");
+    EXPECT_FALSE(Shown("SureToBuy"));
+    EXPECT_FALSE(Shown("ShopItem0Lock"));
+    EXPECT_TRUE(game->engine.Find("ShopItem0Button")->GetComponent<Button>()->interactable);
+    EXPECT_EQ(store->GetInt("ShopItem0"), 1);
+    EXPECT_EQ(store->GetInt("TotalCoins"), 200);
+    EXPECT_EQ(game->TextOf("StoreCoins"), "200");
+    NoErrors();
+}
+
+TEST_F(SceneFixture, TheShopsVideoPaysAfterItHasLoadedAndPlayed) {
+    Open("MainMenu");
+    game->Press("StoreButton");
+    game->run.RunSeconds(2);  // the desktop ad loads
+    game->Press("RewardedVideoButton");
+    ASSERT_TRUE(Shown("AdVideoPanel"));
+    game->run.RunSeconds(6);
+    EXPECT_EQ(store->GetInt("TotalCoins"), 200);
+    EXPECT_TRUE(Shown("CoinsFalling"));
+    game->run.RunSeconds(2.1);
+    EXPECT_FALSE(Shown("CoinsFalling"));
+    EXPECT_EQ(game->TextOf("MenuCoins"), "200");
+    NoErrors();
+}
+
+TEST_F(SceneFixture, SoundToggleSwapsAndIsRememberedByTheNextMenuAndItsShop) {
+    Open("MainMenu");
+    EXPECT_TRUE(Shown("SoundOffButton"));
+    EXPECT_FALSE(Shown("SoundOnButton"));
+    game->Press("SoundOffButton");
+    EXPECT_EQ(store->GetInt("SoundOn"), 0);
+    EXPECT_EQ(store->GetInt("MusicOn"), 0);
+    EXPECT_TRUE(Shown("SoundOnButton"));
+    EXPECT_FALSE(Shown("SoundOffButton"));
+    Open("MainMenu");
+    EXPECT_TRUE(Shown("SoundOnButton"));
+    EXPECT_FALSE(Shown("BackgroundMusic"));
+    // The new menu's shop took over from the old one.
+    ASSERT_TRUE(PurchasHandler::instance);
+    EXPECT_EQ(PurchasHandler::instance.get(), game->engine.FindObjectOfType<PurchasHandler>());
+    NoErrors();
+}
+
+TEST_F(SceneFixture, SkippingTheGaragesVideoGrantsNothing) {
+    Open("PlayerSelection");
+    game->Press("AddMoneyButton");
+    game->Press("AdVideoSkip");
+    game->run.RunSeconds(2);
+    EXPECT_EQ(game->TextOf("GarageCoins"), "0");
+    game->input->TapKey(Key::C);  // the desktop shortcut grants at once
+    game->run.RunFrames(1);
+    EXPECT_EQ(game->TextOf("GarageCoins"), "5000");
+    NoErrors();
+}
+
+}  // namespace
