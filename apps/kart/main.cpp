@@ -9,6 +9,7 @@
 
 #include "content/data/GameData.h"
 #include "content/runtime/Runtime.h"
+#include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
 #include "platform/app/CommandLine.h"
 #include "platform/render/Renderer.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
         std::cerr << "kart: cannot open the game window: " << e.what() << '\n';
         return 1;
     }
+    content::RegisterMenuScenes(engine);
     content::RegisterRaceScene(engine, {.autopilot = o.autopilot, .presentation = true});
 
     std::string first = o.scene;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/AdsManager.h"
+#include "platform/ads/DesktopRewardedAds.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/bridge/DesktopHost.h"
@@ -55,6 +56,7 @@ eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o
     }
     engine.Install(std::make_unique<eng::Application>(engine));
     engine.Install<eng::HostActivity>(std::make_unique<eng::DesktopHost>(engine));
+    engine.Install<eng::ads::RewardedAdService>(std::make_unique<eng::ads::DesktopRewardedAds>());
     return scripted;
 }
 
