@@ -82,17 +82,20 @@ public:
     // Exposes a derived class's no-argument members by name: ExposeMembers(this, {{"Play", &Menu::Play}}).
     template <class Self>
     void ExposeMembers(Self* self, std::initializer_list<std::pair<const char*, void (Self::*)()>> members) {
-        for (auto [name, member] : members) Expose(name, [self, member] { (self->*member)(); });
+        // Entries, not structured bindings: clang before 16 cannot capture those (clang-tidy).
+        for (const auto& entry : members)
+            Expose(entry.first, [self, member = entry.second] { (self->*member)(); });
     }
     // Exposes members taking one whole number; scene bindings pass it as text ("3"). Text that is
     // not a whole number is an error naming the object, the operation and the text.
     template <class Self>
     void ExposeNumberMembers(Self* self,
                              std::initializer_list<std::pair<const char*, void (Self::*)(int32_t)>> members) {
-        for (auto [name, member] : members)
-            Expose(name, [self, member, op = std::string(name)](std::string_view arg) {
-                (self->*member)(self->NumberArgument(op, arg));
-            });
+        for (const auto& entry : members)
+            Expose(entry.first,
+                   [self, member = entry.second, op = std::string(entry.first)](std::string_view arg) {
+                       (self->*member)(self->NumberArgument(op, arg));
+                   });
     }
     int32_t NumberArgument(std::string_view operation, std::string_view arg) const;
     bool HasOperation(std::string_view name) const;
