@@ -1,5 +1,7 @@
 #include "content/scenes/ScreenAudio.h"
 
+#include "content/audio/SoundBank.h"
+
 namespace content {
 
 namespace {
@@ -22,6 +24,14 @@ ScreenAudio AddScreenAudio(eng::Engine& engine, eng::Transform& parent, bool wit
     return audio;
 }
 
-void AssignMenuClips(const ScreenAudio&) {}
+void AssignMenuClips(const ScreenAudio& audio) {
+    const SoundBank& bank = Sounds();
+    if (audio.music) {
+        audio.music->clip = bank.menuMusic;
+        audio.music->volume = 0.45f;
+    }
+    if (audio.click) audio.click->clip = bank.buttonClick;
+    if (audio.coins) audio.coins->clip = bank.pickup;
+}
 
 }  // namespace content

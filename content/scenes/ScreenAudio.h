@@ -14,10 +14,8 @@ struct ScreenAudio {
 // "BackgroundMusic" and "ButtonClick" under `parent` (and "CoinsSound" when asked), with their clips.
 ScreenAudio AddScreenAudio(eng::Engine& engine, eng::Transform& parent, bool withCoins = false);
 
-// The one place where the menu screens' sources get their clips. The synthesized sound bank
-// (content/audio/SoundBank.h) is not part of this tree yet: until it is, the sources exist, follow
-// the stored switches and stay silent. With the bank: music = menuMusic, click = buttonClick,
-// coins = pickup.
+// The one place where the menu screens' sources get their clips, from the synthesized sound bank:
+// music = menuMusic, click = buttonClick, coins = pickup.
 void AssignMenuClips(const ScreenAudio& audio);
 
 }  // namespace content
