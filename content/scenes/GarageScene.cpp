@@ -167,7 +167,7 @@ void BuildGarage(eng::Engine& e) {
     ui::Label(e, "GarageCoinsCaption", canvas, {0, 1}, {30, 30}, {120, 50}, "金币:", 36);
     g.coinTexts.push_back(&ui::Label(e, "GarageCoins", canvas, {0, 1}, {150, 30}, {220, 50}, "0", 36,
                                      Theme::kButton, eng::TextAlign::MiddleLeft));
-    Entry(e, g, "AddMoneyButton", canvas, {0, 1}, {380, 26}, {220, 60}, "看视频 +5000",
+    Entry(e, g, "AddMoneyButton", canvas, {1, 1}, {200, 30}, {220, 64}, "看视频 +5000",
           &Garage::OnClickAddMoneyButton, Theme::kButtonAlt);
     Entry(e, g, "GarageBackButton", canvas, {1, 1}, {30, 30}, {160, 64}, "返回", &Garage::Back,
           Theme::kButtonAlt);
