@@ -80,23 +80,26 @@ void RunCasts(benchmark::State& state, const std::vector<Vec3>& origins, Cast ca
 }
 
 // A wheel's ground probe: 1 m straight down from half a metre above the road, two hits at most.
+// Argument 1: through the mesh grid; 0: Bullet's tree walk, for comparison.
 void BM_RaycastShortDown(benchmark::State& state) {
     TrackScene s;
+    s.world.SetMeshRayGrids(state.range(0) != 0);
     auto origins = s.RoadPoints(1024, 0.5f);
     std::array<RaycastHit, 2> hits;
     RunCasts(state, origins, [&](const Vec3& o) { return s.world.RaycastAll(o, math::kDown, 1.0f, hits); });
     state.counters["triangles"] = static_cast<double>(s.track.triangleCount());
 }
-BENCHMARK(BM_RaycastShortDown);
+BENCHMARK(BM_RaycastShortDown)->ArgName("grid")->Arg(0)->Arg(1);
 
 void BM_RaycastShortDownClosest(benchmark::State& state) {
     TrackScene s;
+    s.world.SetMeshRayGrids(state.range(0) != 0);
     auto origins = s.RoadPoints(1024, 0.5f);
     RaycastHit hit;
     RunCasts(state, origins,
              [&](const Vec3& o) { return s.world.Raycast(o, math::kDown, 1.0f, &hit) ? 1 : 0; });
 }
-BENCHMARK(BM_RaycastShortDownClosest);
+BENCHMARK(BM_RaycastShortDownClosest)->ArgName("grid")->Arg(0)->Arg(1);
 
 // A long, low line of sight down the track: from 3 m above the road to the road 70 m further on,
 // so the ray skims over thousands of triangles (and may meet a wall on a bend).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/MeshRayGrid.h"
 #include "platform/physics/Physics.h"
 
 namespace eng {
@@ -60,6 +61,7 @@ struct Collider::Impl {
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::unique_ptr<MeshRayGrid> rayGrid;  // meshes: short rays find their triangles here
     std::vector<float> vertexData;
     std::vector<int> indexData;
     std::vector<float> heightData;
@@ -141,6 +143,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;  // registered: enabled and active
     std::vector<Rigidbody*> bodies;
     bool topologyDirty = false;
+    bool meshRayGrids = true;
 
     std::vector<uint64_t> ignored;  // sorted pair keys
 
