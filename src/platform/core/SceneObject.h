@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -87,7 +89,13 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (auto& c : components_) {
         if (c->dying_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: comparing the exact type is enough, and cheaper than a cast
+            // walking the class hierarchy (physics asks for the Rigidbody this way every step).
+            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        } else if (auto* t = dynamic_cast<T*>(c.get())) {
+            return t;
+        }
     }
     return nullptr;
 }
