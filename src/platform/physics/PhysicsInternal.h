@@ -144,6 +144,7 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;
     bool topologyDirty = false;
     bool meshRayGrids = true;
+    uint64_t hierarchySeen = 0;  // Transform::hierarchyVersion() at the last SyncPoses
 
     std::vector<uint64_t> ignored;  // sorted pair keys
 

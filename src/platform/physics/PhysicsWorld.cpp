@@ -247,14 +247,19 @@ void PhysicsWorld::Impl::SyncTopology() {
 
 void PhysicsWorld::Impl::SyncPoses() {
     SyncTopology();
+    // Bodies coming and going mark the topology; only a new parent can change a placed
+    // collider's body without that.
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    const bool reparented = hierarchy != hierarchySeen;
+    hierarchySeen = hierarchy;
     for (Collider* c : colliders) {
         Collider::Impl& ci = *c->impl();
         uint64_t v = c->transform().poseVersion();
         bool moved = v != ci.poseVersion;
         // Changed scene values (size, radius, trigger flag, scale) rebuild the shape; a move may
         // also have been a new parent, under another body or none.
-        bool rehome =
-            moved && ci.placement != Placement::None && c->GetComponentInParent<Rigidbody>(true) != ci.body;
+        bool rehome = moved && reparented && ci.placement != Placement::None &&
+                      c->GetComponentInParent<Rigidbody>(true) != ci.body;
         if (ci.FieldsChanged() || rehome || (moved && ci.ScaleChanged())) {
             Unplace(*c);
             Place(*c);
