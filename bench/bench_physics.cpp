@@ -83,7 +83,7 @@ void RunCasts(benchmark::State& state, const std::vector<Vec3>& origins, Cast ca
 // Argument 1: through the mesh grid; 0: Bullet's tree walk, for comparison.
 void BM_RaycastShortDown(benchmark::State& state) {
     TrackScene s;
-    s.world.SetMeshRayGrids(state.range(0) != 0);
+    s.world.SetRayAcceleration(state.range(0) != 0);
     auto origins = s.RoadPoints(1024, 0.5f);
     std::array<RaycastHit, 2> hits;
     RunCasts(state, origins, [&](const Vec3& o) { return s.world.RaycastAll(o, math::kDown, 1.0f, hits); });
@@ -93,7 +93,7 @@ BENCHMARK(BM_RaycastShortDown)->ArgName("grid")->Arg(0)->Arg(1);
 
 void BM_RaycastShortDownClosest(benchmark::State& state) {
     TrackScene s;
-    s.world.SetMeshRayGrids(state.range(0) != 0);
+    s.world.SetRayAcceleration(state.range(0) != 0);
     auto origins = s.RoadPoints(1024, 0.5f);
     RaycastHit hit;
     RunCasts(state, origins,

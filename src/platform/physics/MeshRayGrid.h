@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/physics/CellGrid.h"
+
 namespace eng {
 
 class MeshRayGrid {
@@ -32,10 +34,7 @@ private:
     };
     const btQuantizedBvh* bvh_ = nullptr;
     std::vector<Leaf> leaves_;          // in tree order: the order the walk meets them
-    float minX_ = 0, minZ_ = 0, invCell_ = 1;
-    int columns_ = 0, rows_ = 0;
-    std::vector<uint32_t> cellStart_;   // columns_ * rows_ + 1 offsets into cellLeaves_
-    std::vector<uint32_t> cellLeaves_;  // leaf numbers, ascending within a cell
+    CellGrid grid_;                     // leaf numbers by cell
     mutable std::vector<uint32_t> candidates_;  // sized once; a ray over several cells merges here
 };
 

@@ -220,9 +220,10 @@ public:
     bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr, LayerMask mask = LayerMask::All(),
                   QueryTriggers triggers = QueryTriggers::Ignore) const;
 
-    // Short rays meet a mesh's triangles through a grid rather than Bullet's tree walk: the same
-    // hits in the same order, faster. Off only to compare the two, in tests and benchmarks.
-    void SetMeshRayGrids(bool on);
+    // Short rays find static colliders through a grid, and a mesh's triangles through another,
+    // rather than Bullet's tree walks: the same hits in the same order, faster. Off only to
+    // compare the two, in tests and benchmarks.
+    void SetRayAcceleration(bool on);
 
     // Contacts between these two colliders are ignored until cleared (or until either leaves the
     // world: disabled, deactivated or destroyed).

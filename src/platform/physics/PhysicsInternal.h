@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/BroadphaseRayIndex.h"
 #include "platform/physics/MeshRayGrid.h"
 #include "platform/physics/Physics.h"
 
@@ -143,7 +144,12 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;  // registered: enabled and active
     std::vector<Rigidbody*> bodies;
     bool topologyDirty = false;
-    bool meshRayGrids = true;
+    bool rayAcceleration = true;  // mesh grids and the broadphase index (SetRayAcceleration)
+    BroadphaseRayIndex rayIndex;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;
+    // Bumped around every Bullet step and whenever objects join or leave the world: the index
+    // rebuilds from the broadphase then.
+    uint64_t broadphaseEpoch = 0;
     uint64_t hierarchySeen = 0;  // Transform::hierarchyVersion() at the last SyncPoses
 
     std::vector<uint64_t> ignored;  // sorted pair keys
@@ -154,6 +160,8 @@ struct PhysicsWorld::Impl {
     void Register(Rigidbody& b);
     void Unregister(Rigidbody& b);
     void SyncTopology();
+    // btCollisionWorld::rayTest with the same objects in the same order, faster (PhysicsQueries.cpp).
+    void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
     void SyncPoses();
     void Place(Collider& c);
     void Unplace(Collider& c);

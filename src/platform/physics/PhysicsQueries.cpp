@@ -133,14 +133,56 @@ struct ClosestHit final : Filtered {
 
 }  // namespace
 
+void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& cb) {
+    if (!rayAcceleration) {
+        world->rayTest(from, to, cb);
+        return;
+    }
+    // What btCollisionWorld::rayTest does, step by step: its ray set-up, the broadphase's leaves
+    // (the fixed set through the index: the same leaves in the same order), and each object met
+    // tested as Bullet tests it.
+    btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+    unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    rayIndex.Sync(*broadphase, broadphaseEpoch);
+    if (!rayIndex.Prepare(from, to)) {
+        world->rayTest(from, to, cb);  // a long ray: Bullet's walk
+        return;
+    }
+    auto visit = [&](const btDbvtNode* leaf) {
+        // btSingleRayCallback::process.
+        if (cb.m_closestHitFraction == btScalar(0.f)) return;
+        auto* obj = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        if (cb.needsCollision(obj->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+    };
+    struct Policy : btDbvt::ICollide {
+        decltype(visit)& f;
+        explicit Policy(decltype(visit)& v) : f(v) {}
+        void Process(const btDbvtNode* leaf) override { f(leaf); }
+    } policy(visit);
+    // The dynamic set as Bullet walks it, then the fixed set through the index.
+    btDbvt& dynamicSet = broadphase->m_sets[0];
+    const btVector3 zero(0, 0, 0);
+    dynamicSet.rayTestInternal(dynamicSet.m_root, from, to, inverse, signs, lambdaMax, zero, zero, rayStack, policy);
+    rayIndex.Visit(from, inverse, signs, lambdaMax, visit);
+}
+
 int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                              std::span<RaycastHit> hits, LayerMask mask, QueryTriggers triggers) const {
     Cast cast;
     if (hits.empty() || mask == LayerMask::None() || !MakeCast(origin, direction, maxDistance, cast))
         return 0;
     impl_->SyncTopology();
-    AllHits cb(cast, mask, triggers, impl_->meshRayGrids, hits);
-    impl_->world->rayTest(cast.from, cast.to, cb);
+    AllHits cb(cast, mask, triggers, impl_->rayAcceleration, hits);
+    impl_->RayTest(cast.from, cast.to, cb);
     return cb.count;
 }
 
@@ -149,15 +191,15 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     Cast cast;
     if (mask == LayerMask::None() || !MakeCast(origin, direction, maxDistance, cast)) return false;
     impl_->SyncTopology();
-    ClosestHit cb(cast, mask, triggers, impl_->meshRayGrids);
-    impl_->world->rayTest(cast.from, cast.to, cb);
+    ClosestHit cb(cast, mask, triggers, impl_->rayAcceleration);
+    impl_->RayTest(cast.from, cast.to, cb);
     if (!cb.hasHit()) return false;
     if (hit) *hit = cb.best;
     return true;
 }
 
-void PhysicsWorld::SetMeshRayGrids(bool on) {
-    impl_->meshRayGrids = on;
+void PhysicsWorld::SetRayAcceleration(bool on) {
+    impl_->rayAcceleration = on;
 }
 
 bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, LayerMask mask,

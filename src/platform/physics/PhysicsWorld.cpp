@@ -107,6 +107,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(Rigidbody& b) {
         }
     }
     bi.kinematic = b.isKinematic;
+    ++broadphaseEpoch;
     btTransform pose = PoseOf(b.transform());
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
@@ -133,6 +134,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(Rigidbody& b) {
 void PhysicsWorld::Impl::RemoveBodyFromWorld(Rigidbody& b) {
     Rigidbody::Impl& bi = *b.impl();
     if (!bi.inWorld) return;
+    ++broadphaseEpoch;
     world->removeRigidBody(bi.body.get());
     bi.inWorld = false;
 }
@@ -196,6 +198,7 @@ void PhysicsWorld::Impl::Place(Collider& c) {
             flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         }
         obj->setCollisionFlags(flags);
+        ++broadphaseEpoch;
         world->addCollisionObject(obj.get(), group, mask);
         // Bullet skips pairs of two sleeping objects: what a body carries stays awake.
         obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -213,6 +216,7 @@ void PhysicsWorld::Impl::Unplace(Collider& c) {
         EraseOne(bi.children, &c);
         bi.massDirty = true;
     } else if (ci.placement == Placement::Own && ci.object) {
+        ++broadphaseEpoch;
         world->removeCollisionObject(ci.object.get());
         ci.object.reset();
     }
@@ -331,7 +335,9 @@ void PhysicsWorld::Impl::Step(float dt) {
         bi.pendingDv = bi.pendingAccel = bi.pendingDw = bi.pendingAngAccel = bi.pendingTorque =
             bi.pendingAngImpulse = Vec3(0.0f);
     }
+    ++broadphaseEpoch;
     world->stepSimulation(dt, 0);
+    ++broadphaseEpoch;
     SweepFastBodies();
     WriteBack();
     CollectPairs();
@@ -376,7 +382,10 @@ void PhysicsWorld::Impl::RefreshPairs(Collider& c) {
     btCollisionObject* obj = nullptr;
     if (ci.placement == Placement::Own) obj = ci.object.get();
     if (ci.placement == Placement::Compound) obj = ci.body->impl()->body.get();
-    if (obj && obj->getBroadphaseHandle()) world->refreshBroadphaseProxy(obj);
+    if (obj && obj->getBroadphaseHandle()) {
+        ++broadphaseEpoch;
+        world->refreshBroadphaseProxy(obj);
+    }
 }
 
 // ---------------------------------------------------------------- public API

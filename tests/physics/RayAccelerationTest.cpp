@@ -1,6 +1,7 @@
-// Rays against meshes give the same hits, in the same order, through the mesh grids as through
-// Bullet's tree walk: on triangles, exactly on shared edges and vertices, across several meshes
-// (one of them turned and moved), with full buffers and closest-hit queries.
+// Rays give the same hits, in the same order, with the ray acceleration (mesh grids, the index of
+// static colliders) as through Bullet's tree walks: on triangles, exactly on shared edges and
+// vertices, across several meshes (one of them turned and moved), stacked static boxes and moving
+// bodies, with full buffers and closest-hit queries.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,9 +18,9 @@ struct Ray {
     float length;
 };
 
-class MeshRayGridTest : public ::testing::Test {
+class RayAccelerationTest : public ::testing::Test {
 protected:
-    MeshRayGridTest() {
+    RayAccelerationTest() {
         TrackMesh track(200);
         for (int i = 0; i < 2; ++i) {
             SceneObject& o = h.engine.CreateObject(i == 0 ? "road" : "turned road");
@@ -32,8 +33,14 @@ protected:
                 o.transform().SetRotation(math::Euler({0, 50, 0}));
             }
         }
-        h.StaticBox("crate", {0, 1, 20}, {2, 2, 2});
-        h.Steps(1);
+        // Overlapping static boxes and falling bodies along the first road, where rays meet
+        // several objects.
+        for (int z = 0; z < 200; z += 9) {
+            Vec3 c = TrackMesh(200).Centre(static_cast<float>(z));
+            for (int k = 0; k < 3; ++k) h.StaticBox("crate", c + Vec3(0.4f * k, 0.3f + 0.5f * k, 0), {2, 0.4f, 2});
+            h.Box(c + Vec3(-3, 2, 0));
+        }
+        h.Steps(3);
     }
 
     std::vector<Ray> Rays() const {
@@ -56,6 +63,12 @@ protected:
             rays.push_back({c + Vec3(-5.9f, 1.0f, 0), {-1, -0.2f, 0}, 2.0f});
             rays.push_back({c + Vec3(0, 3.0f, 0), {1, -0.1f, 1}, 60.0f});
         }
+        // Down through the stacked crates and the bodies.
+        for (int z = 0; z < 200; z += 9) {
+            Vec3 c = track.Centre(static_cast<float>(z));
+            rays.push_back({c + Vec3(0.5f, 3, 0.1f), math::kDown, 4.0f});
+            rays.push_back({c + Vec3(-3, 4, 0), math::kDown, 5.0f});
+        }
         rays.push_back({{500, 1, 500}, math::kDown, 2.0f});
         return rays;
     }
@@ -70,23 +83,23 @@ void ExpectSameHits(const RaycastHit& a, const RaycastHit& b) {
     EXPECT_EQ(a.distance, b.distance);
 }
 
-TEST_F(MeshRayGridTest, SameHitsInTheSameOrderAsTheTreeWalk) {
+TEST_F(RayAccelerationTest, SameHitsInTheSameOrderAsTheTreeWalk) {
     int multiHit = 0;
     for (const Ray& r : Rays()) {
         for (size_t capacity : {size_t{1}, size_t{8}}) {
             std::array<RaycastHit, 8> grid{}, walk{};
-            h.world.SetMeshRayGrids(true);
+            h.world.SetRayAcceleration(true);
             int n = h.world.RaycastAll(r.origin, r.direction, r.length, std::span(grid.data(), capacity));
-            h.world.SetMeshRayGrids(false);
+            h.world.SetRayAcceleration(false);
             int m = h.world.RaycastAll(r.origin, r.direction, r.length, std::span(walk.data(), capacity));
             ASSERT_EQ(n, m) << "ray from " << r.origin.x << ", " << r.origin.y << ", " << r.origin.z;
             for (int i = 0; i < n; ++i) ExpectSameHits(grid[static_cast<size_t>(i)], walk[static_cast<size_t>(i)]);
             if (capacity == 8 && n > 1) ++multiHit;
         }
         RaycastHit a, b;
-        h.world.SetMeshRayGrids(true);
+        h.world.SetRayAcceleration(true);
         bool hitA = h.world.Raycast(r.origin, r.direction, r.length, &a);
-        h.world.SetMeshRayGrids(false);
+        h.world.SetRayAcceleration(false);
         bool hitB = h.world.Raycast(r.origin, r.direction, r.length, &b);
         ASSERT_EQ(hitA, hitB);
         if (hitA) ExpectSameHits(a, b);
@@ -95,7 +108,7 @@ TEST_F(MeshRayGridTest, SameHitsInTheSameOrderAsTheTreeWalk) {
     EXPECT_GT(multiHit, 50);
 }
 
-TEST_F(MeshRayGridTest, MovedMeshIsCastWhereItNowIs) {
+TEST_F(RayAccelerationTest, MovedMeshIsCastWhereItNowIs) {
     SceneObject* road = h.engine.Find("turned road");
     ASSERT_NE(road, nullptr);
     road->transform().SetPosition({0, 0.5f, 1000});
