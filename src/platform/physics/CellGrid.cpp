@@ -1,6 +1,7 @@
 #include "platform/physics/CellGrid.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace eng {
@@ -45,6 +46,8 @@ void CellGrid::Build(const std::vector<Box>& boxes, float margin, double cell, d
     invCell_ = static_cast<float>(1.0 / cell);
     columns_ = static_cast<int>(w / cell) + 1;
     rows_ = static_cast<int>(d / cell) + 1;
+    maxX_ = minX_ + static_cast<float>(columns_ * cell);
+    maxZ_ = minZ_ + static_cast<float>(rows_ * cell);
 
     // Two passes (count, then fill) keep each cell's items ascending.
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
@@ -77,9 +80,8 @@ void CellGrid::Build(const std::vector<Box>& boxes, float margin, double cell, d
 CellGrid::Cover CellGrid::Range(float x0, float z0, float x1, float z1, int maxCells, int& c0, int& c1, int& r0,
                                 int& r1) const {
     if (columns_ == 0) return Cover::Outside;
-    if (!std::isfinite(x0 + x1 + z0 + z1)) return Cover::TooMany;
-    if (x1 < minX_ || z1 < minZ_ || x0 > minX_ + columns_ / invCell_ || z0 > minZ_ + rows_ / invCell_)
-        return Cover::Outside;
+    if (!(x0 >= -FLT_MAX && x1 <= FLT_MAX && z0 >= -FLT_MAX && z1 <= FLT_MAX)) return Cover::TooMany;  // not finite
+    if (x1 < minX_ || z1 < minZ_ || x0 > maxX_ || z0 > maxZ_) return Cover::Outside;
     c0 = std::clamp(static_cast<int>((x0 - minX_) * invCell_), 0, columns_ - 1);
     c1 = std::clamp(static_cast<int>((x1 - minX_) * invCell_), 0, columns_ - 1);
     r0 = std::clamp(static_cast<int>((z0 - minZ_) * invCell_), 0, rows_ - 1);

@@ -39,7 +39,7 @@ public:
 private:
     void CellsOf(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
 
-    float minX_ = 0, minZ_ = 0, invCell_ = 1, margin_ = 0;
+    float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0, invCell_ = 1, margin_ = 0;
     int columns_ = 0, rows_ = 0;
     size_t largest_ = 0;
     std::vector<uint32_t> start_, items_;
