@@ -38,7 +38,13 @@ protected:
         for (int z = 0; z < 200; z += 9) {
             Vec3 c = TrackMesh(200).Centre(static_cast<float>(z));
             for (int k = 0; k < 3; ++k) h.StaticBox("crate", c + Vec3(0.4f * k, 0.3f + 0.5f * k, 0), {2, 0.4f, 2});
-            h.Box(c + Vec3(-3, 2, 0));
+            SceneObject& body = h.Box(c + Vec3(-3, 2, 0));
+            // Triggers: one carried by the body (in the moving set), one standing still.
+            SceneObject& carried = h.engine.CreateObject("carried trigger", &body.transform());
+            auto& box = carried.AddComponent<BoxCollider>();
+            box.size = Vec3(1.5f);
+            box.isTrigger = true;
+            h.StaticBox("trigger", c + Vec3(0.5f, 0.6f, 0.1f), {1, 1, 1}, true);
         }
         h.Steps(3);
     }
@@ -84,17 +90,26 @@ void ExpectSameHits(const RaycastHit& a, const RaycastHit& b) {
 }
 
 TEST_F(RayAccelerationTest, SameHitsInTheSameOrderAsTheTreeWalk) {
-    int multiHit = 0;
+    int multiHit = 0, triggerHits = 0;
     for (const Ray& r : Rays()) {
-        for (size_t capacity : {size_t{1}, size_t{8}}) {
+        struct Query {
+            size_t capacity;
+            QueryTriggers triggers;
+        };
+        for (auto [capacity, triggers] : {Query{1, QueryTriggers::Ignore}, Query{8, QueryTriggers::Ignore},
+                                          Query{8, QueryTriggers::Collide}}) {
             std::array<RaycastHit, 8> grid{}, walk{};
             h.world.SetRayAcceleration(true);
-            int n = h.world.RaycastAll(r.origin, r.direction, r.length, std::span(grid.data(), capacity));
+            int n = h.world.RaycastAll(r.origin, r.direction, r.length, std::span(grid.data(), capacity),
+                                       LayerMask::All(), triggers);
             h.world.SetRayAcceleration(false);
-            int m = h.world.RaycastAll(r.origin, r.direction, r.length, std::span(walk.data(), capacity));
+            int m = h.world.RaycastAll(r.origin, r.direction, r.length, std::span(walk.data(), capacity),
+                                       LayerMask::All(), triggers);
             ASSERT_EQ(n, m) << "ray from " << r.origin.x << ", " << r.origin.y << ", " << r.origin.z;
             for (int i = 0; i < n; ++i) ExpectSameHits(grid[static_cast<size_t>(i)], walk[static_cast<size_t>(i)]);
-            if (capacity == 8 && n > 1) ++multiHit;
+            if (capacity == 8 && triggers == QueryTriggers::Ignore && n > 1) ++multiHit;
+            if (triggers == QueryTriggers::Collide)
+                for (int i = 0; i < n; ++i) triggerHits += grid[static_cast<size_t>(i)].collider->isTrigger ? 1 : 0;
         }
         RaycastHit a, b;
         h.world.SetRayAcceleration(true);
@@ -106,6 +121,7 @@ TEST_F(RayAccelerationTest, SameHitsInTheSameOrderAsTheTreeWalk) {
     }
     // The table reaches the cases where order matters: rays on shared edges and vertices.
     EXPECT_GT(multiHit, 50);
+    EXPECT_GT(triggerHits, 20);
 }
 
 TEST_F(RayAccelerationTest, MovedMeshIsCastWhereItNowIs) {

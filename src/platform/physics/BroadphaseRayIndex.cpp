@@ -26,25 +26,37 @@ void BroadphaseRayIndex::Sync(const btDbvtBroadphase& bp, uint64_t epoch) {
     const Stamp now{epoch, fixed.m_root, fixed.m_leaves, fixed.m_opath};
     if (now == stamp_) return;
     stamp_ = now;
-    // The walk's order: a stack, the second child popped first.
     scan_.clear();
-    stack_.clear();
-    if (fixed.m_root) stack_.push_back(fixed.m_root);
-    while (!stack_.empty()) {
-        const btDbvtNode* n = stack_.back();
-        stack_.pop_back();
-        if (n->isinternal()) {
-            stack_.push_back(n->childs[0]);
-            stack_.push_back(n->childs[1]);
-        } else {
-            scan_.push_back({n, n->volume.Mins(), n->volume.Maxs()});
-        }
-    }
+    WalkOrder(fixed.m_root, [&](const btDbvtNode* n) { scan_.push_back({n, n->volume.Mins(), n->volume.Maxs()}); });
     bool same = scan_.size() == leaves_.size();
     for (size_t i = 0; same && i < scan_.size(); ++i) same = SameLeaf(leaves_[i].node, leaves_[i].lo, leaves_[i].hi, scan_[i].node);
     if (same) return;
     leaves_.swap(scan_);
     Rebuild();
+}
+
+void BroadphaseRayIndex::SyncDynamic(const btDbvtBroadphase& bp, uint64_t epoch, int skipGroups) {
+    // Every change to the dynamic set shows here: a moved proxy counts an update, a new one
+    // takes an id, a leaf coming from the fixed set or leaving changes a count, the step's
+    // re-balancing changes the optimisation path (and the epoch).
+    const btDbvt& set = bp.m_sets[0];
+    DynamicStamp now;
+    now.epoch = epoch;
+    now.gid = bp.m_gid;
+    now.updates = bp.m_updates_call;
+    now.root = set.m_root;
+    now.leaves[0] = set.m_leaves;
+    now.leaves[1] = bp.m_sets[1].m_leaves;
+    now.opath = set.m_opath;
+    if (now == dynamicStamp_ && skipGroups == skipGroups_) return;
+    dynamicStamp_ = now;
+    skipGroups_ = skipGroups;
+    dynamicAll_.clear();
+    dynamicSolid_.clear();
+    WalkOrder(set.m_root, [&](const btDbvtNode* n) {
+        dynamicAll_.push_back(n);
+        if (static_cast<const btBroadphaseProxy*>(n->data)->m_collisionFilterGroup & ~skipGroups) dynamicSolid_.push_back(n);
+    });
 }
 
 void BroadphaseRayIndex::Rebuild() {

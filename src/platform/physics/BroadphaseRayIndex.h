@@ -30,12 +30,24 @@ public:
     void Visit(const btVector3& from, const btVector3& inverseDirection, const unsigned signs[3],
                btScalar lambdaMax, F&& visit) const;
 
+    // The dynamic set, for the same ray, before the fixed one: its leaves in the walk's order,
+    // listed again about once per step. Rays that drop `skipGroups` (triggers) skip the leaves
+    // that are nothing else, without testing their boxes.
+    void SyncDynamic(const btDbvtBroadphase& broadphase, uint64_t epoch, int skipGroups);
+    template <class F>
+    void VisitDynamic(int rayMask, const btVector3& from, const btVector3& inverseDirection, const unsigned signs[3],
+                      btScalar lambdaMax, F&& visit) const;
+
 private:
     struct Leaf {
         const btDbvtNode* node;
         btVector3 lo, hi;
     };
     void Rebuild();
+    // Calls leaf(node) for the leaves under `root` in the order btDbvt::rayTestInternal meets
+    // them: a stack, the second child popped first.
+    template <class F>
+    void WalkOrder(const btDbvtNode* root, F&& leaf);
 
     // What the index was built from.
     struct Stamp {
@@ -55,7 +67,46 @@ private:
     std::vector<CellGrid::Box> boxes_;  // rebuild scratch, kept to spare allocations
     std::vector<float> extents_;
     mutable std::vector<uint32_t> candidates_;
+
+    struct DynamicStamp {
+        uint64_t epoch = ~uint64_t{0};
+        int gid = 0;
+        unsigned updates = 0;
+        const btDbvtNode* root = nullptr;
+        int leaves[2] = {-1, -1};
+        unsigned opath = 0;
+        bool operator==(const DynamicStamp&) const = default;
+    };
+    DynamicStamp dynamicStamp_;
+    int skipGroups_ = 0;
+    std::vector<const btDbvtNode*> dynamicAll_, dynamicSolid_;  // walk order; solid: not only skipGroups
 };
+
+template <class F>
+void BroadphaseRayIndex::WalkOrder(const btDbvtNode* root, F&& leaf) {
+    stack_.clear();
+    if (root) stack_.push_back(root);
+    while (!stack_.empty()) {
+        const btDbvtNode* n = stack_.back();
+        stack_.pop_back();
+        if (n->isinternal()) {
+            stack_.push_back(n->childs[0]);
+            stack_.push_back(n->childs[1]);
+        } else {
+            leaf(n);
+        }
+    }
+}
+
+template <class F>
+void BroadphaseRayIndex::VisitDynamic(int rayMask, const btVector3& from, const btVector3& inverseDirection,
+                                      const unsigned signs[3], btScalar lambdaMax, F&& visit) const {
+    for (const btDbvtNode* n : (rayMask & skipGroups_) ? dynamicAll_ : dynamicSolid_) {
+        const btVector3 bounds[2] = {n->volume.Mins(), n->volume.Maxs()};
+        btScalar tmin = 1.f;
+        if (btRayAabb2(from, inverseDirection, signs, bounds, tmin, 0.f, lambdaMax)) visit(n);
+    }
+}
 
 template <class F>
 void BroadphaseRayIndex::Visit(const btVector3& from, const btVector3& inverseDirection, const unsigned signs[3],

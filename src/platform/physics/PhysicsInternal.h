@@ -146,7 +146,6 @@ struct PhysicsWorld::Impl {
     bool topologyDirty = false;
     bool rayAcceleration = true;  // mesh grids and the broadphase index (SetRayAcceleration)
     BroadphaseRayIndex rayIndex;
-    btAlignedObjectArray<const btDbvtNode*> rayStack;
     // Bumped around every Bullet step and whenever objects join or leave the world: the index
     // rebuilds from the broadphase then.
     uint64_t broadphaseEpoch = 0;

@@ -149,7 +149,7 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
     dir.normalize();
     btVector3 inverse;
     for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
-    unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
     const btScalar lambdaMax = dir.dot(to - from);
     rayIndex.Sync(*broadphase, broadphaseEpoch);
     if (!rayIndex.Prepare(from, to)) {
@@ -163,15 +163,9 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
         if (cb.needsCollision(obj->getBroadphaseHandle()))
             btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
     };
-    struct Policy : btDbvt::ICollide {
-        decltype(visit)& f;
-        explicit Policy(decltype(visit)& v) : f(v) {}
-        void Process(const btDbvtNode* leaf) override { f(leaf); }
-    } policy(visit);
-    // The dynamic set as Bullet walks it, then the fixed set through the index.
-    btDbvt& dynamicSet = broadphase->m_sets[0];
-    const btVector3 zero(0, 0, 0);
-    dynamicSet.rayTestInternal(dynamicSet.m_root, from, to, inverse, signs, lambdaMax, zero, zero, rayStack, policy);
+    // The dynamic set's leaves, then the fixed set's, in Bullet's order.
+    rayIndex.SyncDynamic(*broadphase, broadphaseEpoch, filter::kTrigger);
+    rayIndex.VisitDynamic(cb.m_collisionFilterMask, from, inverse, signs, lambdaMax, visit);
     rayIndex.Visit(from, inverse, signs, lambdaMax, visit);
 }
 
