@@ -32,6 +32,7 @@ void BroadphaseRayIndex::Sync(const btDbvtBroadphase& bp, uint64_t epoch) {
     for (size_t i = 0; same && i < scan_.size(); ++i) same = SameLeaf(leaves_[i].node, leaves_[i].lo, leaves_[i].hi, scan_[i].node);
     if (same) return;
     leaves_.swap(scan_);
+    scan_.reserve(leaves_.size());  // the next walk needs no allocation
     Rebuild();
 }
 
