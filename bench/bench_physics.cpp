@@ -1,5 +1,6 @@
-// Ray casts against a track-sized triangle mesh and world steps with eight bodies on it. Each run
-// also counts heap allocations inside the timed loop: casts and steps should make none.
+// Ray casts against a track-sized triangle mesh, world steps with eight bodies on it, and steps
+// with their wheel rays. Each run also counts heap allocations inside the timed loop: casts and
+// steps should make none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,23 +81,26 @@ void RunCasts(benchmark::State& state, const std::vector<Vec3>& origins, Cast ca
 }
 
 // A wheel's ground probe: 1 m straight down from half a metre above the road, two hits at most.
+// Argument 1: through the mesh grid; 0: Bullet's tree walk, for comparison.
 void BM_RaycastShortDown(benchmark::State& state) {
     TrackScene s;
+    s.world.SetRayAcceleration(state.range(0) != 0);
     auto origins = s.RoadPoints(1024, 0.5f);
     std::array<RaycastHit, 2> hits;
     RunCasts(state, origins, [&](const Vec3& o) { return s.world.RaycastAll(o, math::kDown, 1.0f, hits); });
     state.counters["triangles"] = static_cast<double>(s.track.triangleCount());
 }
-BENCHMARK(BM_RaycastShortDown);
+BENCHMARK(BM_RaycastShortDown)->ArgName("grid")->Arg(0)->Arg(1);
 
 void BM_RaycastShortDownClosest(benchmark::State& state) {
     TrackScene s;
+    s.world.SetRayAcceleration(state.range(0) != 0);
     auto origins = s.RoadPoints(1024, 0.5f);
     RaycastHit hit;
     RunCasts(state, origins,
              [&](const Vec3& o) { return s.world.Raycast(o, math::kDown, 1.0f, &hit) ? 1 : 0; });
 }
-BENCHMARK(BM_RaycastShortDownClosest);
+BENCHMARK(BM_RaycastShortDownClosest)->ArgName("grid")->Arg(0)->Arg(1);
 
 // A long, low line of sight down the track: from 3 m above the road to the road 70 m further on,
 // so the ray skims over thousands of triangles (and may meet a wall on a bend).
@@ -118,37 +122,73 @@ void BM_RaycastLongDiagonal(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastLongDiagonal);
 
-// One world step with eight kart-like bodies (rotation frozen, box on a child) on the track, and
-// as many static trigger boxes (item boxes, pads) spread along it as the argument says.
-void BM_WorldStep8Bodies(benchmark::State& state) {
-    TrackScene s;
-    for (int i = 0; i < state.range(0); ++i) {
-        auto& box = s.engine.CreateObject("item box");
-        box.transform().SetPosition(s.track.Centre(100.0f + 1.7f * i) + Vec3(0, 1, 0));
-        auto& c = box.AddComponent<BoxCollider>();
-        c.isTrigger = true;
-    }
+// Eight kart-like bodies (rotation frozen, box on a child) on the track, and as many static
+// trigger boxes (item boxes, pads) spread along it as asked, settled so contacts are in place.
+struct KartScene : TrackScene {
     std::vector<Rigidbody*> bodies;
-    for (int k = 0; k < 8; ++k) {
-        auto& kart = s.engine.CreateObject("kart");
-        kart.transform().SetPosition(s.track.Centre(20.0f + 6.0f * k) + Vec3(k % 2 ? 2.5f : -2.5f, 0.6f, 0));
-        auto& body = kart.AddComponent<Rigidbody>();
-        body.SetFreezeRotation(true);
-        auto& rotator = s.engine.CreateObject("rotator", &kart.transform());
-        rotator.AddComponent<BoxCollider>().size = {1.5f, 0.8f, 2.5f};
-        bodies.push_back(&body);
+    float dt;
+    explicit KartScene(int triggers) {
+        for (int i = 0; i < triggers; ++i) {
+            auto& box = engine.CreateObject("item box");
+            box.transform().SetPosition(track.Centre(100.0f + 1.7f * i) + Vec3(0, 1, 0));
+            auto& c = box.AddComponent<BoxCollider>();
+            c.isTrigger = true;
+        }
+        for (int k = 0; k < 8; ++k) {
+            auto& kart = engine.CreateObject("kart");
+            kart.transform().SetPosition(track.Centre(20.0f + 6.0f * k) + Vec3(k % 2 ? 2.5f : -2.5f, 0.6f, 0));
+            auto& body = kart.AddComponent<Rigidbody>();
+            body.SetFreezeRotation(true);
+            auto& rotator = engine.CreateObject("rotator", &kart.transform());
+            rotator.AddComponent<BoxCollider>().size = {1.5f, 0.8f, 2.5f};
+            bodies.push_back(&body);
+        }
+        dt = engine.time().physicsStep();
+        for (int i = 0; i < 100; ++i) world.PhysicsStep(engine, dt);
     }
-    const float dt = s.engine.time().physicsStep();
-    for (int i = 0; i < 100; ++i) s.world.PhysicsStep(s.engine, dt);  // settle: contacts in place
-    long before = g_allocations.load();
-    for (auto _ : state) {
+    void Step() {
         for (Rigidbody* b : bodies) b->AddForce({0, 0, 0.5f}, ForceMode::Acceleration);
-        s.world.PhysicsStep(s.engine, dt);
+        world.PhysicsStep(engine, dt);
     }
+};
+
+// One world step with the eight bodies, and 0 or 500 triggers.
+void BM_WorldStep8Bodies(benchmark::State& state) {
+    KartScene s(static_cast<int>(state.range(0)));
+    long before = g_allocations.load();
+    for (auto _ : state) s.Step();
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WorldStep8Bodies)->Arg(0)->Arg(500);
+
+// A kart race's step in miniature: the world step, then eight short rays down per body (four
+// wheels, cast twice as the kart does), among 500 triggers. Argument: ray acceleration on (1) or
+// off (0).
+void BM_StepWithWheelRays(benchmark::State& state) {
+    KartScene s(500);
+    s.world.SetRayAcceleration(state.range(0) != 0);
+    std::array<RaycastHit, 4> hits;
+    const Vec3 wheels[4] = {{0.7f, 0, 1.1f}, {-0.7f, 0, 1.1f}, {0.7f, 0, -1.1f}, {-0.7f, 0, -1.1f}};
+    int grounded = 0;
+    auto castAll = [&] {
+        for (Rigidbody* b : s.bodies)
+            for (const Vec3& w : wheels)
+                for (float up : {0.1f, 0.3f})
+                    grounded += s.world.RaycastAll(b->position() + w + Vec3(0, up, 0), math::kDown, 1.0f, hits) > 0;
+    };
+    castAll();  // the first rays build the lookup structures
+    grounded = 0;
+    long before = g_allocations.load();
+    for (auto _ : state) {
+        s.Step();
+        castAll();
+    }
+    state.counters["grounded_rays"] = benchmark::Counter(grounded, benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StepWithWheelRays)->ArgName("accel")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -168,6 +168,33 @@ TEST(SceneTest, LookupsOnObjectChildrenAndParents) {
     (void)rootMarker;
 }
 
+// GetComponent remembers its last answer: adding, destroying and asking for other types in between
+// must never leave it stale (a final type takes the exact-type path).
+class FinalMarker final : public Marker {};
+
+TEST(SceneTest, GetComponentFollowsAddsAndDestroys) {
+    Engine e;
+    HeadlessRunner run(e);
+    auto& o = e.CreateObject("o");
+    EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(o.GetComponent<FinalMarker>(), nullptr);
+    auto& m = o.AddComponent<Marker>();
+    EXPECT_EQ(o.GetComponent<Marker>(), &m);
+    EXPECT_EQ(o.GetComponent<FinalMarker>(), nullptr);
+    auto& f = o.AddComponent<FinalMarker>();
+    EXPECT_EQ(o.GetComponent<FinalMarker>(), &f);
+    EXPECT_EQ(o.GetComponent<Marker>(), &m);  // the first that is one
+    e.Destroy(m);
+    run.RunFrames(1);
+    EXPECT_EQ(o.GetComponent<Marker>(), &f);
+    e.Destroy(f);
+    run.RunFrames(1);
+    EXPECT_EQ(o.GetComponent<FinalMarker>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+    const SceneObject& c = o;
+    EXPECT_EQ(c.GetComponent<const Marker>(), nullptr);
+}
+
 TEST(SceneTest, EventsCallInOrderAndSkipDeadOwners) {
     Engine e;
     Event<int, float> ev;

@@ -558,6 +558,7 @@ void Engine::DestroyTree(SceneObject& o) {
         CancelDelayedCalls(comp, {});
         if (comp.created_) Guard([&] { comp.OnDestroy(); });
         comp.dying_ = true;
+        ++detail::g_componentEpoch;
     }
 }
 
@@ -576,6 +577,7 @@ void Engine::FlushDestroys() {
             CancelDelayedCalls(*c, {});
             if (c->created_) Guard([&] { c->OnDestroy(); });
             c->dying_ = true;
+            ++detail::g_componentEpoch;
         }
         std::vector<SceneObject*> objs;
         objs.swap(destroyObjects_);
@@ -596,7 +598,10 @@ void Engine::CompactLists() {
         if (o->dying_) continue;
         auto& comps = o->components_;
         if (std::any_of(comps.begin(), comps.end(), [](auto& c) { return c->dying_; }))
+        {
             std::erase_if(comps, [](auto& c) { return c->dying_; });
+            ++detail::g_componentEpoch;
+        }
     }
     for (auto& o : objects_)
         if (o->dying_) {

@@ -14,6 +14,7 @@ SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), n
     t->created_ = true;
     t->started_ = true;
     components_.push_back(std::move(t));
+    ++detail::g_componentEpoch;
 }
 
 SceneObject::~SceneObject() = default;
@@ -49,6 +50,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));
+    ++detail::g_componentEpoch;
     engine_->Register(ref);
 }
 

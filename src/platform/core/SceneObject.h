@@ -3,12 +3,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
 namespace eng {
+
+namespace detail {
+// Bumped whenever any object gains a component or one starts dying: cached lookups go stale.
+inline uint64_t g_componentEpoch = 1;
+}  // namespace detail
 
 class SceneObject final : public Object {
 public:
@@ -68,6 +75,10 @@ private:
     bool dying_ = false;
     uint64_t order_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
+    // GetComponent's last answer (see there).
+    mutable const std::type_info* cachedType_ = nullptr;
+    mutable void* cachedResult_ = nullptr;
+    mutable uint64_t cachedEpoch_ = 0;
     Transform* transform_ = nullptr;
 };
 
@@ -85,11 +96,28 @@ T& SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
+    // The last answer stands while no component anywhere was added or started dying (the wheels
+    // ask the ground they stand on for its surface every step).
+    if (cachedType_ == &typeid(T) && cachedEpoch_ == detail::g_componentEpoch) return static_cast<T*>(cachedResult_);
+    T* found = nullptr;
     for (auto& c : components_) {
         if (c->dying_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: comparing the exact type is enough, and cheaper than a cast
+            // walking the class hierarchy (physics asks for the Rigidbody this way every step).
+            if (typeid(*c) == typeid(T)) {
+                found = static_cast<T*>(c.get());
+                break;
+            }
+        } else if (auto* t = dynamic_cast<T*>(c.get())) {
+            found = t;
+            break;
+        }
     }
-    return nullptr;
+    cachedType_ = &typeid(T);
+    cachedResult_ = const_cast<std::remove_cv_t<T>*>(found);
+    cachedEpoch_ = detail::g_componentEpoch;
+    return found;
 }
 
 template <class T>

@@ -9,7 +9,10 @@
 namespace eng {
 namespace {
 uint64_t g_poseVersion = 1;
+uint64_t g_hierarchyVersion = 1;
 }
+
+uint64_t Transform::hierarchyVersion() { return g_hierarchyVersion; }
 
 Transform::~Transform() = default;
 
@@ -24,7 +27,13 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.0f), localScale_);
+    // Translation * rotation * scale, written out: the rotation's columns scaled, the position
+    // as the last column (the same values as multiplying the three matrices).
+    Mat4 local = glm::mat4_cast(localRot_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPos_, 1.0f);
     if (parent_) {
         parent_->UpdateWorld();
         worldMatrix_ = parent_->worldMatrix_ * local;
@@ -201,6 +210,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
+    ++g_hierarchyVersion;
     Unlink();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);

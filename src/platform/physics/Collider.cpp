@@ -73,6 +73,7 @@ bool Collider::Impl::FieldsChanged() const {
 
 bool Collider::Impl::BuildShape() {
     if (kind == ShapeKind::Unknown) kind = KindOf(self);
+    rayGrid.reset();
     shape.reset();
     mesh.reset();
     shapeDirty = false;
@@ -172,7 +173,10 @@ bool Collider::Impl::BuildShape() {
             mesh = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(indexData.size() / 3), indexData.data(), static_cast<int>(3 * sizeof(int)),
                 static_cast<int>(m.vertices.size()), vertexData.data(), static_cast<int>(3 * sizeof(float)));
-            shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
+            auto bvhShape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
+            rayGrid = std::make_unique<MeshRayGrid>(*bvhShape, vertexData, indexData);
+            if (!rayGrid->usable()) rayGrid.reset();
+            shape = std::move(bvhShape);
             break;
         }
         case ShapeKind::Terrain: {

@@ -220,6 +220,11 @@ public:
     bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr, LayerMask mask = LayerMask::All(),
                   QueryTriggers triggers = QueryTriggers::Ignore) const;
 
+    // Short rays find static colliders through a grid, and a mesh's triangles through another,
+    // rather than Bullet's tree walks: the same hits in the same order, faster. Off only to
+    // compare the two, in tests and benchmarks.
+    void SetRayAcceleration(bool on);
+
     // Contacts between these two colliders are ignored until cleared (or until either leaves the
     // world: disabled, deactivated or destroyed).
     void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);

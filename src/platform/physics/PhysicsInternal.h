@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/BroadphaseRayIndex.h"
+#include "platform/physics/MeshRayGrid.h"
 #include "platform/physics/Physics.h"
 
 namespace eng {
@@ -60,6 +62,7 @@ struct Collider::Impl {
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::unique_ptr<MeshRayGrid> rayGrid;  // meshes: short rays find their triangles here
     std::vector<float> vertexData;
     std::vector<int> indexData;
     std::vector<float> heightData;
@@ -141,6 +144,12 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;  // registered: enabled and active
     std::vector<Rigidbody*> bodies;
     bool topologyDirty = false;
+    bool rayAcceleration = true;  // mesh grids and the broadphase index (SetRayAcceleration)
+    BroadphaseRayIndex rayIndex;
+    // Bumped around every Bullet step and whenever objects join or leave the world: the index
+    // rebuilds from the broadphase then.
+    uint64_t broadphaseEpoch = 0;
+    uint64_t hierarchySeen = 0;  // Transform::hierarchyVersion() at the last SyncPoses
 
     std::vector<uint64_t> ignored;  // sorted pair keys
 
@@ -150,6 +159,8 @@ struct PhysicsWorld::Impl {
     void Register(Rigidbody& b);
     void Unregister(Rigidbody& b);
     void SyncTopology();
+    // btCollisionWorld::rayTest with the same objects in the same order, faster (PhysicsQueries.cpp).
+    void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
     void SyncPoses();
     void Place(Collider& c);
     void Unplace(Collider& c);

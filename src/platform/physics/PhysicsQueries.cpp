@@ -30,9 +30,10 @@ struct Filtered : btCollisionWorld::RayResultCallback {
     const Cast& cast;
     LayerMask mask;
     bool triggers;
+    bool grids;
 
-    Filtered(const Cast& c, LayerMask m, QueryTriggers t)
-        : cast(c), mask(m), triggers(t == QueryTriggers::Collide) {
+    Filtered(const Cast& c, LayerMask m, QueryTriggers t, bool useGrids)
+        : cast(c), mask(m), triggers(t == QueryTriggers::Collide), grids(useGrids) {
         m_collisionFilterGroup = filter::kQuery;
         m_collisionFilterMask =
             filter::kDynamic | filter::kKinematic | filter::kStatic | (triggers ? filter::kTrigger : 0);
@@ -41,9 +42,38 @@ struct Filtered : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!RayResultCallback::needsCollision(proxy)) return false;
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj->getUserIndex() == kOwnObject)
-            return mask.Contains(static_cast<const Collider*>(obj->getUserPointer())->object().layer());
-        return true;  // a body: its colliders are tested one by one
+        if (obj->getUserIndex() != kOwnObject) return true;  // a body: its colliders are tested one by one
+        const auto* c = static_cast<const Collider*>(obj->getUserPointer());
+        if (!mask.Contains(c->object().layer())) return false;
+        const Collider::Impl& ci = *c->impl();
+        if (!grids || !ci.rayGrid || obj->getCollisionShape() != ci.shape.get()) return true;
+        // A mesh is tested here, where Bullet would test it, so the hits keep their order; Bullet
+        // walks it only when the grid declines the ray.
+        return !const_cast<Filtered*>(this)->CastMesh(*obj, *ci.rayGrid);
+    }
+
+    // Bullet's own ray test of a mesh, with the grid in place of the tree walk.
+    bool CastMesh(const btCollisionObject& obj, const MeshRayGrid& grid) {
+        struct Bridge final : btTriangleRaycastCallback {
+            btCollisionWorld::RayResultCallback& result;
+            const btCollisionObject& object;
+            Bridge(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r,
+                   const btCollisionObject& o)
+                : btTriangleRaycastCallback(f, t, r.m_flags), result(r), object(o) {}
+            btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+                btCollisionWorld::LocalShapeInfo info;
+                info.m_shapePart = part;
+                info.m_triangleIndex = triangle;
+                btCollisionWorld::LocalRayResult r(&object, &info, object.getWorldTransform().getBasis() * normalLocal,
+                                                   fraction);
+                return result.addSingleResult(r, true);
+            }
+        };
+        const btTransform toLocal = obj.getWorldTransform().inverse();
+        const btVector3 from = toLocal * cast.from, to = toLocal * cast.to;
+        Bridge bridge(from, to, *this, obj);
+        bridge.m_hitFraction = m_closestHitFraction;
+        return grid.Raycast(from, to, bridge);
     }
 
     // The hit collider when it passes the filters.
@@ -75,8 +105,8 @@ struct Filtered : btCollisionWorld::RayResultCallback {
 struct AllHits final : Filtered {
     std::span<RaycastHit> out;
     int count = 0;
-    AllHits(const Cast& c, LayerMask m, QueryTriggers t, std::span<RaycastHit> o)
-        : Filtered(c, m, t), out(o) {}
+    AllHits(const Cast& c, LayerMask m, QueryTriggers t, bool grids, std::span<RaycastHit> o)
+        : Filtered(c, m, t, grids), out(o) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = Accept(r);
         if (!c) return m_closestHitFraction;
@@ -90,7 +120,7 @@ struct AllHits final : Filtered {
 
 struct ClosestHit final : Filtered {
     RaycastHit best;
-    ClosestHit(const Cast& c, LayerMask m, QueryTriggers t) : Filtered(c, m, t) {}
+    ClosestHit(const Cast& c, LayerMask m, QueryTriggers t, bool grids) : Filtered(c, m, t, grids) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = Accept(r);
         if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
@@ -103,14 +133,50 @@ struct ClosestHit final : Filtered {
 
 }  // namespace
 
+void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& cb) {
+    if (!rayAcceleration) {
+        world->rayTest(from, to, cb);
+        return;
+    }
+    // What btCollisionWorld::rayTest does, step by step: its ray set-up, the broadphase's leaves
+    // (the fixed set through the index: the same leaves in the same order), and each object met
+    // tested as Bullet tests it.
+    btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+    const unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    rayIndex.Sync(*broadphase, broadphaseEpoch);
+    if (!rayIndex.Prepare(from, to)) {
+        world->rayTest(from, to, cb);  // a long ray: Bullet's walk
+        return;
+    }
+    auto visit = [&](const btDbvtNode* leaf) {
+        // btSingleRayCallback::process.
+        if (cb.m_closestHitFraction == btScalar(0.f)) return;
+        auto* obj = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        if (cb.needsCollision(obj->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+    };
+    // The dynamic set's leaves, then the fixed set's, in Bullet's order.
+    rayIndex.SyncDynamic(*broadphase, broadphaseEpoch, filter::kTrigger);
+    rayIndex.VisitDynamic(cb.m_collisionFilterMask, from, inverse, signs, lambdaMax, visit);
+    rayIndex.Visit(from, inverse, signs, lambdaMax, visit);
+}
+
 int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                              std::span<RaycastHit> hits, LayerMask mask, QueryTriggers triggers) const {
     Cast cast;
     if (hits.empty() || mask == LayerMask::None() || !MakeCast(origin, direction, maxDistance, cast))
         return 0;
     impl_->SyncTopology();
-    AllHits cb(cast, mask, triggers, hits);
-    impl_->world->rayTest(cast.from, cast.to, cb);
+    AllHits cb(cast, mask, triggers, impl_->rayAcceleration, hits);
+    impl_->RayTest(cast.from, cast.to, cb);
     return cb.count;
 }
 
@@ -119,11 +185,15 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     Cast cast;
     if (mask == LayerMask::None() || !MakeCast(origin, direction, maxDistance, cast)) return false;
     impl_->SyncTopology();
-    ClosestHit cb(cast, mask, triggers);
-    impl_->world->rayTest(cast.from, cast.to, cb);
+    ClosestHit cb(cast, mask, triggers, impl_->rayAcceleration);
+    impl_->RayTest(cast.from, cast.to, cb);
     if (!cb.hasHit()) return false;
     if (hit) *hit = cb.best;
     return true;
+}
+
+void PhysicsWorld::SetRayAcceleration(bool on) {
+    impl_->rayAcceleration = on;
 }
 
 bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, LayerMask mask,

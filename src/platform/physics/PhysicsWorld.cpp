@@ -107,6 +107,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(Rigidbody& b) {
         }
     }
     bi.kinematic = b.isKinematic;
+    ++broadphaseEpoch;
     btTransform pose = PoseOf(b.transform());
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
@@ -133,6 +134,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(Rigidbody& b) {
 void PhysicsWorld::Impl::RemoveBodyFromWorld(Rigidbody& b) {
     Rigidbody::Impl& bi = *b.impl();
     if (!bi.inWorld) return;
+    ++broadphaseEpoch;
     world->removeRigidBody(bi.body.get());
     bi.inWorld = false;
 }
@@ -196,6 +198,7 @@ void PhysicsWorld::Impl::Place(Collider& c) {
             flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         }
         obj->setCollisionFlags(flags);
+        ++broadphaseEpoch;
         world->addCollisionObject(obj.get(), group, mask);
         // Bullet skips pairs of two sleeping objects: what a body carries stays awake.
         obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -213,6 +216,7 @@ void PhysicsWorld::Impl::Unplace(Collider& c) {
         EraseOne(bi.children, &c);
         bi.massDirty = true;
     } else if (ci.placement == Placement::Own && ci.object) {
+        ++broadphaseEpoch;
         world->removeCollisionObject(ci.object.get());
         ci.object.reset();
     }
@@ -247,14 +251,19 @@ void PhysicsWorld::Impl::SyncTopology() {
 
 void PhysicsWorld::Impl::SyncPoses() {
     SyncTopology();
+    // Bodies coming and going mark the topology; only a new parent can change a placed
+    // collider's body without that.
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    const bool reparented = hierarchy != hierarchySeen;
+    hierarchySeen = hierarchy;
     for (Collider* c : colliders) {
         Collider::Impl& ci = *c->impl();
         uint64_t v = c->transform().poseVersion();
         bool moved = v != ci.poseVersion;
         // Changed scene values (size, radius, trigger flag, scale) rebuild the shape; a move may
         // also have been a new parent, under another body or none.
-        bool rehome =
-            moved && ci.placement != Placement::None && c->GetComponentInParent<Rigidbody>(true) != ci.body;
+        bool rehome = moved && reparented && ci.placement != Placement::None &&
+                      c->GetComponentInParent<Rigidbody>(true) != ci.body;
         if (ci.FieldsChanged() || rehome || (moved && ci.ScaleChanged())) {
             Unplace(*c);
             Place(*c);
@@ -326,7 +335,9 @@ void PhysicsWorld::Impl::Step(float dt) {
         bi.pendingDv = bi.pendingAccel = bi.pendingDw = bi.pendingAngAccel = bi.pendingTorque =
             bi.pendingAngImpulse = Vec3(0.0f);
     }
+    ++broadphaseEpoch;
     world->stepSimulation(dt, 0);
+    ++broadphaseEpoch;
     SweepFastBodies();
     WriteBack();
     CollectPairs();
@@ -371,7 +382,10 @@ void PhysicsWorld::Impl::RefreshPairs(Collider& c) {
     btCollisionObject* obj = nullptr;
     if (ci.placement == Placement::Own) obj = ci.object.get();
     if (ci.placement == Placement::Compound) obj = ci.body->impl()->body.get();
-    if (obj && obj->getBroadphaseHandle()) world->refreshBroadphaseProxy(obj);
+    if (obj && obj->getBroadphaseHandle()) {
+        ++broadphaseEpoch;
+        world->refreshBroadphaseProxy(obj);
+    }
 }
 
 // ---------------------------------------------------------------- public API

@@ -1,0 +1,114 @@
+#include "platform/physics/MeshRayGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng {
+namespace {
+
+// Leaves are entered in every cell their bounds reach, widened a little: the grid may only ever
+// offer more candidates than the tree would, never fewer (the exact tests follow).
+constexpr float kCellMargin = 0.01f;
+// A ray over more cells than this is left to the tree walk (long rays gain nothing here).
+constexpr int kMaxRayCells = 16;
+constexpr size_t kMaxCells = size_t{1} << 20;
+
+}  // namespace
+
+MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>& vertices,
+                         const std::vector<int>& indices) {
+    btOptimizedBvh* bvh = shape.getOptimizedBvh();
+    if (!bvh || !bvh->isQuantized()) return;
+    const auto& nodes = bvh->getQuantizedNodeArray();
+    if (nodes.size() == 0) return;
+    const int total = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+    if (total > nodes.size()) return;
+    std::vector<CellGrid::Box> boxes;
+    for (int i = 0; i < total; ++i) {
+        const btQuantizedBvhNode& n = nodes[i];
+        if (!n.isLeafNode()) continue;
+        const int tri = n.getTriangleIndex();
+        if (n.getPartId() != 0 || tri < 0 || static_cast<size_t>(tri) * 3 + 2 >= indices.size()) {
+            leaves_.clear();
+            return;  // not a mesh this grid understands: the walk handles it
+        }
+        Leaf leaf;
+        for (int k = 0; k < 3; ++k) {
+            leaf.qMin[k] = n.m_quantizedAabbMin[k];
+            leaf.qMax[k] = n.m_quantizedAabbMax[k];
+        }
+        leaf.part = 0;
+        leaf.triangle = tri;
+        for (int j = 0; j < 3; ++j) {
+            const size_t v = static_cast<size_t>(indices[static_cast<size_t>(tri) * 3 + static_cast<size_t>(j)]) * 3;
+            leaf.v[j] = btVector3(vertices[v], vertices[v + 1], vertices[v + 2]);
+        }
+        // Unquantized once here: the walk computes the same values per visit.
+        leaf.bounds[0] = bvh->unQuantize(leaf.qMin);
+        leaf.bounds[1] = bvh->unQuantize(leaf.qMax);
+        leaves_.push_back(leaf);
+        boxes.push_back({leaf.bounds[0].x(), leaf.bounds[0].z(), leaf.bounds[1].x(), leaf.bounds[1].z()});
+    }
+    if (leaves_.empty()) return;
+    // Cells a quarter of a typical triangle's width, so a short ray meets a handful; never finer
+    // than 0.25 m.
+    std::vector<float> scratch;
+    const double cell = std::max(0.25, 0.25 * CellGrid::MedianExtent(boxes, scratch));
+    std::vector<uint32_t> wide;
+    grid_.Build(boxes, kCellMargin, cell, static_cast<double>(kMaxCells), std::numeric_limits<int>::max(), wide);
+    if (!wide.empty()) {
+        leaves_.clear();  // no finite grid: the walk handles it
+        return;
+    }
+    candidates_.reserve(grid_.largestCell() * kMaxRayCells);
+    bvh_ = bvh;
+}
+
+bool MeshRayGrid::Raycast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& callback) const {
+    if (!usable()) return false;
+    const float x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
+    const float z0 = std::min(from.z(), to.z()), z1 = std::max(from.z(), to.z());
+    int c0, c1, r0, r1;
+    switch (grid_.Range(x0, z0, x1, z1, kMaxRayCells, c0, c1, r0, r1)) {
+        case CellGrid::Cover::Outside:
+            return true;  // no leaf the ray could reach
+        case CellGrid::Cover::TooMany:
+            return false;
+        case CellGrid::Cover::Cells:
+            break;
+    }
+
+    // The ray set up exactly as btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay does.
+    btVector3 dir = to - from;
+    dir.safeNormalize();
+    const btScalar lambdaMax = dir.dot(to - from);
+    for (int k = 0; k < 3; ++k) dir[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+    const unsigned int sign[3] = {dir[0] < 0.0, dir[1] < 0.0, dir[2] < 0.0};
+    btVector3 boxMin = from, boxMax = from;
+    boxMin.setMin(to);
+    boxMax.setMax(to);
+    unsigned short qMin[3], qMax[3];
+    bvh_->quantizeWithClamp(qMin, boxMin, 0);
+    bvh_->quantizeWithClamp(qMax, boxMax, 1);
+
+    auto test = [&](uint32_t i) {
+        const Leaf& leaf = leaves_[i];
+        if (!testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, leaf.qMin, leaf.qMax)) return;
+        btScalar param = 1.0;
+        if (!btRayAabb2(from, dir, sign, leaf.bounds, param, 0.0f, lambdaMax)) return;
+        btVector3 triangle[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
+        callback.processTriangle(triangle, leaf.part, leaf.triangle);
+    };
+    if (c0 == c1 && r0 == r1) {
+        for (uint32_t i : grid_.Cell(c0, r0)) test(i);
+        return true;
+    }
+    // Several cells: their leaves merged into tree order, each once.
+    candidates_.clear();
+    grid_.Gather(c0, c1, r0, r1, candidates_);
+    for (uint32_t i : candidates_) test(i);
+    return true;
+}
+
+}  // namespace eng
