@@ -51,7 +51,7 @@ eng::SceneObject& Surface(eng::Engine& e, const std::string& name, eng::Transfor
                           const SurfaceInfo* surface, bool wall) {
     eng::SceneObject& group = e.CreateObject(name, &parent);
     int n = 0;
-    for (const MeshData& piece : SplitByCells(md, 100000.0f)) {
+    for (const MeshData& piece : SplitByCells(md, 80.0f)) {
         eng::SceneObject& o = e.CreateObject(name + std::to_string(n++), &group.transform());
         auto& col = o.AddComponent<eng::MeshCollider>();
         col.vertices = piece.vertices;
