@@ -66,6 +66,9 @@ Engine::~Engine() {
     DestroyAllObjects(false);
     for (auto& r : routines_) DestroyRoutine(r);
     routines_.clear();
+    // Calls still waiting hold their owner's life block.
+    for (DelayedCall& d : delayed_) detail::Release(d.ownerLife);
+    delayed_.clear();
     // Services go in reverse order of installation.
     systems_.clear();
     while (!services_.empty()) services_.pop_back();
