@@ -82,7 +82,11 @@ public:
     // Exposes a derived class's no-argument members by name: ExposeMembers(this, {{"Play", &Menu::Play}}).
     template <class Self>
     void ExposeMembers(Self* self, std::initializer_list<std::pair<const char*, void (Self::*)()>> members) {
-        for (auto [name, member] : members) Expose(name, [self, member] { (self->*member)(); });
+        // No structured binding here: clang before 16 cannot capture one in a lambda.
+        for (const auto& entry : members) {
+            void (Self::*member)() = entry.second;
+            Expose(entry.first, [self, member] { (self->*member)(); });
+        }
     }
     bool HasOperation(std::string_view name) const;
     // Runs the operation now (under the failure rule). False when there is none of that name.
