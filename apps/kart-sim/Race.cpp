@@ -39,14 +39,18 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
 
 }  // namespace
 
-int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
-    const content::RaceData* data = nullptr;
+const content::RaceData* LoadRaceDataOrReport(std::ostream& err) {
     try {
-        data = &content::LoadRaceData();
+        return &content::LoadRaceData();
     } catch (const eng::DataError& e) {
         err << e.what() << '\n';
-        return 2;
+        return nullptr;
     }
+}
+
+int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
+    const content::RaceData* data = LoadRaceDataOrReport(err);
+    if (!data) return 2;
     if (!Validate(o, *data, err)) return 2;
 
     auto wall0 = Clock::now();
@@ -126,13 +130,8 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
         err << "kart-sim bench: --level must be from 1 to " << content::kLevelCount << '\n';
         return 2;
     }
-    const content::RaceData* data = nullptr;
-    try {
-        data = &content::LoadRaceData();
-    } catch (const eng::DataError& e) {
-        err << e.what() << '\n';
-        return 2;
-    }
+    const content::RaceData* data = LoadRaceDataOrReport(err);
+    if (!data) return 2;
     eng::Engine engine({.seed = o.seed});
     content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
     content::CreatePersistentObjects(engine);
