@@ -9,11 +9,12 @@ namespace eng {
 Json ParseJson(const std::string& text, const std::string& source) {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The library's message starts with its own id; keep only the part after "parse error".
+    } catch (const Json::exception& e) {
+        // Not only parse_error: a number too big for a double ("1e400") is an out_of_range.
+        // The library's message starts with its own id ("[json.exception.parse_error.101] "); drop it.
         std::string what = e.what();
-        auto at = what.find("parse error");
-        if (at != std::string::npos) what = what.substr(at);
+        auto at = what.find("] ");
+        if (what.starts_with("[json.exception.") && at != std::string::npos) what = what.substr(at + 2);
         throw DataError(source + ": invalid JSON: " + what);
     }
 }
