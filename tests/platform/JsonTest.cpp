@@ -29,3 +29,21 @@ TEST(JsonTest, UnreadableTextIsADataErrorNamingTheFile) {
         }
     }
 }
+
+// Numbers the reader's typed reads refuse, with the field's path and the value in the message.
+TEST(JsonTest, TypedReadsRefuseValuesTheyCannotHold) {
+    const Json doc = ParseJson(R"({"a": 1e39, "b": 3000000000, "c": 1.5, "d": "x"})", "f.json");
+    JsonReader r("f.json", doc);
+    auto error = [&](auto read) -> std::string {
+        try {
+            read();
+        } catch (const DataError& e) {
+            return e.what();
+        }
+        return "accepted";
+    };
+    EXPECT_EQ(error([&] { r.Float("a"); }), "f.json: a: is out of range, got 1e+39");
+    EXPECT_EQ(error([&] { r.Int("b"); }), "f.json: b: is out of range, got 3000000000");
+    EXPECT_EQ(error([&] { r.Int("c"); }), "f.json: c: must be a whole number, got 1.5");
+    EXPECT_EQ(error([&] { r.Float("d"); }), "f.json: d: must be a number, got \"x\"");
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace eng {
@@ -75,6 +76,8 @@ float JsonReader::AsFloat() const {
     if (!value_->is_number()) Fail("must be a number, got " + Describe());
     double d = value_->get<double>();
     if (!std::isfinite(d)) Fail("must be a finite number, got " + Describe());
+    // Beyond the float range the conversion is undefined (in practice infinity).
+    if (std::fabs(d) > std::numeric_limits<float>::max()) Fail("is out of range, got " + Describe());
     return static_cast<float>(d);
 }
 
