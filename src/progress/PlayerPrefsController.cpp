@@ -45,8 +45,9 @@ PlayerPrefsController::PlayerPrefsController() {
         {"SetBrakingUpgrade", &Self::SetBrakingUpgrade},
         {"SetHandlingUpgrade", &Self::SetHandlingUpgrade},
     };
-    for (auto& [name, op] : numbered)
-        Expose(name, [this, name = std::string(name), op](std::string_view arg) {
+    // No structured binding: clang before 16 cannot capture one in a lambda.
+    for (auto& entry : numbered)
+        Expose(entry.first, [this, name = std::string(entry.first), op = entry.second](std::string_view arg) {
             op(*this, ParseNumber(name, arg));
         });
 }
