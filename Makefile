@@ -55,8 +55,12 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	$(SANITIZER_ENV) ./fuzz/run.sh $(FUZZ_BUILD) $(SMOKE_SECONDS)
 
+# Every Google Benchmark program under bench/, then whole-race simulation throughput by kart count.
+# docs/benchmarks.md keeps the latest figures.
+BENCH_KARTS ?= 1 4 8 16
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@set -e; for b in $(BUILD)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b" $(BENCH_ARGS); fi; done
+	@set -e; echo "== kart-sim bench"; for k in $(BENCH_KARTS); do ./$(BUILD)/apps/kart-sim bench --karts $$k --seconds 60; done
 
 clean:
 	rm -rf build
