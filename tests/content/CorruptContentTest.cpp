@@ -86,6 +86,9 @@ const Corruption kCorruptions[] = {
      "tracks/level09.json: gravity: unknown field"},
 };
 
+// Test listings show the case's name rather than the bytes of the struct.
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
+
 class CorruptContent : public testing::TestWithParam<Corruption> {};
 
 }  // namespace
