@@ -1,9 +1,17 @@
 # Two entry points: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build/release
+ASAN_BUILD ?= build/asan
+FUZZ_BUILD ?= build/fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Seconds per fuzz target: `make fuzz`, and the short run inside `make test`.
+FUZZ_SECONDS ?= 60
+SMOKE_SECONDS ?= 3
+# Any sanitizer report ends the program with an error, so the test fails.
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build run test debug asan bench clean
+.PHONY: deps configure build run test debug asan fuzz-build fuzz fuzz-smoke bench clean
 
 deps:
 	@./scripts/install-deps
@@ -17,20 +25,42 @@ build: configure
 run: build
 	./$(BUILD)/apps/kart $(ARGS)
 
+# The release suite, then the same suite under AddressSanitizer and UBSan, then a short run of
+# every fuzz target. Each configuration is built once.
 test: CMAKE_FLAGS += -DKART_WERROR=ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory asan
+	@$(MAKE) --no-print-directory fuzz-smoke
 
 debug:
 	$(MAKE) build BUILD=build/debug CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
 
+# -O1 keeps the sanitized suite quick while the stacks stay readable.
 asan: deps
-	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKART_SANITIZE=ON -DKART_BENCH=OFF -DKART_WERROR=ON
-	cmake --build build/asan -j $(JOBS)
-	cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 900
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+		-DCMAKE_C_FLAGS_DEBUG="-g -O1" -DKART_SANITIZE=ON -DKART_BENCH=OFF -DKART_WERROR=ON > /dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# libFuzzer needs clang; its warnings differ from g++'s, so -Werror stays with the g++ builds.
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DKART_FUZZ=ON -DKART_TESTS=OFF -DKART_BENCH=OFF > /dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	$(SANITIZER_ENV) ./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	$(SANITIZER_ENV) ./fuzz/run.sh $(FUZZ_BUILD) $(SMOKE_SECONDS)
+
+# Every Google Benchmark program under bench/, then whole-race simulation throughput by kart count.
+# docs/benchmarks.md keeps the latest figures.
+BENCH_KARTS ?= 1 4 8 16
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@set -e; for b in $(BUILD)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b" $(BENCH_ARGS); fi; done
+	@set -e; echo "== kart-sim bench"; for k in $(BENCH_KARTS); do ./$(BUILD)/apps/kart-sim bench --karts $$k --seconds 60; done
 
 clean:
 	rm -rf build

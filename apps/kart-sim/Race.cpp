@@ -56,8 +56,9 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
     return true;
 }
 
-// The game's data, checked; a bad file is reported (file, field, value) and gives null.
-const content::RaceData* LoadData(std::ostream& err) {
+}  // namespace
+
+const content::RaceData* LoadRaceDataOrReport(std::ostream& err) {
     try {
         return &content::LoadRaceData();
     } catch (const eng::DataError& e) {
@@ -66,10 +67,8 @@ const content::RaceData* LoadData(std::ostream& err) {
     }
 }
 
-}  // namespace
-
 int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
-    const content::RaceData* data = LoadData(err);
+    const content::RaceData* data = LoadRaceDataOrReport(err);
     if (!data) return 2;
     if (!Validate(o, *data, err)) return 2;
 
@@ -150,7 +149,7 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
         err << "kart-sim bench: --level must be from 1 to " << content::kLevelCount << '\n';
         return 2;
     }
-    const content::RaceData* data = LoadData(err);
+    const content::RaceData* data = LoadRaceDataOrReport(err);
     if (!data) return 2;
     eng::Engine engine({.seed = o.seed});
     content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});

@@ -3,7 +3,14 @@
 #include <ostream>
 #include <string>
 
+namespace content {
+struct RaceData;
+}
+
 namespace kartsim {
+
+// The game's content, loaded and checked; on bad data prints the error to `err` and returns nullptr.
+const content::RaceData* LoadRaceDataOrReport(std::ostream& err);
 
 struct RaceOptions {
     int level = 1;

@@ -73,6 +73,8 @@ std::span<const Torvane::FieldEntry<Torvane::Hazard>> HazardFields();
 
 // Throws eng::DataError "FILE: path.to.key: what is wrong".
 Scenario LoadScenario(const std::string& path);
+// The same from a parsed document; `path` names it in errors and anchors relative preset paths.
+Scenario ParseScenario(const std::string& path, const eng::Json& doc);
 // Runs the scenario and writes the trace to `out`.
 void RunScenario(const Scenario& scenario, std::ostream& out);
 

@@ -2,10 +2,12 @@
 //   kart-sim scenario FILE.json   scripted kart physics run, JSON-lines trace on stdout
 //   kart-sim race [options]       one race through the real scene flow, with the autopilot
 //   kart-sim bench [options]      all-computer race throughput
+//   kart-sim soak [options]       races back to back, checking state, store and memory
 #include <iostream>
 
 #include "Race.h"
 #include "Scenario.h"
+#include "Soak.h"
 #include "platform/app/CommandLine.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +33,13 @@ int main(int argc, char** argv) {
     benchCmd->add_option("--seconds", bench.seconds, "Simulated seconds");
     benchCmd->add_option("--level", bench.level, "Level number (1-11)");
     benchCmd->add_option("--seed", bench.seed, "Random seed");
+    kartsim::SoakOptions soak;
+    auto* soakCmd = app.add_subcommand("soak", "Run races back to back and check karts, store and memory (JSON)");
+    soakCmd->add_option("--races", soak.races, "Number of races");
+    soakCmd->add_option("--seed", soak.seed, "Random seed");
+    soakCmd->add_option("--max-seconds", soak.maxSeconds, "Simulated seconds per race before giving up");
+    soakCmd->add_option("--data-dir", soak.dataDir, "Progress store directory (default: a temporary one)");
+    soakCmd->add_flag("--verbose", soak.verbose, "One JSON line per race");
     try {
         app.parse(argc, argv);
     } catch (const eng::CommandLineError& e) {
@@ -39,6 +48,7 @@ int main(int argc, char** argv) {
     }
     if (*raceCmd) return kartsim::RunRace(race, std::cout, std::cerr);
     if (*benchCmd) return kartsim::RunBench(bench, std::cout, std::cerr);
+    if (*soakCmd) return kartsim::RunSoak(soak, std::cout, std::cerr);
 
     if (*scenario) {
         kartsim::Scenario s;

@@ -15,8 +15,8 @@ SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
         s.preset = std::make_shared<Torvane::GroundSurfacePreset>();
         s.preset->friction = r.Float("friction", 1);
         s.preset->speed = r.Float("speed", 1);
-        if (s.preset->friction < 0) r["friction"].Fail("must not be negative");
-        if (s.preset->speed <= 0) r["speed"].Fail("must be positive");
+        if (s.preset->friction < 0) r["friction"].Fail("must not be negative, got " + r["friction"].value().dump());
+        if (s.preset->speed <= 0) r["speed"].Fail("must be positive, got " + r["speed"].value().dump());
         s.preset->alwaysSlide = r.Bool("alwaysSlide", false);
         s.preset->useColliderFriction = r.Bool("useColliderFriction", false);
         s.tire = r.String("tire", "asphalt");

@@ -1,5 +1,8 @@
 #include "content/scenes/RaceScene.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <mutex>
 
 #include "content/audio/SoundBank.h"
@@ -76,6 +79,16 @@ const RaceData& LoadRaceData() {
         FindSurface(d->surfaces, l.roadSurface, l.file, "roadSurface");
         FindSurface(d->surfaces, l.shoulderSurface, l.file, "shoulderSurface");
         if (l.arenaSize > 0) FindSurface(d->surfaces, l.arenaSurface, l.file, "arena.surface");
+        // The item manager matches names ignoring case; an unknown one would give nothing at all.
+        for (size_t i = 0; i < l.itemBoxes.size(); ++i) {
+            const std::string& item = l.itemBoxes[i].item;
+            if (!item.empty() && std::none_of(std::begin(kItemNames), std::end(kItemNames), [&](const char* n) {
+                    return std::equal(item.begin(), item.end(), n, n + std::strlen(n),
+                                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+                }))
+                throw eng::DataError(l.file + ": itemBoxes[" + std::to_string(i) + "].item: unknown item \"" + item +
+                                     "\" (Boost, Homing, Bouncer or Rocket)");
+        }
         for (size_t i = 0; i < l.aiKarts.size(); ++i)
             if (static_cast<size_t>(l.aiKarts[i].vehicle) > d->vehicles.size())
                 throw eng::DataError(l.file + ": aiKarts[" + std::to_string(i) + "].vehicle: there is no vehicle " +
@@ -143,7 +156,7 @@ Items BuildItems(eng::Engine& e) {
     Items items;
     eng::SceneObject& boost = e.CreateObject("Boost", &manager.transform());
     items.boost = &boost.AddComponent<Torvane::BoostItem>();
-    items.boost->itemName = "Boost";
+    items.boost->itemName = kItemNames[0];
     items.boost->boostAmount = 1.5f;
     items.boost->boostForce = 4;
     // Three kinds of missile: a homing one, a bouncing one and a fast straight one.
@@ -152,7 +165,7 @@ Items BuildItems(eng::Engine& e) {
         Color color;
         std::function<void(Torvane::SpawnedProjectileItem&)> tune;
     } kinds[3] = {
-        {"Homing", Color(0.9f, 0.2f, 0.15f),
+        {kItemNames[1], Color(0.9f, 0.2f, 0.15f),
          [](Torvane::SpawnedProjectileItem& p) {
              p.startSpeed = 25;
              p.targetSpeed = 35;
@@ -160,7 +173,7 @@ Items BuildItems(eng::Engine& e) {
              p.isFollow = true;
              p.destroyOnWallHit = true;
          }},
-        {"Bouncer", Color(0.2f, 0.5f, 0.95f),
+        {kItemNames[2], Color(0.2f, 0.5f, 0.95f),
          [](Torvane::SpawnedProjectileItem& p) {
              p.startSpeed = 30;
              p.targetSpeed = 30;
@@ -168,7 +181,7 @@ Items BuildItems(eng::Engine& e) {
              p.isFollow = true;
              p.maxBounces = 4;
          }},
-        {"Rocket", Color(0.95f, 0.8f, 0.1f),
+        {kItemNames[3], Color(0.95f, 0.8f, 0.1f),
          [](Torvane::SpawnedProjectileItem& p) {
              p.startSpeed = 45;
              p.targetSpeed = 50;

@@ -13,6 +13,8 @@
 namespace content {
 
 constexpr int kLevelCount = 11;
+// The items a track's item box may name; the first is the boost, the rest the three missiles.
+constexpr const char* kItemNames[] = {"Boost", "Homing", "Bouncer", "Rocket"};
 
 // Everything the race reads from content/, loaded and checked once per process.
 struct RaceData {

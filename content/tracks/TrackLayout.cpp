@@ -1,27 +1,63 @@
 #include "content/tracks/TrackLayout.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace content {
 namespace {
 
 using eng::JsonReader;
 
-float Positive(const JsonReader& r, std::string_view key, float fallback) {
+// Outer limits of any layout, far beyond our tracks (about 2 km long, within 1 km of the origin)
+// but small enough that the builder's sample, waypoint and prop counts stay in memory and time.
+constexpr float kMaxCoordinate = 10000;   // m from the origin, any axis
+constexpr float kMaxTrackLength = 50000;  // m of centre line
+constexpr float kMaxSize = 1000;          // m: widths, offsets, radii of things placed on the road
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+float Positive(const JsonReader& r, std::string_view key, float fallback, float max = kMaxSize) {
     float v = r.Float(key, fallback);
-    if (!(v > 0)) r[key].Fail("must be a positive number, got " + r[key].value().dump());
+    if (!(v > 0) || v > max) r[key].Fail("must be a positive number up to " + Num(max) + ", got " + r[key].value().dump());
     return v;
 }
 
-float NonNegative(const JsonReader& r, std::string_view key, float fallback) {
+float NonNegative(const JsonReader& r, std::string_view key, float fallback, float max = kMaxTrackLength) {
     float v = r.Float(key, fallback);
-    if (v < 0) r[key].Fail("must not be negative, got " + r[key].value().dump());
+    if (v < 0 || v > max) r[key].Fail("must lie within 0.." + Num(max) + ", got " + r[key].value().dump());
     return v;
+}
+
+float Within(const JsonReader& r, std::string_view key, float fallback, float lo, float hi) {
+    float v = r.Float(key, fallback);
+    if (v < lo || v > hi)
+        r[key].Fail("must lie within " + Num(lo) + ".." + Num(hi) + ", got " + r[key].value().dump());
+    return v;
+}
+
+int WholeWithin(const JsonReader& r, std::string_view key, int fallback, int lo, int hi) {
+    int v = r.Int(key, fallback);
+    if (v < lo || v > hi)
+        r[key].Fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + std::to_string(v));
+    return v;
+}
+
+eng::Vec3 Position(const JsonReader& r) {
+    eng::Vec3 p = r.AsVec3();
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(p[i]) > kMaxCoordinate)
+            r[static_cast<size_t>(i)].Fail("must lie within -" + Num(kMaxCoordinate) + ".." +
+                                           Num(kMaxCoordinate) + " m, got " + r[static_cast<size_t>(i)].value().dump());
+    return p;
 }
 
 void ReadSpot(const JsonReader& r, TrackSpot& s) {
     s.at = NonNegative(r, "at", 0);
-    s.offset = r.Float("offset", 0);
+    s.offset = Within(r, "offset", 0, -kMaxSize, kMaxSize);
 }
 
 template <class T, class F>
@@ -47,23 +83,28 @@ std::vector<TrackPoint> WalkPath(const JsonReader& top) {
     if (top.Has("start")) {
         JsonReader st = top["start"];
         st.AllowKeys({"position", "yaw"});
-        pos = st.Vector("position", pos);
-        yaw = st.Float("yaw", 0);
+        if (st.Has("position")) pos = Position(st["position"]);
+        yaw = Within(st, "yaw", 0, -360, 360);
     }
     float width = 12, bank = 0;
     out.push_back({pos, width, bank});
     const float pointSpacing = 12.0f;
+    float walked = 0;
     for (const JsonReader& step : top["path"].Elements()) {
+        // Stop before a long path has been turned into points, not after.
+        if (walked > kMaxTrackLength)
+            step.Fail("takes the path past " + std::to_string(static_cast<long>(kMaxTrackLength)) + " m");
         step.AllowKeys({"straight", "turn", "radius", "climb", "width", "bank"});
-        if (step.Has("width")) width = Positive(step, "width", width);
+        if (step.Has("width")) width = Positive(step, "width", width, 200);
         if (step.Has("bank")) {
             bank = step.Float("bank");
             if (bank < -45 || bank > 45) step["bank"].Fail("must lie within -45..45 degrees");
         }
-        float climb = step.Float("climb", 0);
+        float climb = Within(step, "climb", 0, -kMaxSize, kMaxSize);
         if (step.Has("straight") == step.Has("turn")) step.Fail("needs either \"straight\" or \"turn\"");
         if (step.Has("straight")) {
-            float len = Positive(step, "straight", 1);
+            float len = Positive(step, "straight", 1, kMaxTrackLength);
+            walked += len;
             int n = std::max(1, static_cast<int>(std::ceil(len / pointSpacing)));
             eng::Vec3 dir(std::sin(yaw * eng::math::kDeg2Rad), 0, std::cos(yaw * eng::math::kDeg2Rad));
             eng::Vec3 from = pos;
@@ -75,8 +116,9 @@ std::vector<TrackPoint> WalkPath(const JsonReader& top) {
         } else {
             float angle = step.Float("turn");
             if (angle == 0 || std::fabs(angle) > 360) step["turn"].Fail("must be a non-zero angle up to 360 degrees");
-            float radius = Positive(step, "radius", 30);
+            float radius = Positive(step, "radius", 30, kMaxCoordinate);
             float arc = std::fabs(angle) * eng::math::kDeg2Rad * radius;
+            walked += arc;
             int n = std::max(2, static_cast<int>(std::ceil(arc / pointSpacing)));
             float side = angle > 0 ? 1.0f : -1.0f;  // positive turns right
             eng::Vec3 right(std::cos(yaw * eng::math::kDeg2Rad), 0, -std::sin(yaw * eng::math::kDeg2Rad));
@@ -110,35 +152,35 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     t.file = file;
     t.name = top.String("name", file);
     t.closed = top.Bool("closed", false);
-    t.sampleSpacing = Positive(top, "sampleSpacing", 2.0f);
+    t.sampleSpacing = Within(top, "sampleSpacing", 2.0f, 0.5f, 50);
     t.walls = top.Bool("walls", true);
-    t.wallHeight = Positive(top, "wallHeight", 1.2f);
-    t.shoulder = NonNegative(top, "shoulder", 3.0f);
+    t.wallHeight = Positive(top, "wallHeight", 1.2f, 100);
+    t.shoulder = NonNegative(top, "shoulder", 3.0f, 100);
     t.roadSurface = top.String("roadSurface", "asphalt");
     t.shoulderSurface = top.String("shoulderSurface", "grass");
     t.spawnAt = NonNegative(top, "spawnAt", 6.0f);
-    t.finishAt = top.Float("finishAt", -1.0f);
-    t.waypointSpacing = Positive(top, "waypointSpacing", 12.0f);
+    t.finishAt = Within(top, "finishAt", -1.0f, -1, kMaxTrackLength);
+    t.waypointSpacing = Within(top, "waypointSpacing", 12.0f, 1, kMaxSize);
     t.waypointRadius = Positive(top, "waypointRadius", 6.0f);
     t.propSeed = top.Int("propSeed", 1);
     if (top.Has("arena")) {
         JsonReader a = top["arena"];
         a.AllowKeys({"size", "surface"});
-        t.arenaSize = Positive(a, "size", 200);
+        t.arenaSize = Positive(a, "size", 200, 5000);
         t.arenaSurface = a.String("surface", "grass");
     }
-    t.propDensity = NonNegative(top, "propDensity", 0.04f);
+    t.propDensity = NonNegative(top, "propDensity", 0.04f, 1);
 
     if (top.Has("points") == top.Has("path")) top.Fail("needs either \"points\" or \"path\" (not both)");
     if (top.Has("points")) {
         for (const JsonReader& p : top["points"].Elements()) {
             TrackPoint pt;
             if (p.IsArray()) {
-                pt.position = p.AsVec3();
+                pt.position = Position(p);
             } else {
                 p.AllowKeys({"p", "width", "bank"});
-                pt.position = p.Vector("p");
-                pt.width = Positive(p, "width", 12.0f);
+                pt.position = Position(p["p"]);
+                pt.width = Positive(p, "width", 12.0f, 200);
                 pt.bank = p.Float("bank", 0.0f);
                 if (pt.bank < -45 || pt.bank > 45) p["bank"].Fail("must lie within -45..45 degrees");
             }
@@ -147,6 +189,11 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     } else {
         t.points = WalkPath(top);
     }
+    float length = 0;
+    for (size_t i = 1; i < t.points.size(); ++i) length += eng::math::Distance(t.points[i - 1].position, t.points[i].position);
+    if (length > kMaxTrackLength)
+        top[top.Has("points") ? "points" : "path"].Fail("makes a centre line of " + std::to_string(static_cast<long>(length)) +
+                                                         " m, longer than " + std::to_string(static_cast<long>(kMaxTrackLength)) + " m");
     if (t.points.size() < (t.closed ? 3u : 2u))
         top[top.Has("points") ? "points" : "path"].Fail(std::string("needs at least ") + (t.closed ? "3" : "2") + " points, got " +
                            std::to_string(t.points.size()));
@@ -154,28 +201,31 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     t.ramps = ReadList<RampSpec>(top, "ramps", [](const JsonReader& r, RampSpec& s) {
         r.AllowKeys({"at", "offset", "length", "width", "height"});
         ReadSpot(r, s);
-        s.length = Positive(r, "length", 8);
-        s.width = Positive(r, "width", 6);
-        s.height = Positive(r, "height", 1.5f);
+        s.length = Positive(r, "length", 8, 100);
+        s.width = Positive(r, "width", 6, 100);
+        s.height = Positive(r, "height", 1.5f, 50);
     });
     t.boostPads = ReadList<BoostPadSpec>(top, "boostPads", [](const JsonReader& r, BoostPadSpec& s) {
         r.AllowKeys({"at", "offset", "amount", "force", "delay", "continuous"});
         ReadSpot(r, s);
-        s.amount = NonNegative(r, "amount", 1);
-        s.force = NonNegative(r, "force", 4);
-        s.delay = NonNegative(r, "delay", 1);
+        s.amount = NonNegative(r, "amount", 1, 100);
+        s.force = NonNegative(r, "force", 4, 1000);
+        s.delay = NonNegative(r, "delay", 1, 3600);
         s.continuous = r.Bool("continuous", false);
     });
     t.itemBoxes = ReadList<ItemBoxSpec>(top, "itemBoxes", [](const JsonReader& r, ItemBoxSpec& s) {
         r.AllowKeys({"at", "offset", "offsets", "item", "ammo", "cooldown"});
         ReadSpot(r, s);
         if (r.Has("offsets"))
-            for (const JsonReader& o : r["offsets"].Elements()) s.offsets.push_back(o.AsFloat());
+            for (const JsonReader& o : r["offsets"].Elements()) {
+                s.offsets.push_back(o.AsFloat());
+                if (std::fabs(s.offsets.back()) > kMaxSize || s.offsets.size() > 16)
+                    o.Fail("must be at most 16 offsets within -1000..1000 m, got " + o.value().dump());
+            }
         if (s.offsets.empty()) s.offsets.push_back(s.offset);
         s.item = r.String("item", "");
-        s.ammo = r.Int("ammo", 1);
-        if (s.ammo < 1) r["ammo"].Fail("must be at least 1, got " + std::to_string(s.ammo));
-        s.cooldown = NonNegative(r, "cooldown", 2);
+        s.ammo = WholeWithin(r, "ammo", 1, 1, 99);
+        s.cooldown = NonNegative(r, "cooldown", 2, 3600);
     });
     t.hazards = ReadList<HazardSpec>(top, "hazards", [](const JsonReader& r, HazardSpec& s) {
         r.AllowKeys({"at", "offset", "axis", "count", "radius"});
@@ -183,8 +233,8 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         s.axis = r.String("axis", "Yaw");
         if (s.axis != "Yaw" && s.axis != "Pitch" && s.axis != "Roll")
             r["axis"].Fail("must be Yaw, Pitch or Roll, got \"" + s.axis + "\"");
-        s.count = r.Int("count", 1);
-        s.radius = Positive(r, "radius", 1.2f);
+        s.count = WholeWithin(r, "count", 1, 1, 16);
+        s.radius = Positive(r, "radius", 1.2f, 50);
     });
     t.pickups = ReadList<PickupSpec>(top, "pickups", [](const JsonReader& r, PickupSpec& s) {
         r.AllowKeys({"at", "offset", "missile"});
@@ -197,10 +247,11 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         s.vehicle = r.Int("vehicle", 1);
         if (s.vehicle < 1) r["vehicle"].Fail("must be a vehicle number from 1, got " + std::to_string(s.vehicle));
         s.drift = r.Bool("drift", false);
-        s.offset = r.Float("offset", 0);
-        s.behind = r.Float("behind", 4);
-        s.skill = Positive(r, "skill", 1);
+        s.offset = Within(r, "offset", 0, -kMaxSize, kMaxSize);
+        s.behind = Within(r, "behind", 4, -kMaxSize, kMaxSize);
+        s.skill = Positive(r, "skill", 1, 5);
     });
+    if (t.aiKarts.size() > 32) top["aiKarts"].Fail("must list at most 32 karts, got " + std::to_string(t.aiKarts.size()));
     return t;
 }
 

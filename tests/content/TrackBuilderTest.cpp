@@ -70,7 +70,14 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
     };
     const Case cases[] = {
         {R"({"points": [[0,0,0]]})", "test.json: points: needs at least 2 points"},
-        {R"({"points": [[0,0,0],[0,0,9]], "sampleSpacing": -1})", "test.json: sampleSpacing: must be a positive number"},
+        {R"({"points": [[0,0,0],[0,0,9]], "sampleSpacing": -1})", "test.json: sampleSpacing: must lie within 0.5..50, got -1"},
+        // Sizes that sent the builder out of memory or into undefined float-to-int conversions.
+        {R"({"points": [[0,0,0],[0,0,100]], "sampleSpacing": 0.000001})", "test.json: sampleSpacing: must lie within 0.5..50, got 1e-06"},
+        {R"({"path": [{"straight": 1e12}]})", "test.json: path[0].straight: must be a positive number up to 50000, got 1000000000000.0"},
+        {R"({"points": [[0,0,0],[0,0,1e30]]})", "test.json: points[1][2]: must lie within -10000..10000 m, got 1e+30"},
+        {R"({"path": [{"straight": 40000}, {"straight": 40000}, {"straight": 10}]})", "test.json: path[2]: takes the path past 50000 m"},
+        {R"({"points": [[0,0,0],[0,0,9]], "waypointSpacing": 0.00001})", "test.json: waypointSpacing: must lie within 1..1000, got 1e-05"},
+        {R"({"points": [[0,0,0],[0,0,9]], "hazards": [{"count": 100000}]})", "test.json: hazards[0].count: must be from 1 to 16, got 100000"},
         {R"({"points": [[0,0,0],[0,0,9]], "ramp": []})", "test.json: ramp: unknown field"},
         {R"({"points": [[0,0,0],{"p": [0,0,9], "width": "wide"}]})", "test.json: points[1].width: must be a number"},
         {R"({"points": [[0,0,0],[0,0,9]], "pickups": [{"missile": 3}]})", "test.json: pickups[0].missile: must be 0, 1 or 2"},

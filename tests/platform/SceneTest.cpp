@@ -112,6 +112,21 @@ TEST(SceneTest, DelayedCallsUseScaledTimeAndDieWithTheirOwner) {
     EXPECT_TRUE(log->Contains("Missing", LogLevel::Error));
 }
 
+// An engine shut down with calls still pending lets go of their owners' life blocks.
+TEST(SceneTest, PendingDelayedCallsDieWithTheEngine) {
+    detail::LifeBlock* life = nullptr;
+    {
+        Engine e;
+        auto& t = e.CreateObject("o").AddComponent<Timed>();
+        t.Invoke("Hide", 100.0f);
+        life = t.lifeBlock();
+        detail::Retain(life);  // this test's own hold, so the block can be read afterwards
+    }
+    EXPECT_FALSE(life->alive);
+    EXPECT_EQ(life->refs, 1u) << "a delayed call still holds its owner's life block";
+    detail::Release(life);
+}
+
 TEST(SceneTest, MessagesReachNamedOperations) {
     Engine e;
     HeadlessRunner run(e);

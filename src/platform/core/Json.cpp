@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace eng {
@@ -9,11 +10,12 @@ namespace eng {
 Json ParseJson(const std::string& text, const std::string& source) {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The library's message starts with its own id; keep only the part after "parse error".
+    } catch (const Json::exception& e) {
+        // Not only parse_error: a number too big for a double ("1e400") is an out_of_range.
+        // The library's message starts with its own id ("[json.exception.parse_error.101] "); drop it.
         std::string what = e.what();
-        auto at = what.find("parse error");
-        if (at != std::string::npos) what = what.substr(at);
+        auto at = what.find("] ");
+        if (what.starts_with("[json.exception.") && at != std::string::npos) what = what.substr(at + 2);
         throw DataError(source + ": invalid JSON: " + what);
     }
 }
@@ -74,6 +76,8 @@ float JsonReader::AsFloat() const {
     if (!value_->is_number()) Fail("must be a number, got " + Describe());
     double d = value_->get<double>();
     if (!std::isfinite(d)) Fail("must be a finite number, got " + Describe());
+    // Beyond the float range the conversion is undefined (in practice infinity).
+    if (std::fabs(d) > std::numeric_limits<float>::max()) Fail("is out of range, got " + Describe());
     return static_cast<float>(d);
 }
 
