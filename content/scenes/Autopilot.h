@@ -9,10 +9,16 @@ namespace content {
 class Autopilot : public Torvane::BasicWaypointFollower {
 public:
     float startDelay = 4;  // the countdown
+    float giveUpSeconds = 8;  // a waypoint chased this long counts as reached
     int itemsUsed = 0;
 
 protected:
     void OnFrame() override;
+
+private:
+    void SkipMissedWaypoint();
+    const Torvane::BasicWaypoint* chased_ = nullptr;
+    float chaseTime_ = 0;
 };
 
 }  // namespace content

@@ -168,9 +168,9 @@ void GameplayController::gameComplete() {
     Log::Info("CheckTotalLevelsUnlocked1 : ", prefs.totalLevelsUnlocked1);
     Log::Info("CheckTotalLevelsUnlocked2 : ", prefs.totalLevelsUnlocked2);
     Log::Info("CurrentLevel : ", currentLevel);
-    // The finish trigger calls this on every entry of the player while first; a race pays its
-    // win (and its unlock) once.
-    if (winPaid_) return;
+    // The finish trigger calls this on every entry of the player while first; a race pays one
+    // result (and its unlock) once.
+    if (winPaid_ || failPaid_) return;
     winPaid_ = true;
     isTimerStoped = true;
     engine().time().SetTimeScale(0.6f);
@@ -191,6 +191,9 @@ eng::Routine GameplayController::GameCompleteUi() {
 }
 
 void GameplayController::gameFail() {
+    // Ending a run twice before the panel shows, or after a win, pays nothing more.
+    if (winPaid_ || failPaid_) return;
+    failPaid_ = true;
     isTimerStoped = true;
     engine().time().SetTimeScale(0.6f);
     int32_t base = (currentMode == 1 && timePassed > 180) ? 3000 : 1000;

@@ -77,8 +77,9 @@ public:
     eng::Routine LoadNextScene();
     eng::Routine LoadHomeScene();
 
-    // True once this race's win has been paid (see gameComplete).
+    // True once this race's win, or its fail reward, has been paid (a race pays one result).
     bool winPaid() const { return winPaid_; }
+    bool failPaid() const { return failPaid_; }
 
 protected:
     void OnCreate() override;
@@ -98,4 +99,5 @@ private:
     eng::Routine GameCompleteUi();
     eng::Routine GameFailUi();
     bool winPaid_ = false;
+    bool failPaid_ = false;
 };

@@ -129,6 +129,18 @@ TEST(RaceFlowTest, FailRewardsByModeAndClock) {
     }
 }
 
+TEST(RaceFlowTest, ARacePaysOneResult) {
+    RaceFixture f;
+    f.Start(2);
+    int before = f.prefs().totalCoinsValue;
+    f.race().gameFail();
+    f.race().gameFail();  // ending the run again before the panel shows
+    EXPECT_EQ(f.prefs().totalCoinsValue, before + 1000);
+    f.Touch(*f.race().player, f.Find("Finish"));  // and crossing the finish afterwards
+    EXPECT_EQ(f.prefs().totalCoinsValue, before + 1000);
+    EXPECT_FALSE(f.race().winPaid());
+}
+
 TEST(RaceFlowTest, LeavingTheRaceLoadsTheRightScene) {
     struct Case {
         int level;
