@@ -244,22 +244,22 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
     eng::SceneObject& drifters = e.CreateObject("DriftAi", &root);
     auto& delay = drifters.AddComponent<RaceStartDelay>();
     for (size_t i = 0; i < L.aiKarts.size(); ++i) {
-        const AiKartSpec& spec = L.aiKarts[i];
-        size_t vi = static_cast<size_t>(spec.vehicle - 1);
+        const AiKartSpec& ai = L.aiKarts[i];
+        size_t vi = static_cast<size_t>(ai.vehicle - 1);
         if (vi >= in.vehicles->size())
             throw eng::DataError(L.file + ": aiKarts[" + std::to_string(i) + "].vehicle: there is no vehicle " +
-                                 std::to_string(spec.vehicle));
+                                 std::to_string(ai.vehicle));
         GameKartOptions ko;
         ko.name = "AI" + std::to_string(i + 1) + " " + (*in.vehicles)[vi].name;
         ko.vehicle = &(*in.vehicles)[vi];
         ko.presets = &(*in.presets)[vi];
-        ko.skill = spec.skill;
+        ko.skill = ai.skill;
         ko.tag = "AiCar";
         ko.riders = {&(*in.animals)[(i + 1) % in.animals->size()]};
-        Pose pose = g.PoseAt(L.spawnAt - spec.behind, spec.offset, 0.7f);
-        auto kart = BuildGameKart(e, ko, spec.drift ? &drifters.transform() : &activator.transform());
+        Pose pose = g.PoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
+        auto kart = BuildGameKart(e, ko, ai.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
-        if (spec.drift) {
+        if (ai.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();
             d.targetPoint = out.firstWaypoint;
             delay.targets.emplace_back(&d);
@@ -305,7 +305,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         // Cones at the ends of the ramps.
         for (const PlacedRamp& r : g.ramps) {
             for (float side : {-1.0f, 1.0f}) {
-                Pose pose = g.PoseAt(r.spec.at, r.spec.offset + side * (r.spec.width * 0.5f + 0.6f));
+                Pose pose = g.PoseAt(r.layout.at, r.layout.offset + side * (r.layout.width * 0.5f + 0.6f));
                 Render(Placed(e, "Cone", props.transform(), pose), meshes.cone, eng::Material::Create());
             }
         }

@@ -342,7 +342,7 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
 
     for (const RampSpec& r : layout.ramps) {
         PlacedRamp pr;
-        pr.spec = r;
+        pr.layout = r;
         pr.pose = g.PoseAt(r.at, r.offset);
         pr.mesh = RampMesh(pr.pose, r);
         g.ramps.push_back(std::move(pr));

@@ -38,7 +38,7 @@ struct TrackSample {
 
 struct PlacedRamp {
     Pose pose;
-    RampSpec spec;
+    RampSpec layout;  // as the layout gives it
     MeshData mesh;  // in world space
 };
 
