@@ -77,7 +77,9 @@ TEST(StoreDurability, NoReturnedWriteIsLostToSigkill) {
         int32_t mirror = store.GetInt("mirror");
         ASSERT_TRUE(mirror == counter || mirror == counter - 1) << "iteration " << iteration;
         if (counter != confirmed) ++caughtBetween;
-        confirmed = mirror;  // the next child counts on from the stored value
+        // The next child counts on from the stored counter, so that is what is confirmed now
+        // (the mirror may be one behind it after a kill between the two writes).
+        confirmed = counter;
     }
     EXPECT_TRUE(log->entries().empty()) << log->entries().front().message;  // never found damaged
     EXPECT_GT(confirmed, kIterations);
