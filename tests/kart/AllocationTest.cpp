@@ -7,6 +7,10 @@
 
 #include "KartHarness.h"
 
+// The replacements below pair malloc with free themselves; g++ at -O1 and above inlines them into
+// the counter's self-check and takes that for a new/free mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<int> g_allocations{0};
