@@ -28,6 +28,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/UiNavigation.h"
 #include "progress/PlayerPrefsController.h"
 
 namespace content {
@@ -213,7 +214,8 @@ struct RaceUi {
 };
 
 Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input, bool autopilot) {
-    eng::SceneObject& canvas = ui::Canvas(e, "Canvas");
+    // The race canvas takes no arrow keys (they drive); its pause and result panels do.
+    eng::SceneObject& canvas = ui::Canvas(e, "Canvas", 0, /*navigation=*/false);
     eng::Transform& c = canvas.transform();
 
     // HUD: clock and mode top left, coins top right, missile stock on the right.
@@ -318,6 +320,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     // Result and pause panels.
     auto resultPanel = [&](const char* name, const char* title, const Color& titleColor) -> eng::SceneObject& {
         eng::SceneObject& p = ui::Panel(e, name, c, Theme::kPanel);
+        p.AddComponent<eng::UiNavigation>();
         ui::Label(e, "Title", p.transform(), {0.5f, 0.5f}, {0, 190}, {700, 110}, title, 80, titleColor);
         return p;
     };

@@ -1,13 +1,16 @@
 #include "content/scenes/UiKit.h"
 
+#include "platform/ui/UiNavigation.h"
+
 namespace content::ui {
 
 using eng::Vec2;
 
-eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder) {
+eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder, bool navigation) {
     eng::SceneObject& o = e.CreateObject(name);
     o.AddComponent<eng::UiCanvas>().sortOrder = sortOrder;
     o.AddComponent<eng::UiRect>().Stretch();
+    if (navigation) o.AddComponent<eng::UiNavigation>();
     return o;
 }
 
@@ -74,6 +77,7 @@ DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& pare
     static constexpr eng::Color kBox{0.1f, 0.13f, 0.22f, 0.97f};
     DialogParts d;
     d.root = &Panel(e, name, parent, kDim);
+    d.root->AddComponent<eng::UiNavigation>();  // shown over its screen, the dialog takes the keys
     eng::Image& box = Box(e, name + "Box", d.root->transform(), {0.5f, 0.5f}, Vec2(0.0f), size, kBox);
     d.box = &box.transform();
     Label(e, name + "Title", *d.box, {0.5f, 1}, {0, 16}, {size.x - 40, 56}, title, 40);

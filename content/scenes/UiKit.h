@@ -20,7 +20,8 @@ struct Theme {
     static constexpr eng::Color kDarkText{0.08f, 0.08f, 0.1f, 1};
 };
 
-eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder = 0);
+// With `navigation` the canvas's buttons also answer the arrow keys and the controller's d-pad.
+eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder = 0, bool navigation = true);
 // A rect object under `parent`, placed at an anchor point of the parent with a size.
 eng::SceneObject& Node(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
                        eng::Vec2 position, eng::Vec2 size);

@@ -62,7 +62,8 @@ void Button::Release() {
 
 Color Button::tint() const {
     if (!IsInteractable()) return disabledColor;
-    return pressed() ? pressedColor : normalColor;
+    if (pressed()) return pressedColor;
+    return focused ? focusedColor : normalColor;
 }
 
 void PointerArea::OnEnable() {

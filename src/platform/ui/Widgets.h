@@ -86,6 +86,8 @@ public:
     Color normalColor{1, 1, 1, 1};  // tints of the Image on the same object
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    Color focusedColor{1.0f, 0.9f, 0.45f, 1};  // the keyboard or controller focus (UiNavigation)
+    bool focused = false;
 
     Event<> onClick;
     Event<> onPress;

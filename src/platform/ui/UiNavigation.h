@@ -1,0 +1,31 @@
+#pragma once
+// Keyboard and controller navigation of the buttons below this object: the arrow keys, the d-pad
+// or the left stick move the focus to the nearest button that way, Enter, Space or the controller's
+// A button presses it. When several are shown, the one shown last (a dialog over its screen) takes
+// the keys.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace eng {
+
+class Button;
+
+class UiNavigation : public Component {
+public:
+    Button* focused() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFrame() override;
+
+private:
+    void Focus(Button* b);
+    Button* Nearest(Vec2 direction) const;
+    uint64_t shownOrder_ = 0;
+    Ref<Button> focus_;
+    Vec2 lastStick_{0.0f};
+    bool lastPad_[5] = {};
+};
+
+}  // namespace eng
