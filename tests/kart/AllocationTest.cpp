@@ -38,16 +38,10 @@ struct Hooks : Torvane::Kart {
 };
 
 TEST(AllocationTest, DrivingDriftingAndBoostingAllocateNothing) {
-    KartHarness h;
-    h.CreateFloor(0, 600);
-    auto k = h.AddKart(Vec3(0, 0.7f, -200));
-    h.Settle(0.5f);
-    k.body->SetVelocity(Vec3(0, 0, 20));
-    k.driver->accel = 1;
-    k.driver->steer = 1;
-    k.driver->drift = true;
-    h.Simulate(1);  // drifting with a direction, charging
-    ASSERT_NE(k.kart->driftDir, 0);
+    RollingKart r;
+    ASSERT_TRUE(r.StartDrift(1));
+    r.h.Simulate(1);  // drifting with a direction, charging
+    auto& k = r.k;
     k.kart->AddBoost(1);
     g_allocations = 0;
     g_counting = true;

@@ -9,39 +9,8 @@ namespace {
 
 using namespace Torvane;
 
-// A kart rolling at 20 units/s on a big floor, throttle held.
-struct Rolling {
-    KartHarness h;
-    TestKart k;
-    explicit Rolling(const std::function<void(StandardKart&)>& configure = {}) {
-        h.CreateFloor(0, 1200);
-        k = h.AddKart(Vec3(0, 0.7f, -450), 0, configure);
-        h.Settle(0.5f);
-        k.body->SetVelocity(Vec3(0, 0, 20));
-        k.driver->accel = 1;
-        h.Steps(2);
-    }
-    // Press drift while steering and wait for the hop to finish and the direction to be taken.
-    void StartDrift(float steer) {
-        k.driver->steer = steer;
-        k.driver->drift = true;
-        for (int i = 0; i < 30 && k.kart->driftDir == 0; ++i) h.Steps(1);
-        ASSERT_NE(k.kart->driftDir, 0);
-    }
-    void StepUntil(const std::function<bool()>& done, int maxSteps = 1000) {
-        for (int i = 0; i < maxSteps && !done(); ++i) h.Steps(1);
-        ASSERT_TRUE(done());
-    }
-    // One frame with the boost button down, then released.
-    void TapBoost() {
-        k.driver->boost = true;
-        h.Steps(1);
-        k.driver->boost = false;
-    }
-};
-
 TEST(DriftTest, DriftTakesItsDirectionAfterTheHopAndSwingsOut) {
-    Rolling r;
+    RollingKart r;
     r.k.driver->steer = -1;
     r.k.driver->drift = true;
     r.h.Steps(1);
@@ -50,7 +19,7 @@ TEST(DriftTest, DriftTakesItsDirectionAfterTheHopAndSwingsOut) {
     EXPECT_TRUE(r.k.kart->drifting);
     EXPECT_EQ(r.k.kart->driftDir, 0);  // waits for the hop to end
     EXPECT_EQ(*r.k.jumps, 1);
-    r.StartDrift(-1);
+    ASSERT_TRUE(r.StartDrift(-1));
     EXPECT_EQ(r.k.kart->driftDir, -1);
     EXPECT_GT(r.k.kart->driftSwingTime, 0.4f);
     // The kart turns into the drift even with the stick pushed the other way.
@@ -91,7 +60,7 @@ TEST(DriftTest, HopPushesForItsDurationAndEndsOnLanding) {
 }
 
 TEST(DriftTest, CentredStickGivesADriftWithoutDirection) {
-    Rolling r;
+    RollingKart r;
     r.k.driver->drift = true;
     r.h.Simulate(1);
     EXPECT_TRUE(r.k.kart->drifting);
@@ -106,7 +75,7 @@ TEST(DriftTest, CentredStickGivesADriftWithoutDirection) {
     r.k.driver->drift = false;
     r.h.Steps(1);
     EXPECT_FALSE(r.k.kart->drifting);
-    r.StartDrift(1);
+    ASSERT_TRUE(r.StartDrift(1));
 }
 
 TEST(DriftTest, HopIsAllowedOnlyWithinTheAirTimeGrace) {
@@ -162,8 +131,8 @@ TEST(DriftTest, LandingAfterAHopGrantsAirTimeAsBoost) {
 }
 
 TEST(DriftAutoTest, TwoAndAHalfSecondsGiveTwoLevelsGrantedOnRelease) {
-    Rolling r;
-    r.StartDrift(1);
+    RollingKart r;
+    ASSERT_TRUE(r.StartDrift(1));
     r.h.Simulate(2.5f);
     EXPECT_EQ(r.k.kart->boostCount, 2);
     EXPECT_TRUE(r.k.kart->IsBoostReady());
@@ -183,8 +152,8 @@ TEST(DriftAutoTest, TwoAndAHalfSecondsGiveTwoLevelsGrantedOnRelease) {
 }
 
 TEST(DriftAutoTest, ChargeCapsAtMaxBoosts) {
-    Rolling r;
-    r.StartDrift(1);
+    RollingKart r;
+    ASSERT_TRUE(r.StartDrift(1));
     r.h.Simulate(1.5f);
     EXPECT_NEAR(r.k.kart->GetBoostValue(), 0.5f, 0.05f);  // halfway to the next level
     r.h.Simulate(8.5f);
@@ -193,8 +162,8 @@ TEST(DriftAutoTest, ChargeCapsAtMaxBoosts) {
 }
 
 TEST(DriftAutoTest, SlowingBelowMinDriftSpeedStillGrantsTheCharge) {
-    Rolling r;
-    r.StartDrift(1);
+    RollingKart r;
+    ASSERT_TRUE(r.StartDrift(1));
     r.h.Simulate(1.2f);
     ASSERT_EQ(r.k.kart->boostCount, 1);
     r.k.driver->accel = 0;
@@ -211,16 +180,16 @@ TEST(DriftAutoTest, SlowingBelowMinDriftSpeedStillGrantsTheCharge) {
 TEST(DriftManualTest, GoodPressesGrantByChainPositionEarlyAndLateOnesFail) {
     auto manual = [](StandardKart& s) { s.kart->boostType = KartBoostType::DriftManual; };
     {
-        Rolling r(manual);
-        r.StartDrift(1);
+        RollingKart r(manual);
+        ASSERT_TRUE(r.StartDrift(1));
         // The charge reaches 0.6 in the press frame's physics step.
-        r.StepUntil([&] { return r.k.kart->boostTime >= 0.58f - 1e-4f; });
+        ASSERT_TRUE(r.StepUntil([&] { return r.k.kart->boostTime >= 0.58f - 1e-4f; }));
         r.TapBoost();
         EXPECT_EQ(r.k.kart->boostCount, 1);
         EXPECT_NEAR(r.k.kart->boostReserve, 0.6f, 0.025f);
         EXPECT_EQ(r.k.kart->boostTime, 0);
         EXPECT_EQ(*r.k.boostStarts, 1);
-        r.StepUntil([&] { return r.k.kart->boostTime >= 0.58f - 1e-4f; });
+        ASSERT_TRUE(r.StepUntil([&] { return r.k.kart->boostTime >= 0.58f - 1e-4f; }));
         const float before = r.k.kart->boostReserve;
         r.TapBoost();
         EXPECT_EQ(r.k.kart->boostCount, 2);
@@ -228,9 +197,9 @@ TEST(DriftManualTest, GoodPressesGrantByChainPositionEarlyAndLateOnesFail) {
         EXPECT_EQ(*r.k.boostStarts, 2);
     }
     {
-        Rolling r(manual);
-        r.StartDrift(1);
-        r.StepUntil([&] { return r.k.kart->boostTime >= 0.28f - 1e-4f; });
+        RollingKart r(manual);
+        ASSERT_TRUE(r.StartDrift(1));
+        ASSERT_TRUE(r.StepUntil([&] { return r.k.kart->boostTime >= 0.28f - 1e-4f; }));
         r.TapBoost();  // at 0.3: too early
         EXPECT_EQ(*r.k.boostFails, 1);
         EXPECT_TRUE(r.k.kart->boostFailed);
@@ -240,8 +209,8 @@ TEST(DriftManualTest, GoodPressesGrantByChainPositionEarlyAndLateOnesFail) {
         EXPECT_EQ(r.k.kart->boostReserve, 0);
     }
     {
-        Rolling r(manual);
-        r.StartDrift(1);
+        RollingKart r(manual);
+        ASSERT_TRUE(r.StartDrift(1));
         r.h.Simulate(1.2f);  // the charge overflows at 1
         EXPECT_EQ(*r.k.boostFails, 1);
         EXPECT_TRUE(r.k.kart->boostFailed);
@@ -250,7 +219,7 @@ TEST(DriftManualTest, GoodPressesGrantByChainPositionEarlyAndLateOnesFail) {
 }
 
 TEST(ManualBoostTest, HoldingMovesTheTankIntoTheReserveUntilEmpty) {
-    Rolling r([](StandardKart& s) {
+    RollingKart r([](StandardKart& s) {
         s.kart->boostType = KartBoostType::Manual;
         s.kart->boostAmount = 2;
     });
@@ -282,11 +251,11 @@ TEST(ManualBoostTest, HoldingMovesTheTankIntoTheReserveUntilEmpty) {
 }
 
 TEST(ManualBoostTest, DriftingRefillsTheTank) {
-    Rolling r([](StandardKart& s) {
+    RollingKart r([](StandardKart& s) {
         s.kart->boostType = KartBoostType::Manual;
         s.kart->boostAmount = 0;
     });
-    r.StartDrift(1);
+    ASSERT_TRUE(r.StartDrift(1));
     const float start = r.k.kart->boostAmount;
     r.h.Simulate(1);
     EXPECT_NEAR(r.k.kart->boostAmount - start, 1.0f, 0.03f);  // driftBoostAdd per second

@@ -131,4 +131,35 @@ private:
     int kartCount_ = 0;
 };
 
+// A kart rolling at 20 units/s on a big floor, throttle held.
+struct RollingKart {
+    KartHarness h;
+    TestKart k;
+    explicit RollingKart(const std::function<void(Torvane::StandardKart&)>& configure = {}) {
+        h.CreateFloor(0, 1200);
+        k = h.AddKart(Vec3(0, 0.7f, -450), 0, configure);
+        h.Settle(0.5f);
+        k.body->SetVelocity(Vec3(0, 0, 20));
+        k.driver->accel = 1;
+        h.Steps(2);
+    }
+    // Press drift while steering and wait for the hop to finish and the direction to be taken.
+    // False if no direction came.
+    [[nodiscard]] bool StartDrift(float steer) {
+        k.driver->steer = steer;
+        k.driver->drift = true;
+        return StepUntil([&] { return k.kart->driftDir != 0; }, 30);
+    }
+    [[nodiscard]] bool StepUntil(const std::function<bool()>& done, int maxSteps = 1000) {
+        for (int i = 0; i < maxSteps && !done(); ++i) h.Steps(1);
+        return done();
+    }
+    // One frame with the boost button down, then released.
+    void TapBoost() {
+        k.driver->boost = true;
+        h.Steps(1);
+        k.driver->boost = false;
+    }
+};
+
 }  // namespace kart_test

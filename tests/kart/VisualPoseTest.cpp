@@ -36,16 +36,10 @@ TEST(VisualPoseTest, StandingStillTheVisualSteeringFollowsTheStickFully) {
 }
 
 TEST(VisualPoseTest, DriftingRightWithTheStickCentredAnglesTheModel) {
-    KartHarness h;
-    h.CreateFloor(0, 1200);
-    auto k = h.AddKart(Vec3(0, 0.7f, -400));
-    h.Settle(0.5f);
-    k.body->SetVelocity(Vec3(0, 0, 20));
-    k.driver->accel = 1;
-    k.driver->steer = 1;
-    k.driver->drift = true;
-    for (int i = 0; i < 30 && k.kart->driftDir == 0; ++i) h.Steps(1);
-    ASSERT_EQ(k.kart->driftDir, 1);
+    RollingKart r;
+    ASSERT_TRUE(r.StartDrift(1));
+    auto& k = r.k;
+    auto& h = r.h;
     k.driver->steer = 0;
     h.Simulate(1.5f);
     // a = 0.5 x Lerp(0.5, 1.5, 0.5) = 0.5 rad; the wheels counter-steer to -1.
@@ -75,12 +69,9 @@ TEST(VisualPoseTest, BoostAboveOneLiftsTheNose) {
 }
 
 TEST(VisualPoseTest, TurnTiltRollsTheModelIntoTheTurn) {
-    KartHarness h;
-    h.CreateFloor(0, 1200);
-    auto k = h.AddKart(Vec3(0, 0.7f, -400), 0, [](StandardKart& s) { s.kart->turnTiltAmount = 10; });
-    h.Settle(0.5f);
-    k.body->SetVelocity(Vec3(0, 0, 20));
-    k.driver->accel = 1;
+    RollingKart r([](StandardKart& s) { s.kart->turnTiltAmount = 10; });
+    auto& k = r.k;
+    auto& h = r.h;
     k.driver->steer = 1;
     h.Simulate(1);
     // Full tilt at 20 units/s: turn speed x 10 degrees; the holder rolls by -sideTilt about its forward.
