@@ -209,10 +209,6 @@ eng::SceneObject& Toggle(eng::SceneObject& o, bool active) {
     return o;
 }
 
-struct RaceUi {
-    eng::SceneObject* canvas = nullptr;
-};
-
 Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input, bool autopilot) {
     // The race canvas takes no arrow keys (they drive); its pause and result panels do.
     eng::SceneObject& canvas = ui::Canvas(e, "Canvas", 0, /*navigation=*/false);

@@ -44,7 +44,7 @@ void SelfDestruct::OnFrame() {
 }
 
 void FollowCamera::OnLateFrame() {
-    if (auto* cam = engine().FindObjectOfType<eng::Camera>()) transform().SetPosition(cam->transform().position());
+    if (auto* cam = eng::Camera::Main(engine())) transform().SetPosition(cam->transform().position());
 }
 
 }  // namespace content

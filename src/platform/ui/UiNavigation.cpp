@@ -4,23 +4,25 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/ComponentRegistry.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 
 namespace eng {
 
 namespace {
-uint64_t g_shownOrder = 0;
-
 Vec2 CentreOf(const Button& b) {
     auto* r = b.GetComponent<UiRect>();
     return r ? r->ScreenRect().center() : Vec2(0.0f);
 }
 }  // namespace
 
-void UiNavigation::OnEnable() { shownOrder_ = ++g_shownOrder; }
+void UiNavigation::OnEnable() { ComponentRegistry<UiNavigation>::Of(engine()).Add(this); }
 
-void UiNavigation::OnDisable() { Focus(nullptr); }
+void UiNavigation::OnDisable() {
+    ComponentRegistry<UiNavigation>::Of(engine()).Remove(this);
+    Focus(nullptr);
+}
 
 Button* UiNavigation::focused() const { return focus_.get(); }
 
@@ -57,9 +59,9 @@ Button* UiNavigation::Nearest(Vec2 direction) const {
 void UiNavigation::OnFrame() {
     auto* input = engine().TryService<Input>();
     if (!input) return;
-    // Only the navigation shown last answers the keys.
-    for (UiNavigation* other : engine().FindObjectsOfType<UiNavigation>())
-        if (other != this && other->isActiveAndEnabled() && other->shownOrder_ > shownOrder_) return;
+    // Only the navigation shown last answers the keys (the registry keeps them in enable order).
+    const auto& shown = ComponentRegistry<UiNavigation>::Of(engine()).items();
+    if (shown.empty() || shown.back() != this) return;
     if (focus_ && !focus_->IsInteractable()) Focus(nullptr);
 
     const Gamepad& pad = input->gamepad(0);

@@ -22,7 +22,6 @@ protected:
 private:
     void Focus(Button* b);
     Button* Nearest(Vec2 direction) const;
-    uint64_t shownOrder_ = 0;
     Ref<Button> focus_;
     Vec2 lastStick_{0.0f};
     bool lastPad_[5] = {};
