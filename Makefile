@@ -11,7 +11,7 @@ SMOKE_SECONDS ?= 3
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build run test debug asan fuzz-build fuzz fuzz-smoke bench clean
+.PHONY: deps configure build run test format format-check debug asan fuzz-build fuzz fuzz-smoke bench clean
 
 deps:
 	@./scripts/install-deps
@@ -28,10 +28,16 @@ run: build
 # The release suite, then the same suite under AddressSanitizer and UBSan, then a short run of
 # every fuzz target. Each configuration is built once.
 test: CMAKE_FLAGS += -DKART_WERROR=ON
-test: build
+test: format-check build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory asan
 	@$(MAKE) --no-print-directory fuzz-smoke
+
+format-check: deps
+	@./scripts/check-format
+
+format: deps
+	@./scripts/check-format --fix
 
 debug:
 	$(MAKE) build BUILD=build/debug CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug

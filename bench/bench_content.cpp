@@ -11,8 +11,8 @@
 namespace {
 
 std::string LevelFile(int i) {
-    return content::ContentDir() + "/tracks/" + (i == 0 ? std::string("freemode") : (i < 10 ? "level0" : "level") + std::to_string(i)) +
-           ".json";
+    return content::ContentDir() + "/tracks/" +
+           (i == 0 ? std::string("freemode") : (i < 10 ? "level0" : "level") + std::to_string(i)) + ".json";
 }
 
 void BM_ReadAllDataFiles(benchmark::State& state) {
@@ -22,8 +22,10 @@ void BM_ReadAllDataFiles(benchmark::State& state) {
         benchmark::DoNotOptimize(content::LoadAnimals(dir + "/animals.json"));
         benchmark::DoNotOptimize(content::LoadSurfaces(dir + "/surfaces.json"));
         for (const auto& v : vehicles)
-            if (!v.presets.empty()) benchmark::DoNotOptimize(Torvane::ReadKartPresetFile(dir + "/" + v.presets));
-        for (int i = 0; i <= content::kLevelCount; ++i) benchmark::DoNotOptimize(content::LoadTrackLayout(LevelFile(i)));
+            if (!v.presets.empty())
+                benchmark::DoNotOptimize(Torvane::ReadKartPresetFile(dir + "/" + v.presets));
+        for (int i = 0; i <= content::kLevelCount; ++i)
+            benchmark::DoNotOptimize(content::LoadTrackLayout(LevelFile(i)));
     }
 }
 BENCHMARK(BM_ReadAllDataFiles)->Unit(benchmark::kMillisecond);
@@ -33,7 +35,8 @@ void BM_BuildTrackGeometry(benchmark::State& state) {
     size_t triangles = 0;
     for (auto _ : state) {
         content::TrackGeometry g = content::BuildTrackGeometry(layout);
-        triangles = g.road.triangleCount() + g.shoulders.triangleCount() + g.walls.triangleCount() + g.arena.triangleCount();
+        triangles = g.road.triangleCount() + g.shoulders.triangleCount() + g.walls.triangleCount() +
+                    g.arena.triangleCount();
         benchmark::DoNotOptimize(g);
     }
     state.SetLabel(layout.name + ", " + std::to_string(triangles) + " triangles");

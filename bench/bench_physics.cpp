@@ -136,7 +136,8 @@ struct KartScene : TrackScene {
         }
         for (int k = 0; k < 8; ++k) {
             auto& kart = engine.CreateObject("kart");
-            kart.transform().SetPosition(track.Centre(20.0f + 6.0f * k) + Vec3(k % 2 ? 2.5f : -2.5f, 0.6f, 0));
+            kart.transform().SetPosition(track.Centre(20.0f + 6.0f * k) +
+                                         Vec3(k % 2 ? 2.5f : -2.5f, 0.6f, 0));
             auto& body = kart.AddComponent<Rigidbody>();
             body.SetFreezeRotation(true);
             auto& rotator = engine.CreateObject("rotator", &kart.transform());
@@ -175,7 +176,8 @@ void BM_StepWithWheelRays(benchmark::State& state) {
         for (Rigidbody* b : s.bodies)
             for (const Vec3& w : wheels)
                 for (float up : {0.1f, 0.3f})
-                    grounded += s.world.RaycastAll(b->position() + w + Vec3(0, up, 0), math::kDown, 1.0f, hits) > 0;
+                    grounded +=
+                        s.world.RaycastAll(b->position() + w + Vec3(0, up, 0), math::kDown, 1.0f, hits) > 0;
     };
     castAll();  // the first rays build the lookup structures
     grounded = 0;

@@ -53,7 +53,8 @@ void RaceFrames(benchmark::State& state, bool render) {
         for (int i = 0; i < 600; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             engine.Frame(1.0f / 60);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         std::sort(ms.begin(), ms.end());
         state.counters["median_ms"] = ms[ms.size() / 2];
@@ -65,8 +66,12 @@ void RaceFrames(benchmark::State& state, bool render) {
     }
 }
 
-void BM_RaceFrame(benchmark::State& state) { RaceFrames(state, true); }
-void BM_RaceFrameNoRender(benchmark::State& state) { RaceFrames(state, false); }
+void BM_RaceFrame(benchmark::State& state) {
+    RaceFrames(state, true);
+}
+void BM_RaceFrameNoRender(benchmark::State& state) {
+    RaceFrames(state, false);
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "Scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::LoadJson(data, size, "/nonexistent/scenario.json",
-                          [](const eng::Json& j) { kartsim::ParseScenario("/nonexistent/scenario.json", j); });
+    return fuzz::LoadJson(data, size, "/nonexistent/scenario.json", [](const eng::Json& j) {
+        kartsim::ParseScenario("/nonexistent/scenario.json", j);
+    });
 }

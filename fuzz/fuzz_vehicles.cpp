@@ -2,5 +2,6 @@
 #include "content/data/GameData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::LoadJson(data, size, "vehicles.json", [](const eng::Json& j) { content::ParseVehicles("vehicles.json", j); });
+    return fuzz::LoadJson(data, size, "vehicles.json",
+                          [](const eng::Json& j) { content::ParseVehicles("vehicles.json", j); });
 }

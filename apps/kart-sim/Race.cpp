@@ -22,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double Since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 // A digest of every kart's exact pose: two runs (or two builds) that simulate alike print the same.
 std::string KartPoseDigest(eng::Engine& engine) {
@@ -47,11 +49,14 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
         return false;
     };
     if (o.mode != 1 && (o.level < 1 || o.level > content::kLevelCount))
-        return bad("--level must be from 1 to " + std::to_string(content::kLevelCount) + ", got " + std::to_string(o.level));
+        return bad("--level must be from 1 to " + std::to_string(content::kLevelCount) + ", got " +
+                   std::to_string(o.level));
     if (o.vehicle < 1 || o.vehicle > static_cast<int>(data.vehicles.size()))
-        return bad("--vehicle must be from 1 to " + std::to_string(data.vehicles.size()) + ", got " + std::to_string(o.vehicle));
+        return bad("--vehicle must be from 1 to " + std::to_string(data.vehicles.size()) + ", got " +
+                   std::to_string(o.vehicle));
     if (o.animal < 1 || o.animal > static_cast<int>(data.animals.size()))
-        return bad("--animal must be from 1 to " + std::to_string(data.animals.size()) + ", got " + std::to_string(o.animal));
+        return bad("--animal must be from 1 to " + std::to_string(data.animals.size()) + ", got " +
+                   std::to_string(o.animal));
     if (!(o.maxSeconds > 0)) return bad("--max-seconds must be positive");
     return true;
 }
@@ -74,7 +79,8 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
 
     auto wall0 = Clock::now();
     eng::Engine engine({.seed = o.seed});
-    content::InstallServices(engine, {.headless = true, .dataDir = o.dataDir, .memoryStore = o.dataDir.empty()});
+    content::InstallServices(engine,
+                             {.headless = true, .dataDir = o.dataDir, .memoryStore = o.dataDir.empty()});
     content::CreatePersistentObjects(engine);
     content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
     eng::HeadlessRunner run(engine);
@@ -97,7 +103,8 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     int spinOuts = 0;
-    for (Torvane::Kart* k : engine.FindObjectsOfType<Torvane::Kart>()) k->spinOutEvent.AddListener([&] { ++spinOuts; });
+    for (Torvane::Kart* k : engine.FindObjectsOfType<Torvane::Kart>())
+        k->spinOutEvent.AddListener([&] { ++spinOuts; });
 
     std::string result = "timeout";
     double simSeconds = 0;

@@ -260,7 +260,9 @@ ScriptEntry ReadScriptEntry(const Reader& r, const Json& j, const std::string& p
 
 }  // namespace
 
-Scenario LoadScenario(const std::string& path) { return ParseScenario(path, eng::ReadJsonFile(path)); }
+Scenario LoadScenario(const std::string& path) {
+    return ParseScenario(path, eng::ReadJsonFile(path));
+}
 
 Scenario ParseScenario(const std::string& path, const Json& doc) {
     Reader r(path);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Race.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/RaceScene.h"
 #include "flow/GameplayController.h"
@@ -16,7 +17,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsController.h"
-#include "Race.h"
 
 namespace kartsim {
 
@@ -28,8 +28,12 @@ using Clock = std::chrono::steady_clock;
 // Memory is compared from this race on, once caches and allocator pools have settled.
 constexpr int kMemoryBaselineRace = 50;
 
-bool Finite(eng::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(eng::Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool Finite(eng::Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(eng::Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 // The first kart whose pose or motion is not a finite number, described; empty when all are sound.
 std::string CheckKarts(eng::Engine& engine) {
@@ -75,8 +79,8 @@ RaceChoice ChoiceFor(int n, const content::RaceData& data) {
 }
 
 // Runs frames until the active scene is `scene` after a load, or `frames` have passed.
-bool RunUntilLoaded(eng::Engine& engine, eng::HeadlessRunner& run, uint64_t loadsBefore, const std::string& scene,
-                    int frames) {
+bool RunUntilLoaded(eng::Engine& engine, eng::HeadlessRunner& run, uint64_t loadsBefore,
+                    const std::string& scene, int frames) {
     for (int i = 0; i < frames; ++i) {
         run.RunFrames(1);
         if (engine.scenes().loadCount() > loadsBefore && !engine.scenes().loading() &&
@@ -93,8 +97,10 @@ ResidentMemory ReadResidentMemory() {
     std::ifstream in("/proc/self/status");
     std::string key;
     while (in >> key) {
-        if (key == "VmRSS:") in >> m.currentKiB;
-        else if (key == "VmHWM:") in >> m.peakKiB;
+        if (key == "VmRSS:")
+            in >> m.currentKiB;
+        else if (key == "VmHWM:")
+            in >> m.peakKiB;
         std::string rest;
         std::getline(in, rest);
     }
@@ -113,7 +119,8 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
     const content::RaceData* data = LoadRaceDataOrReport(err);
     if (!data) return 2;
     const bool ownDir = o.dataDir.empty();
-    const fs::path dir = ownDir ? fs::temp_directory_path() / ("kart-soak-" + std::to_string(getpid())) : fs::path(o.dataDir);
+    const fs::path dir =
+        ownDir ? fs::temp_directory_path() / ("kart-soak-" + std::to_string(getpid())) : fs::path(o.dataDir);
     struct Cleanup {
         bool on;
         fs::path dir;
@@ -149,7 +156,8 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
     for (race = 1; race <= o.races && failure.empty(); ++race) {
         auto fail = [&](const std::string& what) {
             failure = "race " + std::to_string(race) + " (level " + std::to_string(choice.level) + ", mode " +
-                      std::to_string(choice.mode) + ", vehicle " + std::to_string(choice.vehicle) + "): " + what;
+                      std::to_string(choice.mode) + ", vehicle " + std::to_string(choice.vehicle) +
+                      "): " + what;
         };
         if (enterByLoad) {
             prefs.currentLevel = choice.level;
@@ -171,10 +179,12 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
         }
         const int32_t coinsAtStart = prefs.totalCoinsValue;
         if (coinsAtStart != expectedCoins) {
-            fail("coins at the start are " + std::to_string(coinsAtStart) + ", expected " + std::to_string(expectedCoins));
+            fail("coins at the start are " + std::to_string(coinsAtStart) + ", expected " +
+                 std::to_string(expectedCoins));
             break;
         }
-        // Every seventh race the player ends the run from the pause screen instead, for the consolation reward.
+        // Every seventh race the player ends the run from the pause screen instead, for the consolation
+        // reward.
         const bool endEarly = race % 7 == 0;
         std::string result = "timeout";
         double sim = 0;
@@ -204,15 +214,19 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
             fail(bad);
             break;
         }
-        if (result == "win") ++wins;
-        else if (result == "lose") ++losses;
-        else ++timeouts;
+        if (result == "win")
+            ++wins;
+        else if (result == "lose")
+            ++losses;
+        else
+            ++timeouts;
 
         expectedCoins += RewardsPaid(*gc);
         const int32_t stored = store.GetInt(PlayerPrefsController::totalCoins);
         if (prefs.totalCoinsValue != expectedCoins || stored != expectedCoins) {
-            fail("coins: expected " + std::to_string(expectedCoins) + " from the race's rewards, the controller holds " +
-                 std::to_string(prefs.totalCoinsValue) + " and the store " + std::to_string(stored));
+            fail("coins: expected " + std::to_string(expectedCoins) +
+                 " from the race's rewards, the controller holds " + std::to_string(prefs.totalCoinsValue) +
+                 " and the store " + std::to_string(stored));
             break;
         }
         ++completed;
@@ -238,7 +252,8 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
                 if (enterByLoad) fail("Retry did not reload the race");
                 break;
             case 1: {
-                const std::string to = gc->currentLevel == content::kLevelCount ? "MainMenu" : "LevelSelection";
+                const std::string to =
+                    gc->currentLevel == content::kLevelCount ? "MainMenu" : "LevelSelection";
                 gc->Next();
                 ++nexts;
                 if (!RunUntilLoaded(engine, run, loads, to, 10)) fail("Next did not open " + to);
@@ -271,8 +286,9 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
     j["residentKiBPeak"] = last.peakKiB;
     if (baseline.currentKiB > 0) {
         j["residentKiBAtRace50"] = baseline.currentKiB;
-        j["residentGrowthPercentSinceRace50"] =
-            100.0 * static_cast<double>(last.currentKiB - baseline.currentKiB) / static_cast<double>(baseline.currentKiB);
+        j["residentGrowthPercentSinceRace50"] = 100.0 *
+                                                static_cast<double>(last.currentKiB - baseline.currentKiB) /
+                                                static_cast<double>(baseline.currentKiB);
     }
     j["failure"] = failure.empty() ? eng::Json() : eng::Json(failure);
     out << j.dump() << '\n';

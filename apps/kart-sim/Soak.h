@@ -15,7 +15,8 @@ struct SoakOptions {
     bool verbose = false;     // one JSON line per race
 };
 
-// Prints one JSON summary. Returns 0 when every race passed its checks, 1 otherwise, 2 on bad options or data.
+// Prints one JSON summary. Returns 0 when every race passed its checks, 1 otherwise, 2 on bad options or
+// data.
 int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err);
 
 // Resident memory of this process from /proc/self/status, in KiB: the current and the peak.

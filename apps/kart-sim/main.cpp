@@ -28,13 +28,15 @@ int main(int argc, char** argv) {
     raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up");
     raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)");
     kartsim::BenchOptions bench;
-    auto* benchCmd = app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
+    auto* benchCmd =
+        app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
     benchCmd->add_option("--karts", bench.karts, "Number of karts");
     benchCmd->add_option("--seconds", bench.seconds, "Simulated seconds");
     benchCmd->add_option("--level", bench.level, "Level number (1-11)");
     benchCmd->add_option("--seed", bench.seed, "Random seed");
     kartsim::SoakOptions soak;
-    auto* soakCmd = app.add_subcommand("soak", "Run races back to back and check karts, store and memory (JSON)");
+    auto* soakCmd =
+        app.add_subcommand("soak", "Run races back to back and check karts, store and memory (JSON)");
     soakCmd->add_option("--races", soak.races, "Number of races");
     soakCmd->add_option("--seed", soak.seed, "Random seed");
     soakCmd->add_option("--max-seconds", soak.maxSeconds, "Simulated seconds per race before giving up");

@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!HasDisplay()) {
-        std::cerr << "kart: no display found (DISPLAY and WAYLAND_DISPLAY are unset). The game needs a window;\n"
-                     "      for headless runs use kart-sim (kart-sim race --level 1).\n";
+        std::cerr
+            << "kart: no display found (DISPLAY and WAYLAND_DISPLAY are unset). The game needs a window;\n"
+               "      for headless runs use kart-sim (kart-sim race --level 1).\n";
         return 1;
     }
     const content::RaceData* data = nullptr;
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    uint64_t seed = o.seed ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t seed =
+        o.seed ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eng::Engine engine({.seed = seed, .physicsStep = 0.02f, .developmentMode = o.dev});
     try {
         content::InstallServices(engine, {.headless = false,
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
     auto& renderer = engine.Service<eng::Renderer>();
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested(); ++frame) {
-        if (o.frames > 0 && frame + 1 == o.frames && !o.screenshot.empty()) renderer.RequestScreenshot(o.screenshot);
+        if (o.frames > 0 && frame + 1 == o.frames && !o.screenshot.empty())
+            renderer.RequestScreenshot(o.screenshot);
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

@@ -35,7 +35,9 @@ std::string ContentDir() {
     return KART_CONTENT_DIR;
 }
 
-std::string DataDir() { return ContentDir() + "/data"; }
+std::string DataDir() {
+    return ContentDir() + "/data";
+}
 
 std::vector<VehicleInfo> ParseVehicles(const std::string& file, const eng::Json& json) {
     JsonReader top(file, json);
@@ -43,7 +45,8 @@ std::vector<VehicleInfo> ParseVehicles(const std::string& file, const eng::Json&
     std::vector<VehicleInfo> out;
     std::set<std::string> names;
     for (const JsonReader& r : top["vehicles"].Elements()) {
-        r.AllowKeys({"name", "label", "price", "isLocked", "speed", "braking", "handling", "color", "model", "presets"});
+        r.AllowKeys({"name", "label", "price", "isLocked", "speed", "braking", "handling", "color", "model",
+                     "presets"});
         VehicleInfo v;
         ReadCommon(r, v, names);
         v.speed = Bar(r, "speed");
@@ -72,7 +75,11 @@ std::vector<AnimalInfo> ParseAnimals(const std::string& file, const eng::Json& j
     return out;
 }
 
-std::vector<VehicleInfo> LoadVehicles(const std::string& path) { return ParseVehicles(path, eng::ReadJsonFile(path)); }
-std::vector<AnimalInfo> LoadAnimals(const std::string& path) { return ParseAnimals(path, eng::ReadJsonFile(path)); }
+std::vector<VehicleInfo> LoadVehicles(const std::string& path) {
+    return ParseVehicles(path, eng::ReadJsonFile(path));
+}
+std::vector<AnimalInfo> LoadAnimals(const std::string& path) {
+    return ParseAnimals(path, eng::ReadJsonFile(path));
+}
 
 }  // namespace content

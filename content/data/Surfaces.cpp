@@ -15,7 +15,8 @@ SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
         s.preset = std::make_shared<Torvane::GroundSurfacePreset>();
         s.preset->friction = r.Float("friction", 1);
         s.preset->speed = r.Float("speed", 1);
-        if (s.preset->friction < 0) r["friction"].Fail("must not be negative, got " + r["friction"].value().dump());
+        if (s.preset->friction < 0)
+            r["friction"].Fail("must not be negative, got " + r["friction"].value().dump());
         if (s.preset->speed <= 0) r["speed"].Fail("must be positive, got " + r["speed"].value().dump());
         s.preset->alwaysSlide = r.Bool("alwaysSlide", false);
         s.preset->useColliderFriction = r.Bool("useColliderFriction", false);
@@ -27,7 +28,9 @@ SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
     return table;
 }
 
-SurfaceTable LoadSurfaces(const std::string& path) { return ParseSurfaces(path, eng::ReadJsonFile(path)); }
+SurfaceTable LoadSurfaces(const std::string& path) {
+    return ParseSurfaces(path, eng::ReadJsonFile(path));
+}
 
 const SurfaceInfo& FindSurface(const SurfaceTable& table, const std::string& name, const std::string& file,
                                const std::string& field) {

@@ -11,7 +11,9 @@ using eng::Vec3;
 namespace m = eng::math;
 
 namespace {
-Color Darker(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color Darker(const Color& c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 const Color kGlass(0.15f, 0.25f, 0.35f), kDark(0.12f, 0.12f, 0.14f), kChrome(0.75f, 0.75f, 0.78f),
     kWhite(0.95f, 0.95f, 0.95f), kRedLight(0.9f, 0.1f, 0.1f), kHeadLight(1.0f, 0.95f, 0.7f);
 }  // namespace
@@ -46,7 +48,7 @@ VehicleMeshes Vehicle(const std::string& style) {
         b.Box(At({0, -0.05f, 1.45f}), {1.5f, 0.06f, 0.35f}, body);              // front wing
         b.Box(At({0, 0.45f, -1.1f}), {1.4f, 0.08f, 0.4f}, body);                // rear wing
         for (float x : {-0.6f, 0.6f}) d.Box(At({x, 0.2f, -1.1f}), {0.06f, 0.45f, 0.3f}, kDark);
-        d.Sphere(At({0, 0.25f, -0.1f}), 0.22f, 4, 8, kWhite);                   // helmet
+        d.Sphere(At({0, 0.25f, -0.1f}), 0.22f, 4, 8, kWhite);  // helmet
     } else if (style == "rocket") {
         b.Frustum(At({0, -0.05f, 0.1f}), {1.2f, 0.4f, 2.3f}, 0.75f, 0.8f, body);
         d.Cylinder(At({0, 0.28f, -0.9f}), 0.22f, 0.9f, 2, 8, kChrome);  // rocket
@@ -55,10 +57,11 @@ VehicleMeshes Vehicle(const std::string& style) {
         for (float x : {-0.62f, 0.62f}) b.Wedge(At({x, 0.1f, -0.9f}), {0.06f, 0.35f, 0.5f}, trim);
     } else {  // roadster
         b.Frustum(At({0, -0.05f, 0}), {1.35f, 0.38f, 2.3f}, 0.92f, 0.95f, body);
-        b.Frustum(At({0, 0.22f, 0.55f}), {1.15f, 0.12f, 0.6f}, 0.8f, 0.6f, Color(0.85f, 0.85f, 0.85f));  // hood bulge
-        d.Frustum(At({0, 0.3f, 0.1f}), {1.1f, 0.25f, 0.12f}, 0.9f, 1.0f, kGlass);                 // windscreen
-        d.Box(At({0, 0.2f, -0.4f}), {0.9f, 0.1f, 0.5f}, kDark);                                   // cockpit
-        b.Box(At({0, 0.3f, -1.05f}), {1.2f, 0.05f, 0.25f}, trim);                                 // spoiler
+        b.Frustum(At({0, 0.22f, 0.55f}), {1.15f, 0.12f, 0.6f}, 0.8f, 0.6f,
+                  Color(0.85f, 0.85f, 0.85f));                                     // hood bulge
+        d.Frustum(At({0, 0.3f, 0.1f}), {1.1f, 0.25f, 0.12f}, 0.9f, 1.0f, kGlass);  // windscreen
+        d.Box(At({0, 0.2f, -0.4f}), {0.9f, 0.1f, 0.5f}, kDark);                    // cockpit
+        b.Box(At({0, 0.3f, -1.05f}), {1.2f, 0.05f, 0.25f}, trim);                  // spoiler
         for (float x : {-0.45f, 0.45f}) d.Box(At({x, 0.2f, -1.05f}), {0.05f, 0.15f, 0.1f}, kDark);
     }
     // Lights and the exhaust every kart shares.
@@ -121,13 +124,15 @@ std::shared_ptr<eng::Mesh> Missile(const Color& color) {
     b.Cylinder(At({0, 0, 0}), 0.16f, 0.9f, 2, 8, color);
     b.Cone(At({0, 0, 0.45f}, Vec3(1.0f), m::Euler(90, 0, 0)), 0.16f, 0.3f, 8, kWhite);
     for (float a : {0.0f, 90.0f, 180.0f, 270.0f})
-        b.Box(At(m::AngleAxis(a, m::kForward) * Vec3(0.2f, 0, -0.35f), Vec3(1.0f), m::AngleAxis(a, m::kForward)),
+        b.Box(At(m::AngleAxis(a, m::kForward) * Vec3(0.2f, 0, -0.35f), Vec3(1.0f),
+                 m::AngleAxis(a, m::kForward)),
               {0.18f, 0.03f, 0.2f}, Darker(color, 0.6f));
     return b.Build();
 }
 
 std::shared_ptr<eng::Mesh> MissilePickup(int kind) {
-    static const Color colors[3] = {Color(0.9f, 0.2f, 0.15f), Color(0.2f, 0.5f, 0.95f), Color(0.95f, 0.8f, 0.1f)};
+    static const Color colors[3] = {Color(0.9f, 0.2f, 0.15f), Color(0.2f, 0.5f, 0.95f),
+                                    Color(0.95f, 0.8f, 0.1f)};
     ShapeBuilder b;
     b.Cylinder(At({0, 0.05f, 0}), 0.8f, 0.1f, 1, 12, Color(0.15f, 0.15f, 0.2f));
     b.Cylinder(At({0, 0.9f, 0}, Vec3(1.0f), m::Euler(-60, 0, 0)), 0.2f, 1.0f, 2, 8, colors[kind % 3]);
@@ -139,9 +144,10 @@ std::shared_ptr<eng::Mesh> BoostPad(float width, float length) {
     b.Box(At({0, 0.02f, 0}), {width, 0.04f, length}, Color(0.1f, 0.1f, 0.15f));
     for (int i = 0; i < 3; ++i) {
         float z = -length * 0.3f + i * length * 0.3f;
-        b.Wedge(At({-width * 0.22f, 0.05f, z}, Vec3(1.0f), m::Euler(0, 0, 0)), {width * 0.35f, 0.03f, length * 0.2f},
+        b.Wedge(At({-width * 0.22f, 0.05f, z}, Vec3(1.0f), m::Euler(0, 0, 0)),
+                {width * 0.35f, 0.03f, length * 0.2f}, Color(1.0f, 0.55f, 0.05f));
+        b.Wedge(At({width * 0.22f, 0.05f, z}), {width * 0.35f, 0.03f, length * 0.2f},
                 Color(1.0f, 0.55f, 0.05f));
-        b.Wedge(At({width * 0.22f, 0.05f, z}), {width * 0.35f, 0.03f, length * 0.2f}, Color(1.0f, 0.55f, 0.05f));
     }
     return b.Build();
 }
@@ -219,7 +225,8 @@ std::shared_ptr<eng::Mesh> SkyDome(float radius, const Color& horizon, const Col
         Color c = m::Lerp(horizon, zenith, t);
         for (int sgm = 0; sgm <= segments; ++sgm) {
             float az = 2 * m::kPi * sgm / segments;
-            md.vertices.push_back(Vec3(std::cos(elev) * std::cos(az), std::sin(elev), std::cos(elev) * std::sin(az)) * radius);
+            md.vertices.push_back(
+                Vec3(std::cos(elev) * std::cos(az), std::sin(elev), std::cos(elev) * std::sin(az)) * radius);
             md.normals.push_back(-m::Normalized(md.vertices.back()));
             md.uvs.push_back({0, 0});
             md.colors.push_back(c);
@@ -227,7 +234,8 @@ std::shared_ptr<eng::Mesh> SkyDome(float radius, const Color& horizon, const Col
     }
     for (int r = 0; r < rings; ++r)
         for (int sgm = 0; sgm < segments; ++sgm) {
-            auto a = static_cast<uint32_t>(r * (segments + 1) + sgm), b = a + 1, c = a + segments + 1, d = c + 1;
+            auto a = static_cast<uint32_t>(r * (segments + 1) + sgm), b = a + 1, c = a + segments + 1,
+                 d = c + 1;
             md.indices.insert(md.indices.end(), {a, c, b, b, c, d});
         }
     return ToMesh(md);

@@ -30,19 +30,24 @@ ShapeBuilder& ShapeBuilder::Frustum(const Place& at, const Vec3& size, float tx,
     Vec3 h = size * 0.5f;
     // Bottom corners, then top corners (narrowed), x-/x+ and z-/z+.
     Vec3 b[4] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}};
-    Vec3 t[4] = {{-h.x * tx, h.y, -h.z * tz}, {h.x * tx, h.y, -h.z * tz}, {h.x * tx, h.y, h.z * tz}, {-h.x * tx, h.y, h.z * tz}};
+    Vec3 t[4] = {{-h.x * tx, h.y, -h.z * tz},
+                 {h.x * tx, h.y, -h.z * tz},
+                 {h.x * tx, h.y, h.z * tz},
+                 {-h.x * tx, h.y, h.z * tz}};
     for (auto& p : b) p = at.Apply(p);
     for (auto& p : t) p = at.Apply(p);
-    QuadFace(t[0], t[3], t[2], t[1], c);                         // top
-    QuadFace(b[0], b[1], b[2], b[3], c);                         // bottom
-    QuadFace(b[0], t[0], t[1], b[1], c);                         // back (-z)
-    QuadFace(b[2], t[2], t[3], b[3], c);                         // front (+z)
-    QuadFace(b[3], t[3], t[0], b[0], c);                         // left (-x)
-    QuadFace(b[1], t[1], t[2], b[2], c);                         // right (+x)
+    QuadFace(t[0], t[3], t[2], t[1], c);  // top
+    QuadFace(b[0], b[1], b[2], b[3], c);  // bottom
+    QuadFace(b[0], t[0], t[1], b[1], c);  // back (-z)
+    QuadFace(b[2], t[2], t[3], b[3], c);  // front (+z)
+    QuadFace(b[3], t[3], t[0], b[0], c);  // left (-x)
+    QuadFace(b[1], t[1], t[2], b[2], c);  // right (+x)
     return *this;
 }
 
-ShapeBuilder& ShapeBuilder::Box(const Place& at, const Vec3& size, const Color& c) { return Frustum(at, size, 1, 1, c); }
+ShapeBuilder& ShapeBuilder::Box(const Place& at, const Vec3& size, const Color& c) {
+    return Frustum(at, size, 1, 1, c);
+}
 
 ShapeBuilder& ShapeBuilder::Wedge(const Place& at, const Vec3& size, const Color& c) {
     Vec3 h = size * 0.5f;
@@ -57,13 +62,17 @@ ShapeBuilder& ShapeBuilder::Wedge(const Place& at, const Vec3& size, const Color
     return *this;
 }
 
-ShapeBuilder& ShapeBuilder::Cylinder(const Place& at, float radius, float length, int axis, int sides, const Color& c) {
+ShapeBuilder& ShapeBuilder::Cylinder(const Place& at, float radius, float length, int axis, int sides,
+                                     const Color& c) {
     auto point = [&](float angle, float along) {
         Vec3 p;
         float ca = std::cos(angle) * radius, sa = std::sin(angle) * radius;
-        if (axis == 0) p = Vec3(along, ca, sa);
-        else if (axis == 1) p = Vec3(ca, along, sa);
-        else p = Vec3(ca, sa, along);
+        if (axis == 0)
+            p = Vec3(along, ca, sa);
+        else if (axis == 1)
+            p = Vec3(ca, along, sa);
+        else
+            p = Vec3(ca, sa, along);
         return at.Apply(p);
     };
     float h = length * 0.5f;
@@ -152,6 +161,8 @@ std::shared_ptr<eng::Mesh> ToMesh(const MeshData& md) {
     return mesh;
 }
 
-std::shared_ptr<eng::Mesh> ShapeBuilder::Build() const { return ToMesh(data_); }
+std::shared_ptr<eng::Mesh> ShapeBuilder::Build() const {
+    return ToMesh(data_);
+}
 
 }  // namespace content

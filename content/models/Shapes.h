@@ -16,18 +16,22 @@ struct Place {
     eng::Vec3 ApplyNormal(const eng::Vec3& n) const { return eng::math::Normalized(rotation * (n / scale)); }
 };
 
-inline Place At(eng::Vec3 p, eng::Vec3 scale = eng::Vec3(1.0f), eng::Quat r = eng::math::kIdentity) { return {p, r, scale}; }
+inline Place At(eng::Vec3 p, eng::Vec3 scale = eng::Vec3(1.0f), eng::Quat r = eng::math::kIdentity) {
+    return {p, r, scale};
+}
 
 class ShapeBuilder {
 public:
     // An axis-aligned box of `size` centred on the placement.
     ShapeBuilder& Box(const Place& at, const eng::Vec3& size, const eng::Color& c);
     // A box whose top face is narrowed to `topScale` of the bottom (cabins, noses).
-    ShapeBuilder& Frustum(const Place& at, const eng::Vec3& size, float topScaleX, float topScaleZ, const eng::Color& c);
+    ShapeBuilder& Frustum(const Place& at, const eng::Vec3& size, float topScaleX, float topScaleZ,
+                          const eng::Color& c);
     // A wedge rising along +z from 0 at the back to `size.y` at the front.
     ShapeBuilder& Wedge(const Place& at, const eng::Vec3& size, const eng::Color& c);
     // A cylinder along the local axis (0 = x, 1 = y, 2 = z).
-    ShapeBuilder& Cylinder(const Place& at, float radius, float length, int axis, int sides, const eng::Color& c);
+    ShapeBuilder& Cylinder(const Place& at, float radius, float length, int axis, int sides,
+                           const eng::Color& c);
     ShapeBuilder& Cone(const Place& at, float radius, float height, int sides, const eng::Color& c);
     ShapeBuilder& Sphere(const Place& at, float radius, int rings, int segments, const eng::Color& c);
     ShapeBuilder& Mesh(const MeshData& m);
@@ -37,7 +41,8 @@ public:
 
 private:
     void Triangle(const eng::Vec3& a, const eng::Vec3& b, const eng::Vec3& c, const eng::Color& col);
-    void QuadFace(const eng::Vec3& a, const eng::Vec3& b, const eng::Vec3& c, const eng::Vec3& d, const eng::Color& col);
+    void QuadFace(const eng::Vec3& a, const eng::Vec3& b, const eng::Vec3& c, const eng::Vec3& d,
+                  const eng::Color& col);
     MeshData data_;
 };
 

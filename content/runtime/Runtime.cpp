@@ -46,13 +46,14 @@ eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o
         window.fullscreen = o.fullscreen;
         window.vsync = o.vsync;
         eng::InstallDisplay(engine, window);  // SDL input, the UI, the renderer with its window
-        eng::AudioSystem::Install(engine, {.backend = HasSoundCard() ? eng::AudioBackendKind::Auto : eng::AudioBackendKind::Null});
+        eng::AudioSystem::Install(
+            engine, {.backend = HasSoundCard() ? eng::AudioBackendKind::Auto : eng::AudioBackendKind::Null});
     }
     if (o.memoryStore) {
         engine.Install<eng::SettingsStore>(std::make_unique<eng::MemoryStore>());
     } else {
-        engine.Install<eng::SettingsStore>(
-            eng::OpenSettingsStore(o.dataDir.empty() ? eng::DefaultDataDirectory() : std::filesystem::path(o.dataDir)));
+        engine.Install<eng::SettingsStore>(eng::OpenSettingsStore(
+            o.dataDir.empty() ? eng::DefaultDataDirectory() : std::filesystem::path(o.dataDir)));
     }
     engine.Install(std::make_unique<eng::Application>(engine));
     engine.Install<eng::HostActivity>(std::make_unique<eng::DesktopHost>(engine));

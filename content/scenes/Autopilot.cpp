@@ -20,7 +20,8 @@ void Autopilot::SkipMissedWaypoint() {
     chaseTime_ += engine().time().frameTime();
     eng::Vec3 to = t->transform().position() - transform().position();
     bool behind = eng::math::Dot(to, k->rotator->forward()) < 0;
-    if ((behind && eng::math::Magnitude(to) < t->radius * 3) || chaseTime_ > giveUpSeconds) targetPoint = t->nextPoint;
+    if ((behind && eng::math::Magnitude(to) < t->radius * 3) || chaseTime_ > giveUpSeconds)
+        targetPoint = t->nextPoint;
 }
 
 void Autopilot::OnFrame() {

@@ -8,7 +8,7 @@ namespace content {
 
 class Autopilot : public Torvane::BasicWaypointFollower {
 public:
-    float startDelay = 4;  // the countdown
+    float startDelay = 4;     // the countdown
     float giveUpSeconds = 8;  // a waypoint chased this long counts as reached
     int itemsUsed = 0;
 

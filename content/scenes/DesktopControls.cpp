@@ -6,9 +6,9 @@
 
 namespace content {
 
-using Torvane::InputManager;
 using eng::GamepadButton;
 using eng::Key;
+using Torvane::InputManager;
 
 namespace {
 
@@ -23,9 +23,11 @@ struct Binding {
 // Held controls: while any of the binding's inputs is down, the handler pair sees one press.
 constexpr Binding kHeld[] = {
     {Key::UpArrow, Key::None, GamepadButton::South, false, &InputManager::RaceDown, &InputManager::RaceUp},
-    {Key::DownArrow, Key::None, GamepadButton::South, false, &InputManager::BrakeDown, &InputManager::BrakeUp},
+    {Key::DownArrow, Key::None, GamepadButton::South, false, &InputManager::BrakeDown,
+     &InputManager::BrakeUp},
     {Key::LeftArrow, Key::None, GamepadButton::South, false, &InputManager::LeftDown, &InputManager::LeftUp},
-    {Key::RightArrow, Key::None, GamepadButton::South, false, &InputManager::RightDown, &InputManager::RightUp},
+    {Key::RightArrow, Key::None, GamepadButton::South, false, &InputManager::RightDown,
+     &InputManager::RightUp},
     {Key::LeftShift, Key::K, GamepadButton::South, true, &InputManager::DriftDown, &InputManager::DriftUp},
     {Key::None, Key::None, GamepadButton::East, true, &InputManager::BoostDown, &InputManager::BoostUp},
     {Key::None, Key::None, GamepadButton::West, true, &InputManager::ItemDown, &InputManager::ItemUp},
@@ -43,11 +45,13 @@ void DesktopControls::OnFrame() {
     auto pressed = [&](Key k) { return k != Key::None && input->GetKeyDown(k); };
 
     // The pad's sticks and triggers act as the throttle, brake and steering buttons.
-    const bool padHeld[4] = {pad.connected && pad.rightTrigger > 0.3f, pad.connected && pad.leftTrigger > 0.3f,
-                             pad.connected && pad.leftStick.x < -0.4f, pad.connected && pad.leftStick.x > 0.4f};
+    const bool padHeld[4] = {
+        pad.connected && pad.rightTrigger > 0.3f, pad.connected && pad.leftTrigger > 0.3f,
+        pad.connected && pad.leftStick.x < -0.4f, pad.connected && pad.leftStick.x > 0.4f};
     for (size_t i = 0; i < std::size(kHeld); ++i) {
         const Binding& b = kHeld[i];
-        bool now = held(b.key) || held(b.key2) || (b.hasPad && pad.connected && pad.Held(b.pad)) || (i < 4 && padHeld[i]);
+        bool now = held(b.key) || held(b.key2) || (b.hasPad && pad.connected && pad.Held(b.pad)) ||
+                   (i < 4 && padHeld[i]);
         if (now != held_[i]) {
             held_[i] = now;
             (manager->*(now ? b.down : b.up))();
@@ -61,12 +65,15 @@ void DesktopControls::OnFrame() {
         held_[k++] = now;
         return now && !was;
     };
-    if (pressed(Key::Alpha1) | edge(pad.connected && pad.Held(GamepadButton::LeftShoulder))) manager->Missile1();
-    if (pressed(Key::Alpha2) | edge(pad.connected && pad.Held(GamepadButton::RightShoulder))) manager->Missile2();
+    if (pressed(Key::Alpha1) | edge(pad.connected && pad.Held(GamepadButton::LeftShoulder)))
+        manager->Missile1();
+    if (pressed(Key::Alpha2) | edge(pad.connected && pad.Held(GamepadButton::RightShoulder)))
+        manager->Missile2();
     if (pressed(Key::Alpha3) | edge(pad.connected && pad.Held(GamepadButton::Back))) manager->Missile3();
     GameplayController* race = GameplayController::instance.get();
     if (!race) return;
-    bool pauseKey = pressed(Key::P) | pressed(Key::Escape) | edge(pad.connected && pad.Held(GamepadButton::Start));
+    bool pauseKey =
+        pressed(Key::P) | pressed(Key::Escape) | edge(pad.connected && pad.Held(GamepadButton::Start));
     if (pauseKey && race->pausePanel) {
         if (race->pausePanel->activeSelf()) {
             race->Resume();

@@ -1,7 +1,7 @@
 #include "content/scenes/GameKart.h"
-#include "content/scenes/SceneBuild.h"
 
 #include "content/models/Models.h"
+#include "content/scenes/SceneBuild.h"
 #include "control/ItemCaster.h"
 #include "flow/RaceTriggers.h"
 #include "platform/render/Material.h"
@@ -70,7 +70,8 @@ Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& 
         eng::SceneObject& details = engine.CreateObject("Details", &model.transform());
         Render(details, it->second.details, eng::Material::Create());
         if (!cache.wheel) cache.wheel = models::Wheel(shape.wheelRadius, 0.28f);
-        for (Torvane::KartWheel* w : k.wheels) Render(w->visualWheel->object(), cache.wheel, eng::Material::Create());
+        for (Torvane::KartWheel* w : k.wheels)
+            Render(w->visualWheel->object(), cache.wheel, eng::Material::Create());
 
         // Riders sit in the cockpit.
         eng::SceneObject& seat = engine.CreateObject("Riders", &model.transform());
@@ -80,7 +81,8 @@ Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& 
         for (const AnimalInfo* a : o.riders) {
             std::string key = a->model + "/" + a->name;
             auto rit = cache.riders.find(key);
-            if (rit == cache.riders.end()) rit = cache.riders.emplace(key, models::Rider(a->model, a->color, a->accent)).first;
+            if (rit == cache.riders.end())
+                rit = cache.riders.emplace(key, models::Rider(a->model, a->color, a->accent)).first;
             eng::SceneObject& rider = engine.CreateObject(a->name, &seat.transform());
             Render(rider, rit->second, eng::Material::Create());
         }

@@ -21,7 +21,8 @@ struct GameKartOptions {
     bool animalControl = false;
 };
 
-Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& options, eng::Transform* parent);
+Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& options,
+                                    eng::Transform* parent);
 
 // The physics shape of every game kart.
 Torvane::StandardKartOptions GameKartShape();

@@ -8,10 +8,9 @@
 #include "content/audio/SoundBank.h"
 #include "content/models/Models.h"
 #include "content/scenes/Autopilot.h"
-#include "content/scenes/KartDressing.h"
-#include "control/UIControl.h"
 #include "content/scenes/DesktopControls.h"
 #include "content/scenes/GameKart.h"
+#include "content/scenes/KartDressing.h"
 #include "content/scenes/SceneParts.h"
 #include "content/scenes/TrackContent.h"
 #include "content/scenes/UiKit.h"
@@ -19,6 +18,7 @@
 #include "control/Item.h"
 #include "control/ItemCaster.h"
 #include "control/SpawnedProjectileItem.h"
+#include "control/UIControl.h"
 #include "flow/GameplayController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -42,7 +42,8 @@ namespace m = eng::math;
 
 const TrackGeometry& RaceData::Geometry(size_t index) const {
     if (geometry_.size() < layouts.size()) geometry_.resize(layouts.size());
-    if (!geometry_[index]) geometry_[index] = std::make_unique<TrackGeometry>(BuildTrackGeometry(layouts[index]));
+    if (!geometry_[index])
+        geometry_[index] = std::make_unique<TrackGeometry>(BuildTrackGeometry(layouts[index]));
     return *geometry_[index];
 }
 
@@ -66,11 +67,14 @@ const RaceData& LoadRaceData() {
     const std::string tracks = ContentDir() + "/tracks/";
     d->layouts.push_back(LoadTrackLayout(tracks + "freemode.json"));
     for (int i = 1; i <= kLevelCount; ++i)
-        d->layouts.push_back(LoadTrackLayout(tracks + (i < 10 ? "level0" : "level") + std::to_string(i) + ".json"));
+        d->layouts.push_back(
+            LoadTrackLayout(tracks + (i < 10 ? "level0" : "level") + std::to_string(i) + ".json"));
     // The surfaces' tyre sounds and skid-mark materials.
     const SoundBank& bank = Sounds();
     for (auto& [name, info] : d->surfaces) {
-        info.preset->tireSnd = info.tire == "dirt" ? bank.tireDirt : info.tire == "grass" ? bank.tireGrass : bank.tireAsphalt;
+        info.preset->tireSnd = info.tire == "dirt"    ? bank.tireDirt
+                               : info.tire == "grass" ? bank.tireGrass
+                                                      : bank.tireAsphalt;
         auto mark = eng::Material::Create(info.mark, "TireMark " + name);
         mark->transparent = true;
         info.preset->tireMarkMaterial = mark;
@@ -83,16 +87,18 @@ const RaceData& LoadRaceData() {
         // The item manager matches names ignoring case; an unknown one would give nothing at all.
         for (size_t i = 0; i < l.itemBoxes.size(); ++i) {
             const std::string& item = l.itemBoxes[i].item;
-            if (!item.empty() && std::none_of(std::begin(kItemNames), std::end(kItemNames), [&](const char* n) {
+            if (!item.empty() &&
+                std::none_of(std::begin(kItemNames), std::end(kItemNames), [&](const char* n) {
                     return std::equal(item.begin(), item.end(), n, n + std::strlen(n),
                                       [](char a, char b) { return std::tolower(a) == std::tolower(b); });
                 }))
-                throw eng::DataError(l.file + ": itemBoxes[" + std::to_string(i) + "].item: unknown item \"" + item +
-                                     "\" (Boost, Homing, Bouncer or Rocket)");
+                throw eng::DataError(l.file + ": itemBoxes[" + std::to_string(i) + "].item: unknown item \"" +
+                                     item + "\" (Boost, Homing, Bouncer or Rocket)");
         }
         for (size_t i = 0; i < l.aiKarts.size(); ++i)
             if (static_cast<size_t>(l.aiKarts[i].vehicle) > d->vehicles.size())
-                throw eng::DataError(l.file + ": aiKarts[" + std::to_string(i) + "].vehicle: there is no vehicle " +
+                throw eng::DataError(l.file + ": aiKarts[" + std::to_string(i) +
+                                     "].vehicle: there is no vehicle " +
                                      std::to_string(l.aiKarts[i].vehicle));
     }
     data = std::move(d);
@@ -106,7 +112,8 @@ using ui::Theme;
 // ---------------------------------------------------------------- items
 
 // A missile: a rigid body with a sphere, the projectile component and a model.
-eng::Template MissileTemplate(const std::string& name, const Color& color, std::function<void(Torvane::SpawnedProjectileItem&)> tune) {
+eng::Template MissileTemplate(const std::string& name, const Color& color,
+                              std::function<void(Torvane::SpawnedProjectileItem&)> tune) {
     auto mesh = models::Missile(color);
     return eng::Template(name, [mesh, tune](eng::SceneObject& root) {
         root.SetLayer(9);  // off the ground and line-of-sight layers
@@ -196,7 +203,8 @@ Items BuildItems(eng::Engine& e) {
         auto& item = o.AddComponent<Torvane::ProjectileItem>();
         item.itemName = kinds[i].name;
         item.spawnOffset = Vec3(0, 0.6f, 2.2f);
-        item.itemPrefab = MissileTemplate(std::string(kinds[i].name) + " Missile", kinds[i].color, kinds[i].tune);
+        item.itemPrefab =
+            MissileTemplate(std::string(kinds[i].name) + " Missile", kinds[i].color, kinds[i].tune);
         items.missiles[i] = &item;
     }
     return items;
@@ -209,7 +217,8 @@ eng::SceneObject& Toggle(eng::SceneObject& o, bool active) {
     return o;
 }
 
-Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input, bool autopilot) {
+Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input,
+                                bool autopilot) {
     // The race canvas takes no arrow keys (they drive); its pause and result panels do.
     eng::SceneObject& canvas = ui::Canvas(e, "Canvas", 0, /*navigation=*/false);
     eng::Transform& c = canvas.transform();
@@ -220,17 +229,19 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     eng::SceneObject& timeBar = ui::Node(e, "TimeBar", h, {0, 1}, {20, 20}, {220, 56});
     timeBar.AddComponent<eng::Image>().color = Theme::kPanel;
     gc.timeBar = &timeBar;
-    gc.timeText = &ui::Label(e, "TimeText", timeBar.transform(), {0.5f, 0.5f}, {0, 0}, {200, 48}, "0 : 0", 34);
+    gc.timeText =
+        &ui::Label(e, "TimeText", timeBar.transform(), {0.5f, 0.5f}, {0, 0}, {200, 48}, "0 : 0", 34);
     gc.infoText = &ui::Label(e, "InfoText", h, {0, 1}, {20, 84}, {220, 36}, "", 26);
     ui::Box(e, "CoinIcon", h, {1, 1}, {400, 24}, {44, 44}, Color(1.0f, 0.8f, 0.1f));
-    gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {250, 20}, {140, 52}, "0", 34, Theme::kText,
-                                         eng::TextAlign::MiddleLeft));
+    gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {250, 20}, {140, 52}, "0", 34,
+                                         Theme::kText, eng::TextAlign::MiddleLeft));
     eng::Button& pause = ui::Button(e, "PauseButton", h, {1, 1}, {20, 20}, {64, 56}, "II", Theme::kButtonAlt);
     ui::OnClick(pause, gc, [&gc] {
         gc.OnClickPauseButton();
         gc.Pause();
     });
-    eng::Button& reset = ui::Button(e, "ResetButton", h, {1, 1}, {100, 20}, {120, 56}, "复位", Theme::kButtonAlt, 26);
+    eng::Button& reset =
+        ui::Button(e, "ResetButton", h, {1, 1}, {100, 20}, {120, 56}, "复位", Theme::kButtonAlt, 26);
     gc.resetBtn = &reset.object();
     ui::OnClick(reset, gc, [&gc] { gc.ResetAtPosition(); });
 
@@ -238,10 +249,12 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     eng::Text* missileTexts[3];
     const char* missileLabels[3] = {"追踪", "弹射", "火箭"};
     for (int i = 0; i < 3; ++i) {
-        missileButtons[i] = &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20, 350.0f + 90.0f * i},
-                                        {120, 76}, missileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 24);
-        missileTexts[i] = &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
-                                     {-6, -6}, {40, 30}, "2", 24, Theme::kText);
+        missileButtons[i] =
+            &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20, 350.0f + 90.0f * i},
+                        {120, 76}, missileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 24);
+        missileTexts[i] =
+            &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
+                       {-6, -6}, {40, 30}, "2", 24, Theme::kText);
     }
     gc.missileBtn1 = missileButtons[0];
     gc.missileBtn2 = missileButtons[1];
@@ -261,10 +274,11 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     const char* names[3] = {"加速", "储备", "滞空"};
     eng::Slider* bars[3];
     for (int i = 0; i < 3; ++i) {
-        ui::Label(e, std::string("MeterLabel") + std::to_string(i), meters.transform(), {0, 1}, {8, 10.0f + 44.0f * i},
-                  {70, 36}, names[i], 24, Theme::kText, eng::TextAlign::MiddleLeft);
+        ui::Label(e, std::string("MeterLabel") + std::to_string(i), meters.transform(), {0, 1},
+                  {8, 10.0f + 44.0f * i}, {70, 36}, names[i], 24, Theme::kText, eng::TextAlign::MiddleLeft);
         bars[i] = &ui::Bar(e, std::string("Meter") + std::to_string(i), meters.transform(), {0, 1},
-                           {84, 16.0f + 44.0f * i}, {164, 24}, i == 0 ? Color(0.2f, 0.9f, 0.3f) : Color(1.0f, 0.6f, 0.1f));
+                           {84, 16.0f + 44.0f * i}, {164, 24},
+                           i == 0 ? Color(0.2f, 0.9f, 0.3f) : Color(1.0f, 0.6f, 0.1f));
     }
     status.boostMeter = bars[0];
     status.boostReserveMeter = bars[1];
@@ -278,8 +292,8 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     status.boostMeterFill = fill.GetComponent<eng::Image>();
     eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0.5f, 1}, {0, 20}, {240, 70});
     itemBox.AddComponent<eng::Image>().color = Theme::kPanel;
-    status.itemText = &ui::Label(e, "ItemText", itemBox.transform(), {0, 0.5f}, {14, 0}, {160, 50}, "No Item", 28,
-                                 Theme::kText, eng::TextAlign::MiddleLeft);
+    status.itemText = &ui::Label(e, "ItemText", itemBox.transform(), {0, 0.5f}, {14, 0}, {160, 50}, "No Item",
+                                 28, Theme::kText, eng::TextAlign::MiddleLeft);
     status.ammoText = &ui::Label(e, "AmmoText", itemBox.transform(), {1, 0.5f}, {14, 0}, {60, 50}, "", 30);
 
     // On-screen driving controls, held buttons wired to the control state.
@@ -293,28 +307,79 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
         void (Torvane::InputManager::*up)();
     };
     const Held held[] = {
-        {"LeftButton", "<", {0, 0}, {30, 40}, {150, 150}, &Torvane::InputManager::LeftDown, &Torvane::InputManager::LeftUp},
-        {"RightButton", ">", {0, 0}, {200, 40}, {150, 150}, &Torvane::InputManager::RightDown, &Torvane::InputManager::RightUp},
-        {"RaceButton", "油门", {1, 0}, {30, 40}, {170, 170}, &Torvane::InputManager::RaceDown, &Torvane::InputManager::RaceUp},
-        {"BrakeButton", "刹车", {1, 0}, {220, 40}, {130, 110}, &Torvane::InputManager::BrakeDown, &Torvane::InputManager::BrakeUp},
-        {"DriftButton", "漂移", {1, 0}, {220, 170}, {130, 100}, &Torvane::InputManager::DriftDown, &Torvane::InputManager::DriftUp},
-        {"BoostButton", "加速", {1, 0}, {30, 230}, {120, 90}, &Torvane::InputManager::BoostDown, &Torvane::InputManager::BoostUp},
-        {"ItemButton", "道具", {1, 0}, {370, 40}, {110, 110}, &Torvane::InputManager::ItemDown, &Torvane::InputManager::ItemUp},
-        {"LookBackButton", "后视", {0.5f, 0}, {0, 20}, {120, 60}, &Torvane::InputManager::LookBackDown, &Torvane::InputManager::LookBackUp},
+        {"LeftButton",
+         "<",
+         {0, 0},
+         {30, 40},
+         {150, 150},
+         &Torvane::InputManager::LeftDown,
+         &Torvane::InputManager::LeftUp},
+        {"RightButton",
+         ">",
+         {0, 0},
+         {200, 40},
+         {150, 150},
+         &Torvane::InputManager::RightDown,
+         &Torvane::InputManager::RightUp},
+        {"RaceButton",
+         "油门",
+         {1, 0},
+         {30, 40},
+         {170, 170},
+         &Torvane::InputManager::RaceDown,
+         &Torvane::InputManager::RaceUp},
+        {"BrakeButton",
+         "刹车",
+         {1, 0},
+         {220, 40},
+         {130, 110},
+         &Torvane::InputManager::BrakeDown,
+         &Torvane::InputManager::BrakeUp},
+        {"DriftButton",
+         "漂移",
+         {1, 0},
+         {220, 170},
+         {130, 100},
+         &Torvane::InputManager::DriftDown,
+         &Torvane::InputManager::DriftUp},
+        {"BoostButton",
+         "加速",
+         {1, 0},
+         {30, 230},
+         {120, 90},
+         &Torvane::InputManager::BoostDown,
+         &Torvane::InputManager::BoostUp},
+        {"ItemButton",
+         "道具",
+         {1, 0},
+         {370, 40},
+         {110, 110},
+         &Torvane::InputManager::ItemDown,
+         &Torvane::InputManager::ItemUp},
+        {"LookBackButton",
+         "后视",
+         {0.5f, 0},
+         {0, 20},
+         {120, 60},
+         &Torvane::InputManager::LookBackDown,
+         &Torvane::InputManager::LookBackUp},
     };
     for (const Held& b : held) {
         eng::Button& btn = ui::Button(e, b.name, k, b.anchor, b.pos, b.size, b.label, Theme::kControl, 30);
         auto down = b.down, up = b.up;
-        ui::OnHold(btn, input, [&input, down] { (input.*down)(); }, [&input, up] { (input.*up)(); });
+        ui::OnHold(
+            btn, input, [&input, down] { (input.*down)(); }, [&input, up] { (input.*up)(); });
     }
     gc.ControlsPanel = &controls;
     if (autopilot) controls.AddComponent<eng::CanvasGroup>().alpha = 0.4f;
 
-    gc.CounterText = &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 80}, {400, 200}, "3", 150, Color(1, 0.85f, 0.1f));
+    gc.CounterText =
+        &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 80}, {400, 200}, "3", 150, Color(1, 0.85f, 0.1f));
     Toggle(gc.CounterText->object(), false);
 
     // Result and pause panels.
-    auto resultPanel = [&](const char* name, const char* title, const Color& titleColor) -> eng::SceneObject& {
+    auto resultPanel = [&](const char* name, const char* title,
+                           const Color& titleColor) -> eng::SceneObject& {
         eng::SceneObject& p = ui::Panel(e, name, c, Theme::kPanel);
         p.AddComponent<eng::UiNavigation>();
         ui::Label(e, "Title", p.transform(), {0.5f, 0.5f}, {0, 190}, {700, 110}, title, 80, titleColor);
@@ -323,29 +388,34 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     auto leaveButtons = [&](eng::Transform& p, bool next) {
         float x = next ? -300 : -160;
         if (next) {
-            ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "下一关"), gc, [&gc] { gc.Next(); });
+            ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "下一关"), gc,
+                        [&gc] { gc.Next(); });
             x += 300;
         }
-        ui::OnClick(ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "主页", Theme::kButtonAlt), gc,
-                    [&gc] { gc.Home(); });
+        ui::OnClick(
+            ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "主页", Theme::kButtonAlt), gc,
+            [&gc] { gc.Home(); });
         x += 300;
-        ui::OnClick(ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "重试", Theme::kButtonAlt), gc,
-                    [&gc] { gc.Retry(); });
+        ui::OnClick(
+            ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "重试", Theme::kButtonAlt),
+            gc, [&gc] { gc.Retry(); });
     };
     eng::SceneObject& complete = resultPanel("CompletePanel", "胜利!", Color(1, 0.85f, 0.1f));
-    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {0, 30}, {800, 60},
-                                       "奖励 : 2000", 44);
+    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {0, 30},
+                                       {800, 60}, "奖励 : 2000", 44);
     leaveButtons(complete.transform(), true);
     gc.completePanel = &complete;
     eng::SceneObject& failed = resultPanel("FailedPanel", "失败", Color(0.95f, 0.35f, 0.3f));
-    gc.rewardTextFailed = &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {0, 30}, {900, 60}, "", 40);
+    gc.rewardTextFailed =
+        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {0, 30}, {900, 60}, "", 40);
     leaveButtons(failed.transform(), true);
     gc.failedPanel = &failed;
     eng::SceneObject& paused = resultPanel("PausePanel", "暂停", Theme::kText);
-    ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 40}, {320, 90}, "继续"), gc,
-                [&gc] { gc.Resume(); });
+    ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 40}, {320, 90}, "继续"),
+                gc, [&gc] { gc.Resume(); });
     // Ending a run early pays the consolation reward (3000 after three minutes of free roam).
-    ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -60}, {320, 80}, "结束", Theme::kButtonAlt),
+    ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -60}, {320, 80}, "结束",
+                           Theme::kButtonAlt),
                 gc, [&gc] {
                     gc.Resume();
                     gc.gameFail();
@@ -365,7 +435,8 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     return &status;
 }
 
-eng::AudioSource& Sound(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::AudioClipPtr clip) {
+eng::AudioSource& Sound(eng::Engine& e, const std::string& name, eng::Transform& parent,
+                        eng::AudioClipPtr clip) {
     eng::SceneObject& o = e.CreateObject(name, &parent);
     auto& s = o.AddComponent<eng::AudioSource>();
     s.playOnAwake = false;
@@ -378,7 +449,8 @@ eng::AudioClipPtr CountdownClip() {
     static const eng::AudioClipPtr clip = [] {
         const SoundBank& bank = Sounds();
         const int rate = bank.countdownBeep->sampleRate();
-        std::vector<float> out(static_cast<size_t>(rate * 3) + static_cast<size_t>(bank.goBeep->sampleCount()), 0.0f);
+        std::vector<float> out(
+            static_cast<size_t>(rate * 3) + static_cast<size_t>(bank.goBeep->sampleCount()), 0.0f);
         auto put = [&](const eng::AudioClip& c, int at) {
             auto src = c.samples();
             for (size_t i = 0; i < src.size() && at + i < out.size(); ++i) out[at + i] += src[i];
@@ -484,7 +556,8 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         rec.level = &lvl;
         if (mode != 1 && n == level) {
             layout = data.layouts[static_cast<size_t>(n)];
-            if (options.computerKarts >= 0) layout.aiKarts = GridOfKarts(options.computerKarts, data.vehicles.size());
+            if (options.computerKarts >= 0)
+                layout.aiKarts = GridOfKarts(options.computerKarts, data.vehicles.size());
             in.layout = &layout;
             in.geometry = &data.Geometry(static_cast<size_t>(n));
             built = BuildTrackContent(e, lvl, in);

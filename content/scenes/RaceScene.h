@@ -34,7 +34,7 @@ private:
 const RaceData& LoadRaceData();
 
 struct RaceSceneOptions {
-    bool autopilot = false;   // the player's kart drives itself
+    bool autopilot = false;    // the player's kart drives itself
     bool presentation = true;  // camera effects, sounds and tire marks (off for fast simulation)
     int computerKarts = -1;    // benchmarks: this many computer karts instead of the level's own
 };

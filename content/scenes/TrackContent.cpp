@@ -1,9 +1,9 @@
 #include "content/scenes/TrackContent.h"
-#include "content/scenes/SceneBuild.h"
 
 #include "content/models/Models.h"
 #include "content/models/Shapes.h"
 #include "content/scenes/GameKart.h"
+#include "content/scenes/SceneBuild.h"
 #include "content/scenes/SceneParts.h"
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
@@ -40,8 +40,10 @@ namespace {
 // Multiplies a mesh's vertex colours (the palette of the second environment).
 MeshData Tinted(const MeshData& md, const Color& from, const Color& to) {
     MeshData out = md;
-    float fr = to.r / std::max(from.r, 0.01f), fg = to.g / std::max(from.g, 0.01f), fb = to.b / std::max(from.b, 0.01f);
-    for (Color& c : out.colors) c = Color(m::Clamp01(c.r * fr), m::Clamp01(c.g * fg), m::Clamp01(c.b * fb), c.a);
+    float fr = to.r / std::max(from.r, 0.01f), fg = to.g / std::max(from.g, 0.01f),
+          fb = to.b / std::max(from.b, 0.01f);
+    for (Color& c : out.colors)
+        c = Color(m::Clamp01(c.r * fr), m::Clamp01(c.g * fg), m::Clamp01(c.b * fb), c.a);
     return out;
 }
 
@@ -114,7 +116,8 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
     const SurfaceInfo& shoulder = FindSurface(surfaces, L.shoulderSurface, L.file, "shoulderSurface");
     const Color day = PaletteFor(1).grass;
     Surface(e, "Road", root, g.road, &road, false);
-    if (!g.shoulders.vertices.empty()) Surface(e, "Shoulders", root, Tinted(g.shoulders, day, in.palette.grass), &shoulder, false);
+    if (!g.shoulders.vertices.empty())
+        Surface(e, "Shoulders", root, Tinted(g.shoulders, day, in.palette.grass), &shoulder, false);
     if (!g.walls.vertices.empty()) Surface(e, "Walls", root, g.walls, nullptr, true);
     if (!g.arena.vertices.empty()) {
         const SurfaceInfo& arena = FindSurface(surfaces, L.arenaSurface, L.file, "arena.surface");
@@ -219,7 +222,8 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         box.center = Vec3(0, 3.0f, 0);
         o.AddComponent<TempComplete>();
         out.recorder = &o.AddComponent<FinishRecorder>();
-        Render(e.CreateObject("Gate", &o.transform()), models::FinishGate(g.finishWidth + 1.0f), eng::Material::Create());
+        Render(e.CreateObject("Gate", &o.transform()), models::FinishGate(g.finishWidth + 1.0f),
+               eng::Material::Create());
         out.finish = &o;
     }
     out.spawnPoint = &Placed(e, "SpawnPoint", root, g.spawn).transform();
@@ -247,8 +251,8 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         const AiKartSpec& ai = L.aiKarts[i];
         size_t vi = static_cast<size_t>(ai.vehicle - 1);
         if (vi >= in.vehicles->size())
-            throw eng::DataError(L.file + ": aiKarts[" + std::to_string(i) + "].vehicle: there is no vehicle " +
-                                 std::to_string(ai.vehicle));
+            throw eng::DataError(L.file + ": aiKarts[" + std::to_string(i) +
+                                 "].vehicle: there is no vehicle " + std::to_string(ai.vehicle));
         GameKartOptions ko;
         ko.name = "AI" + std::to_string(i + 1) + " " + (*in.vehicles)[vi].name;
         ko.vehicle = &(*in.vehicles)[vi];
@@ -273,8 +277,8 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
     if (in.props && L.propDensity > 0) {
         eng::SceneObject& props = e.CreateObject("Props", &root);
         eng::Random rnd(static_cast<uint64_t>(L.propSeed) * 7919u + 17u);
-        auto treeMat = eng::Material::Create(Color(in.palette.trees.r / 0.18f, in.palette.trees.g / 0.5f,
-                                                   in.palette.trees.b / 0.18f));
+        auto treeMat = eng::Material::Create(
+            Color(in.palette.trees.r / 0.18f, in.palette.trees.g / 0.5f, in.palette.trees.b / 0.18f));
         const float step = 1.0f / L.propDensity;
         const float edge = 0.8f + L.shoulder + (L.walls ? 1.5f : 0.5f);
         for (float d = 0; d < g.length; d += step * rnd.Range(0.6f, 1.4f)) {

@@ -14,22 +14,24 @@ eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder,
     return o;
 }
 
-eng::SceneObject& Node(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position,
-                       Vec2 size) {
+eng::SceneObject& Node(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor,
+                       Vec2 position, Vec2 size) {
     eng::SceneObject& o = e.CreateObject(name, &parent);
     o.AddComponent<eng::UiRect>().Place(anchor, position, size);
     return o;
 }
 
-eng::SceneObject& Panel(eng::Engine& e, const std::string& name, eng::Transform& parent, const eng::Color& background) {
+eng::SceneObject& Panel(eng::Engine& e, const std::string& name, eng::Transform& parent,
+                        const eng::Color& background) {
     eng::SceneObject& o = e.CreateObject(name, &parent);
     o.AddComponent<eng::UiRect>().Stretch();
     if (background.a > 0) o.AddComponent<eng::Image>().color = background;
     return o;
 }
 
-eng::Text& Label(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                 const std::string& text, float fontSize, const eng::Color& color, eng::TextAlign align) {
+eng::Text& Label(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position,
+                 Vec2 size, const std::string& text, float fontSize, const eng::Color& color,
+                 eng::TextAlign align) {
     eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
     auto& t = o.AddComponent<eng::Text>();
     t.text = text;
@@ -39,8 +41,9 @@ eng::Text& Label(eng::Engine& e, const std::string& name, eng::Transform& parent
     return t;
 }
 
-eng::Button& Button(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position,
-                    Vec2 size, const std::string& label, const eng::Color& color, float fontSize) {
+eng::Button& Button(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size, const std::string& label, const eng::Color& color,
+                    float fontSize) {
     eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
     o.AddComponent<eng::Image>().color = color;
     auto& b = o.AddComponent<eng::Button>();
@@ -55,16 +58,16 @@ eng::Button& Button(eng::Engine& e, const std::string& name, eng::Transform& par
     return b;
 }
 
-eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                 const eng::Color& fill) {
+eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position,
+                 Vec2 size, const eng::Color& fill) {
     eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
     auto& s = o.AddComponent<eng::Slider>();
     s.fillColor = fill;
     return s;
 }
 
-eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                const eng::Color& color) {
+eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 position,
+                Vec2 size, const eng::Color& color) {
     eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
     auto& img = o.AddComponent<eng::Image>();
     img.color = color;
@@ -84,7 +87,9 @@ DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& pare
     return d;
 }
 
-void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn) { b.onClick.AddListener(owner, std::move(fn)); }
+void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn) {
+    b.onClick.AddListener(owner, std::move(fn));
+}
 
 void OnHold(eng::Button& b, const eng::Object& owner, std::function<void()> down, std::function<void()> up) {
     b.onPress.AddListener(owner, std::move(down));

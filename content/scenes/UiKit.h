@@ -26,18 +26,19 @@ eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder 
 eng::SceneObject& Node(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
                        eng::Vec2 position, eng::Vec2 size);
 // A full-size panel with a background (alpha 0 for an invisible grouping panel).
-eng::SceneObject& Panel(eng::Engine& e, const std::string& name, eng::Transform& parent, const eng::Color& background);
-eng::Text& Label(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor, eng::Vec2 position,
-                 eng::Vec2 size, const std::string& text, float fontSize, const eng::Color& color = Theme::kText,
-                 eng::TextAlign align = eng::TextAlign::MiddleCenter);
+eng::SceneObject& Panel(eng::Engine& e, const std::string& name, eng::Transform& parent,
+                        const eng::Color& background);
+eng::Text& Label(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
+                 eng::Vec2 position, eng::Vec2 size, const std::string& text, float fontSize,
+                 const eng::Color& color = Theme::kText, eng::TextAlign align = eng::TextAlign::MiddleCenter);
 // A button with a centred label; the label is the button's child (found by "first text label").
 eng::Button& Button(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
-                    eng::Vec2 position, eng::Vec2 size, const std::string& label, const eng::Color& color = Theme::kButton,
-                    float fontSize = 30);
-eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor, eng::Vec2 position,
-                 eng::Vec2 size, const eng::Color& fill);
-eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor, eng::Vec2 position,
-                eng::Vec2 size, const eng::Color& color);
+                    eng::Vec2 position, eng::Vec2 size, const std::string& label,
+                    const eng::Color& color = Theme::kButton, float fontSize = 30);
+eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
+                 eng::Vec2 position, eng::Vec2 size, const eng::Color& fill);
+eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
+                eng::Vec2 position, eng::Vec2 size, const eng::Color& color);
 
 // A modal dialog: a dimmed full-screen panel that takes every touch, with a centred box and a title.
 struct DialogParts {

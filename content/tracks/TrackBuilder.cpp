@@ -25,7 +25,8 @@ std::vector<MeshData> SplitByCells(const MeshData& mesh, float cellSize) {
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const uint32_t ids[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
         Vec3 c = (mesh.vertices[ids[0]] + mesh.vertices[ids[1]] + mesh.vertices[ids[2]]) / 3.0f;
-        std::pair<int, int> key{static_cast<int>(std::floor(c.x / cellSize)), static_cast<int>(std::floor(c.z / cellSize))};
+        std::pair<int, int> key{static_cast<int>(std::floor(c.x / cellSize)),
+                                static_cast<int>(std::floor(c.z / cellSize))};
         MeshData& out = cells[key];
         auto& map = remap[key];
         for (uint32_t id : ids) {
@@ -74,7 +75,8 @@ std::vector<DensePoint> Densify(const TrackLayout& layout) {
     auto at = [&](int i) -> Vec3 {
         if (layout.closed) return pts[static_cast<size_t>(((i % n) + n) % n)].position;
         if (i < 0) return pts[0].position * 2.0f - pts[1].position;
-        if (i >= n) return pts[static_cast<size_t>(n - 1)].position * 2.0f - pts[static_cast<size_t>(n - 2)].position;
+        if (i >= n)
+            return pts[static_cast<size_t>(n - 1)].position * 2.0f - pts[static_cast<size_t>(n - 2)].position;
         return pts[static_cast<size_t>(i)].position;
     };
     auto pt = [&](int i) -> const TrackPoint& { return pts[static_cast<size_t>(((i % n) + n) % n)]; };
@@ -198,7 +200,8 @@ MeshData RampMesh(const Pose& pose, const RampSpec& r) {
     MeshData m;
     float hw = r.width * 0.5f, len = r.length, h = r.height;
     // Local: z forward, starting slightly sunk so wheels roll on without a bump.
-    Vec3 local[6] = {{-hw, -0.05f, 0}, {hw, -0.05f, 0}, {-hw, h, len}, {hw, h, len}, {-hw, -0.3f, len}, {hw, -0.3f, len}};
+    Vec3 local[6] = {{-hw, -0.05f, 0}, {hw, -0.05f, 0},   {-hw, h, len},
+                     {hw, h, len},     {-hw, -0.3f, len}, {hw, -0.3f, len}};
     Color top(0.95f, 0.75f, 0.1f), side(0.6f, 0.45f, 0.1f);
     auto add = [&](std::initializer_list<int> ids, const Color& c) {
         auto base = static_cast<uint32_t>(m.vertices.size());
@@ -214,7 +217,7 @@ MeshData RampMesh(const Pose& pose, const RampSpec& r) {
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
         if (ps.size() == 4) m.indices.insert(m.indices.end(), {base + 2, base + 1, base + 3});
     };
-    add({0, 2, 1, 3}, top);  // slope
+    add({0, 2, 1, 3}, top);   // slope
     add({2, 4, 3, 5}, side);  // back face
     add({0, 4, 2}, side);     // left side
     add({1, 3, 5}, side);     // right side
@@ -259,7 +262,8 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
 
     // Resample at an even spacing along the arc.
     std::vector<float> arc(dense.size(), 0.0f);
-    for (size_t i = 1; i < dense.size(); ++i) arc[i] = arc[i - 1] + math::Distance(dense[i - 1].p, dense[i].p);
+    for (size_t i = 1; i < dense.size(); ++i)
+        arc[i] = arc[i - 1] + math::Distance(dense[i - 1].p, dense[i].p);
     float total = arc.back();
     if (layout.closed) total += math::Distance(dense.back().p, dense.front().p);
     g.length = total;
@@ -274,7 +278,8 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         DensePoint b = j + 1 < dense.size() ? dense[j + 1] : dense.front();
         float ad = arc[j], bd = j + 1 < dense.size() ? arc[j + 1] : total;
         float t = bd > ad ? math::Clamp01((d - ad) / (bd - ad)) : 0.0f;
-        even.push_back({math::Lerp(a.p, b.p, t), a.width + (b.width - a.width) * t, a.bank + (b.bank - a.bank) * t});
+        even.push_back(
+            {math::Lerp(a.p, b.p, t), a.width + (b.width - a.width) * t, a.bank + (b.bank - a.bank) * t});
     }
 
     const size_t n = even.size();
@@ -322,21 +327,26 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     }
     g.road = std::move(road);
     // Curbs belong to the road surface; shoulders are off-road.
-    MeshData curbs = Strip(g.samples, g.closed, -curb, 0.0f, true, Color(0.85f, 0.1f, 0.1f), Color(0.95f, 0.95f, 0.95f), 2.0f);
-    curbs.Append(Strip(g.samples, g.closed, 0.0f, curb, true, Color(0.85f, 0.1f, 0.1f), Color(0.95f, 0.95f, 0.95f), 2.0f));
+    MeshData curbs = Strip(g.samples, g.closed, -curb, 0.0f, true, Color(0.85f, 0.1f, 0.1f),
+                           Color(0.95f, 0.95f, 0.95f), 2.0f);
+    curbs.Append(Strip(g.samples, g.closed, 0.0f, curb, true, Color(0.85f, 0.1f, 0.1f),
+                       Color(0.95f, 0.95f, 0.95f), 2.0f));
     g.road.Append(curbs);
     if (layout.shoulder > 0) {
         Color grass(0.25f, 0.55f, 0.2f), grass2(0.28f, 0.6f, 0.22f);
         g.shoulders = Strip(g.samples, g.closed, -curb - layout.shoulder, -curb, true, grass, grass2, 5.0f);
-        g.shoulders.Append(Strip(g.samples, g.closed, curb, curb + layout.shoulder, true, grass, grass2, 5.0f));
+        g.shoulders.Append(
+            Strip(g.samples, g.closed, curb, curb + layout.shoulder, true, grass, grass2, 5.0f));
     }
     const float edge = curb + layout.shoulder;
     if (layout.walls) {
         g.walls = Wall(g.samples, g.closed, -1, edge, layout.wallHeight, 0.6f);
         g.walls.Append(Wall(g.samples, g.closed, +1, edge, layout.wallHeight, 0.6f));
         if (!g.closed) {
-            g.walls.Append(EndCap(g.samples.front(), g.samples.front().width * 0.5f + edge, layout.wallHeight, true));
-            g.walls.Append(EndCap(g.samples.back(), g.samples.back().width * 0.5f + edge, layout.wallHeight, false));
+            g.walls.Append(
+                EndCap(g.samples.front(), g.samples.front().width * 0.5f + edge, layout.wallHeight, true));
+            g.walls.Append(
+                EndCap(g.samples.back(), g.samples.back().width * 0.5f + edge, layout.wallHeight, false));
         }
     }
 
@@ -355,14 +365,16 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
 
     // The route: from just past the spawn to past the finish (a loop closes on itself).
     float start = layout.spawnAt + layout.waypointSpacing;
-    float end = g.closed ? layout.spawnAt + g.length : std::min(g.length - 2.0f, finishAt + layout.waypointSpacing);
+    float end =
+        g.closed ? layout.spawnAt + g.length : std::min(g.length - 2.0f, finishAt + layout.waypointSpacing);
     float last = start;
     for (float d = start; d <= end + 1e-3f; d += layout.waypointSpacing) {
         g.waypoints.push_back(g.PoseAt(d, 0, 0.5f).position);
         last = d;
     }
     // An open route must end beyond the finish line, or drivers would stop short of it.
-    if (g.waypoints.empty() || (!g.closed && end - last > 1.0f)) g.waypoints.push_back(g.PoseAt(end, 0, 0.5f).position);
+    if (g.waypoints.empty() || (!g.closed && end - last > 1.0f))
+        g.waypoints.push_back(g.PoseAt(end, 0, 0.5f).position);
 
     if (layout.arenaSize > 0) {
         Vec3 lo = g.samples.front().center, hi = lo;
@@ -374,7 +386,8 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         float h = layout.arenaSize * 0.5f, y = lo.y - 0.05f;
         Color grass(0.3f, 0.58f, 0.24f);
         MeshData& a = g.arena;
-        for (Vec3 p : {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z - h), Vec3(c.x + h, y, c.z + h)}) {
+        for (Vec3 p : {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z - h),
+                       Vec3(c.x + h, y, c.z + h)}) {
             a.vertices.push_back(p);
             a.normals.push_back(math::kUp);
             a.uvs.push_back({(p.x - c.x) / 8, (p.z - c.z) / 8});
@@ -397,7 +410,9 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
                 wall.colors.push_back(Color(0.55f, 0.4f, 0.25f));
             }
             wall.indices = {0, 2, 1, 2, 3, 1};
-            if (math::Dot(math::Cross(wall.vertices[2] - wall.vertices[0], wall.vertices[1] - wall.vertices[0]), inward) < 0)
+            if (math::Dot(
+                    math::Cross(wall.vertices[2] - wall.vertices[0], wall.vertices[1] - wall.vertices[0]),
+                    inward) < 0)
                 wall.indices = {0, 1, 2, 2, 1, 3};
             g.walls.Append(wall);
         }

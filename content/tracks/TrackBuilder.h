@@ -39,7 +39,7 @@ struct TrackSample {
 struct PlacedRamp {
     Pose pose;
     RampSpec layout;  // as the layout gives it
-    MeshData mesh;  // in world space
+    MeshData mesh;    // in world space
 };
 
 struct TrackGeometry {

@@ -22,7 +22,8 @@ std::string Num(float v) {
 
 float Positive(const JsonReader& r, std::string_view key, float fallback, float max = kMaxSize) {
     float v = r.Float(key, fallback);
-    if (!(v > 0) || v > max) r[key].Fail("must be a positive number up to " + Num(max) + ", got " + r[key].value().dump());
+    if (!(v > 0) || v > max)
+        r[key].Fail("must be a positive number up to " + Num(max) + ", got " + r[key].value().dump());
     return v;
 }
 
@@ -42,7 +43,8 @@ float Within(const JsonReader& r, std::string_view key, float fallback, float lo
 int WholeWithin(const JsonReader& r, std::string_view key, int fallback, int lo, int hi) {
     int v = r.Int(key, fallback);
     if (v < lo || v > hi)
-        r[key].Fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + std::to_string(v));
+        r[key].Fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " +
+                    std::to_string(v));
     return v;
 }
 
@@ -51,7 +53,8 @@ eng::Vec3 Position(const JsonReader& r) {
     for (int i = 0; i < 3; ++i)
         if (std::fabs(p[i]) > kMaxCoordinate)
             r[static_cast<size_t>(i)].Fail("must lie within -" + Num(kMaxCoordinate) + ".." +
-                                           Num(kMaxCoordinate) + " m, got " + r[static_cast<size_t>(i)].value().dump());
+                                           Num(kMaxCoordinate) + " m, got " +
+                                           r[static_cast<size_t>(i)].value().dump());
     return p;
 }
 
@@ -71,7 +74,6 @@ std::vector<T> ReadList(const JsonReader& top, std::string_view key, F&& readOne
     }
     return out;
 }
-
 
 // A path is walked like a turtle: straights and arcs from a start pose, emitting control points
 // every few metres. Heights change linearly over each piece ("climb"); width and bank carry on
@@ -115,7 +117,8 @@ std::vector<TrackPoint> WalkPath(const JsonReader& top) {
             }
         } else {
             float angle = step.Float("turn");
-            if (angle == 0 || std::fabs(angle) > 360) step["turn"].Fail("must be a non-zero angle up to 360 degrees");
+            if (angle == 0 || std::fabs(angle) > 360)
+                step["turn"].Fail("must be a non-zero angle up to 360 degrees");
             float radius = Positive(step, "radius", 30, kMaxCoordinate);
             float arc = std::fabs(angle) * eng::math::kDeg2Rad * radius;
             walked += arc;
@@ -136,7 +139,8 @@ std::vector<TrackPoint> WalkPath(const JsonReader& top) {
             yaw = startYaw + angle;
         }
     }
-    if (top.Bool("closed", false) && out.size() > 2 && eng::math::Distance(out.front().position, out.back().position) < 3.0f)
+    if (top.Bool("closed", false) && out.size() > 2 &&
+        eng::math::Distance(out.front().position, out.back().position) < 3.0f)
         out.pop_back();  // the loop closes on its first point
     return out;
 }
@@ -145,9 +149,12 @@ std::vector<TrackPoint> WalkPath(const JsonReader& top) {
 
 TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     JsonReader top(file, json);
-    top.AllowKeys({"name", "closed", "points", "start", "path", "sampleSpacing", "walls", "wallHeight", "shoulder", "roadSurface",
-                   "shoulderSurface", "spawnAt", "finishAt", "waypointSpacing", "waypointRadius", "ramps",
-                   "boostPads", "itemBoxes", "hazards", "pickups", "aiKarts", "propSeed", "propDensity", "arena"});
+    top.AllowKeys({"name",      "closed",          "points",          "start",
+                   "path",      "sampleSpacing",   "walls",           "wallHeight",
+                   "shoulder",  "roadSurface",     "shoulderSurface", "spawnAt",
+                   "finishAt",  "waypointSpacing", "waypointRadius",  "ramps",
+                   "boostPads", "itemBoxes",       "hazards",         "pickups",
+                   "aiKarts",   "propSeed",        "propDensity",     "arena"});
     TrackLayout t;
     t.file = file;
     t.name = top.String("name", file);
@@ -190,13 +197,16 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         t.points = WalkPath(top);
     }
     float length = 0;
-    for (size_t i = 1; i < t.points.size(); ++i) length += eng::math::Distance(t.points[i - 1].position, t.points[i].position);
+    for (size_t i = 1; i < t.points.size(); ++i)
+        length += eng::math::Distance(t.points[i - 1].position, t.points[i].position);
     if (length > kMaxTrackLength)
-        top[top.Has("points") ? "points" : "path"].Fail("makes a centre line of " + std::to_string(static_cast<long>(length)) +
-                                                         " m, longer than " + std::to_string(static_cast<long>(kMaxTrackLength)) + " m");
+        top[top.Has("points") ? "points" : "path"].Fail(
+            "makes a centre line of " + std::to_string(static_cast<long>(length)) + " m, longer than " +
+            std::to_string(static_cast<long>(kMaxTrackLength)) + " m");
     if (t.points.size() < (t.closed ? 3u : 2u))
-        top[top.Has("points") ? "points" : "path"].Fail(std::string("needs at least ") + (t.closed ? "3" : "2") + " points, got " +
-                           std::to_string(t.points.size()));
+        top[top.Has("points") ? "points" : "path"].Fail(std::string("needs at least ") +
+                                                        (t.closed ? "3" : "2") + " points, got " +
+                                                        std::to_string(t.points.size()));
 
     t.ramps = ReadList<RampSpec>(top, "ramps", [](const JsonReader& r, RampSpec& s) {
         r.AllowKeys({"at", "offset", "length", "width", "height"});
@@ -240,21 +250,26 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         r.AllowKeys({"at", "offset", "missile"});
         ReadSpot(r, s);
         s.missile = r.Int("missile", 0);
-        if (s.missile < 0 || s.missile > 2) r["missile"].Fail("must be 0, 1 or 2, got " + std::to_string(s.missile));
+        if (s.missile < 0 || s.missile > 2)
+            r["missile"].Fail("must be 0, 1 or 2, got " + std::to_string(s.missile));
     });
     t.aiKarts = ReadList<AiKartSpec>(top, "aiKarts", [](const JsonReader& r, AiKartSpec& s) {
         r.AllowKeys({"vehicle", "drift", "offset", "behind", "skill"});
         s.vehicle = r.Int("vehicle", 1);
-        if (s.vehicle < 1) r["vehicle"].Fail("must be a vehicle number from 1, got " + std::to_string(s.vehicle));
+        if (s.vehicle < 1)
+            r["vehicle"].Fail("must be a vehicle number from 1, got " + std::to_string(s.vehicle));
         s.drift = r.Bool("drift", false);
         s.offset = Within(r, "offset", 0, -kMaxSize, kMaxSize);
         s.behind = Within(r, "behind", 4, -kMaxSize, kMaxSize);
         s.skill = Positive(r, "skill", 1, 5);
     });
-    if (t.aiKarts.size() > 32) top["aiKarts"].Fail("must list at most 32 karts, got " + std::to_string(t.aiKarts.size()));
+    if (t.aiKarts.size() > 32)
+        top["aiKarts"].Fail("must list at most 32 karts, got " + std::to_string(t.aiKarts.size()));
     return t;
 }
 
-TrackLayout LoadTrackLayout(const std::string& path) { return ParseTrackLayout(path, eng::JsonReader::ParseFile(path)); }
+TrackLayout LoadTrackLayout(const std::string& path) {
+    return ParseTrackLayout(path, eng::JsonReader::ParseFile(path));
+}
 
 }  // namespace content

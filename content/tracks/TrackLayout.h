@@ -42,11 +42,11 @@ struct PickupSpec : TrackSpot {
     int missile = 0;  // 0, 1 or 2: which of the three missile kinds
 };
 struct AiKartSpec {
-    int vehicle = 1;       // 1-based vehicle number
-    bool drift = false;    // drives with the drifting driver
-    float offset = 0;      // start lane
-    float behind = 4;      // start distance behind the spawn point
-    float skill = 1;       // multiplier on the vehicle's top speed
+    int vehicle = 1;     // 1-based vehicle number
+    bool drift = false;  // drives with the drifting driver
+    float offset = 0;    // start lane
+    float behind = 4;    // start distance behind the spawn point
+    float skill = 1;     // multiplier on the vehicle's top speed
 };
 
 struct TrackLayout {

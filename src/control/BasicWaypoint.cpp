@@ -59,7 +59,8 @@ void BasicWaypointFollower::OnFrame() {
     BasicWaypoint* target = targetPoint.get();
     if (!target || !kart || !kart->rotator || !tr) return;
     Vec3 a = target->transform().position();
-    if (eng::math::SqrMagnitude(a - tr->position()) <= target->radius * target->radius) targetPoint = target->nextPoint;
+    if (eng::math::SqrMagnitude(a - tr->position()) <= target->radius * target->radius)
+        targetPoint = target->nextPoint;
     Aim aim = AimAt(*tr, *kart->rotator, a);
     DriveTowards(*this, *kart, aim, engine().time().frameTime());
     KartInput::OnFrame();
@@ -97,9 +98,11 @@ void BasicWaypointFollowerDrift::OnFrame() {
         BasicWaypoint* curNext = nextPoint.get();
         Kart* self = kart.get();
         if (rb && self && curTarget && curNext && self->rotator) {
-            Vec3 bend = eng::math::Normalized(curNext->transform().position() - curTarget->transform().position());
+            Vec3 bend =
+                eng::math::Normalized(curNext->transform().position() - curTarget->transform().position());
             float q = eng::math::Dot(bend, self->rotator->right());
-            float s = std::min(eng::math::Magnitude(rb->velocity()) * driftSpeedMultiplier, driftSpeedMultiplierCap);
+            float s = std::min(eng::math::Magnitude(rb->velocity()) * driftSpeedMultiplier,
+                               driftSpeedMultiplierCap);
             float m = std::fabs(aim.R + q) * s;
             if (!drifting) {
                 if (m > driftStartThreshold) drifting = true;

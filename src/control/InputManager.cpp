@@ -52,8 +52,14 @@ void InputManager::GiveMissile(int32_t& count, const eng::Ref<Item>& item) {
     playerItemCaster->GiveItem(item.get(), 1);
 }
 
-void InputManager::Missile1() { GiveMissile(GameplayController::instance->missile1, missile1); }
-void InputManager::Missile2() { GiveMissile(GameplayController::instance->missile2, missile2); }
-void InputManager::Missile3() { GiveMissile(GameplayController::instance->missile3, missile3); }
+void InputManager::Missile1() {
+    GiveMissile(GameplayController::instance->missile1, missile1);
+}
+void InputManager::Missile2() {
+    GiveMissile(GameplayController::instance->missile2, missile2);
+}
+void InputManager::Missile3() {
+    GiveMissile(GameplayController::instance->missile3, missile3);
+}
 
 }  // namespace Torvane

@@ -14,7 +14,9 @@ void ItemCaster::OnCreate() {
     }
 }
 
-void ItemCaster::OnFrame() { timeSinceCast += engine().time().frameTime(); }
+void ItemCaster::OnFrame() {
+    timeSinceCast += engine().time().frameTime();
+}
 
 void ItemCaster::Cast() {
     Item* held = item.get();
@@ -38,7 +40,9 @@ void ItemCaster::Cast() {
     castEvent.Invoke();
 }
 
-void ItemCaster::GiveItem(Item* givenItem) { GiveItem(givenItem, 1); }
+void ItemCaster::GiveItem(Item* givenItem) {
+    GiveItem(givenItem, 1);
+}
 
 void ItemCaster::GiveItem(Item* givenItem, int ammoCount) {
     item = givenItem;

@@ -35,7 +35,7 @@ public:
     eng::Ref<ItemManager> manager;
     eng::Ref<eng::Collider> trig;
     eng::Ref<eng::MeshRenderer> rend;  // the box's visible model
-    std::string itemName;           // empty: a random item
+    std::string itemName;              // empty: a random item
     int ammo = 1;
     float cooldown = 1;
     float offTime = 0;

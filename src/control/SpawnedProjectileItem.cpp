@@ -88,11 +88,13 @@ void SpawnedProjectileItem::OnPhysicsStep() {
         groundNormal = m::kUp;
     }
     Vec3 v = body->velocity();
-    if (!grounded && v.y < -maxFallSpeed) body->AddForce(Vec3(0, -(maxFallSpeed + v.y), 0), eng::ForceMode::Acceleration);
+    if (!grounded && v.y < -maxFallSpeed)
+        body->AddForce(Vec3(0, -(maxFallSpeed + v.y), 0), eng::ForceMode::Acceleration);
     if (findTargetWhileActive && homingAccuracy > 0 && !targetKart) FindHomingTarget();
     if ((grounded || moveInAir) && homingAccuracy > 0) {
         if (Kart* target = targetKart.get())
-            moveDir = m::Normalized(m::Slerp(moveDir, m::Normalized(target->transform().position() - tr->position()),
+            moveDir = m::Normalized(m::Slerp(moveDir,
+                                             m::Normalized(target->transform().position() - tr->position()),
                                              homingAccuracy * dt));
     }
     Vec3 f = moveDir;
@@ -131,7 +133,8 @@ void SpawnedProjectileItem::OnContactBegin(const eng::Collision& collision) {
         if (F::IsKart(*other)) {
             bool isCaster = other == casterCol.get();
             if (!isCaster || (lifeTime > casterIgnoreTime && canHitCaster)) {
-                if (Kart* k = F::GetTopmostParentComponent<Kart>(other->transform())) k->SpinOut(kartSpin, kartSpinCount);
+                if (Kart* k = F::GetTopmostParentComponent<Kart>(other->transform()))
+                    k->SpinOut(kartSpin, kartSpinCount);
                 engine().Destroy(object());
             }
             continue;

@@ -81,7 +81,9 @@ void GameplayController::UiInitilize() {
     FaderPanel->SetActive(true);
 }
 
-void GameplayController::SoundInitialize() { flow::SoundInitialize(backgroundMusic, buttonClick); }
+void GameplayController::SoundInitialize() {
+    flow::SoundInitialize(backgroundMusic, buttonClick);
+}
 
 void GameplayController::updateCoin() {
     int32_t coins = PlayerPrefsController::instance->totalCoinsValue;
@@ -130,9 +132,13 @@ void GameplayController::FadeOut() {
     Invoke("HideFader", 1);
 }
 
-void GameplayController::FadeIn() { FadeOut(); }
+void GameplayController::FadeIn() {
+    FadeOut();
+}
 
-void GameplayController::HideFader() { FaderPanel->SetActive(false); }
+void GameplayController::HideFader() {
+    FaderPanel->SetActive(false);
+}
 
 void GameplayController::OnFrame() {
     auto* audio = engine().TryService<eng::AudioSystem>();
@@ -161,7 +167,9 @@ void GameplayController::Resume() {
     pausePanel->SetActive(false);
 }
 
-void GameplayController::OnClickPauseButton() { AdManager::instance(engine()).OnPanelCha(); }
+void GameplayController::OnClickPauseButton() {
+    AdManager::instance(engine()).OnPanelCha();
+}
 
 void GameplayController::gameComplete() {
     PlayerPrefsController& prefs = *PlayerPrefsController::instance;
@@ -199,7 +207,8 @@ void GameplayController::gameFail() {
     int32_t base = (currentMode == 1 && timePassed > 180) ? 3000 : 1000;
     PlayerPrefsController::instance->AddTotalCoins(base);
     rewardTextFailed->text = std::string(base == 3000 ? "奖励 : 3000 * ( " : "奖励 : 1000 * ( ") +
-                             std::to_string(coinsCollected) + " * " + std::to_string(coinsCollected * 50) + " )";
+                             std::to_string(coinsCollected) + " * " + std::to_string(coinsCollected * 50) +
+                             " )";
     updateCoin();
     StartRoutine(GameFailUi());
 }
@@ -217,7 +226,9 @@ void GameplayController::ResetAtPosition() {
     Invoke("showReset", 10);
 }
 
-void GameplayController::showReset() { resetBtn->SetActive(true); }
+void GameplayController::showReset() {
+    resetBtn->SetActive(true);
+}
 
 void GameplayController::PickupCoin() {
     ++coinsCollected;
@@ -244,10 +255,16 @@ void GameplayController::Next() {
     engine().scenes().Load("LevelSelection");
 }
 
-void GameplayController::Home() { LeaveTo("MainMenu"); }
-void GameplayController::Retry() { LeaveTo("Gameplay"); }
+void GameplayController::Home() {
+    LeaveTo("MainMenu");
+}
+void GameplayController::Retry() {
+    LeaveTo("Gameplay");
+}
 
-void GameplayController::playButtonClick() { flow::PlayButtonClick(buttonClick); }
+void GameplayController::playButtonClick() {
+    flow::PlayButtonClick(buttonClick);
+}
 
 eng::Routine GameplayController::LoadNextScene() {
     loadingPanel->SetActive(true);

@@ -26,12 +26,16 @@ void TempComplete::OnTriggerEnter(eng::Collider& other) {
     AdManager::instance(engine()).OnPanelCha();
 }
 
-AiActivator::AiActivator() { Expose("ActivateAi", [this] { ActivateAi(); }); }
+AiActivator::AiActivator() {
+    Expose("ActivateAi", [this] { ActivateAi(); });
+}
 
 void AiActivator::OnStart() {
     for (eng::Transform* child : transform().children()) {
         auto* driver = child->object().GetComponent<Torvane::BasicWaypointFollower>();
-        if (!driver) throw eng::MissingReference("missing reference: '" + child->name() + "' has no BasicWaypointFollower");
+        if (!driver)
+            throw eng::MissingReference("missing reference: '" + child->name() +
+                                        "' has no BasicWaypointFollower");
         driver->SetEnabled(false);
     }
     Invoke("ActivateAi", 5);
@@ -41,14 +45,20 @@ void AiActivator::ActivateAi() {
     Log::Info("Activating Ai");
     for (eng::Transform* child : transform().children()) {
         auto* driver = child->object().GetComponent<Torvane::BasicWaypointFollower>();
-        if (!driver) throw eng::MissingReference("missing reference: '" + child->name() + "' has no BasicWaypointFollower");
+        if (!driver)
+            throw eng::MissingReference("missing reference: '" + child->name() +
+                                        "' has no BasicWaypointFollower");
         driver->SetEnabled(true);
     }
 }
 
-GetMissile::GetMissile() { Expose("HideObject", [this] { HideObject(); }); }
+GetMissile::GetMissile() {
+    Expose("HideObject", [this] { HideObject(); });
+}
 
-void GetMissile::OnStart() { colider = GetComponent<eng::CapsuleCollider>(); }
+void GetMissile::OnStart() {
+    colider = GetComponent<eng::CapsuleCollider>();
+}
 
 void GetMissile::OnTriggerEnter(eng::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
@@ -56,9 +66,15 @@ void GetMissile::OnTriggerEnter(eng::Collider& other) {
     race.pickupAudio->Play();
     Log::Info("Player Trigger Missile");
     switch (missiles) {
-        case Missiles::Missle1: ++race.missile1; break;
-        case Missiles::Missle2: ++race.missile2; break;
-        case Missiles::Missle3: ++race.missile3; break;
+        case Missiles::Missle1:
+            ++race.missile1;
+            break;
+        case Missiles::Missle2:
+            ++race.missile2;
+            break;
+        case Missiles::Missle3:
+            ++race.missile3;
+            break;
     }
     race.UpdateMissileInventory();
     colider->SetEnabled(false);
@@ -68,7 +84,9 @@ void GetMissile::OnTriggerEnter(eng::Collider& other) {
     Invoke("HideObject", 2);
 }
 
-void GetMissile::HideObject() { object().SetActive(false); }
+void GetMissile::HideObject() {
+    object().SetActive(false);
+}
 
 void AnimalControl::OnStart() {
     for (eng::Transform* child : transform().children()) child->object().SetActive(false);

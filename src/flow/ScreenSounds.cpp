@@ -5,7 +5,8 @@
 
 namespace flow {
 
-void SoundInitialize(const eng::Ref<eng::AudioSource>& backgroundMusic, const eng::Ref<eng::AudioSource>& buttonClick) {
+void SoundInitialize(const eng::Ref<eng::AudioSource>& backgroundMusic,
+                     const eng::Ref<eng::AudioSource>& buttonClick) {
     backgroundMusic->playOnAwake = false;
     backgroundMusic->loop = true;
     buttonClick->playOnAwake = false;

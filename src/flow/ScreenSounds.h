@@ -4,7 +4,8 @@
 #include "platform/core/Object.h"
 
 namespace flow {
-void SoundInitialize(const eng::Ref<eng::AudioSource>& backgroundMusic, const eng::Ref<eng::AudioSource>& buttonClick);
+void SoundInitialize(const eng::Ref<eng::AudioSource>& backgroundMusic,
+                     const eng::Ref<eng::AudioSource>& buttonClick);
 // Plays the click while sound is switched on.
 void PlayButtonClick(const eng::Ref<eng::AudioSource>& buttonClick);
 }  // namespace flow

@@ -24,7 +24,9 @@ std::string ReadText(const fs::path& p) {
     return ss.str();
 }
 
-void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
@@ -53,27 +55,33 @@ const Corruption kCorruptions[] = {
      "data/vehicles.json: vehicles[0].speed: must lie within 0..0.7, got 0.9"},
     {"NoVehicles", "data/vehicles.json", [](Json& j) { j["vehicles"] = Json::array(); }, nullptr,
      "data/vehicles.json: vehicles: needs at least one vehicle"},
-    {"DuplicateAnimal", "data/animals.json", [](Json& j) { j["animals"][1]["name"] = j["animals"][0]["name"]; }, nullptr,
+    {"DuplicateAnimal", "data/animals.json",
+     [](Json& j) { j["animals"][1]["name"] = j["animals"][0]["name"]; }, nullptr,
      "data/animals.json: animals[1].name: repeats"},
-    {"MissingPresetFile", "data/vehicles.json", [](Json& j) { j["vehicles"][1]["presets"] = "presets/none.json"; }, nullptr,
+    {"MissingPresetFile", "data/vehicles.json",
+     [](Json& j) { j["vehicles"][1]["presets"] = "presets/none.json"; }, nullptr,
      "data/presets/none.json: cannot be read"},
-    {"NaNInPreset", "data/presets/racer.json", nullptr, [](std::string& t) { Replace(t, "\"maxSpeed\": 36", "\"maxSpeed\": NaN"); },
+    {"NaNInPreset", "data/presets/racer.json", nullptr,
+     [](std::string& t) { Replace(t, "\"maxSpeed\": 36", "\"maxSpeed\": NaN"); },
      "data/presets/racer.json: invalid JSON: parse error"},
     {"HugeNumberInPreset", "data/presets/racer.json", nullptr,
      [](std::string& t) { Replace(t, "\"maxSpeed\": 36", "\"maxSpeed\": 1e400"); },
      "data/presets/racer.json: invalid JSON: number overflow parsing '1e400'"},
-    {"WrongTypeInPreset", "data/presets/racer.json", [](Json& j) { j["KartSpeedPreset"]["maxSpeed"] = "fast"; }, nullptr,
+    {"WrongTypeInPreset", "data/presets/racer.json",
+     [](Json& j) { j["KartSpeedPreset"]["maxSpeed"] = "fast"; }, nullptr,
      "data/presets/racer.json: KartSpeedPreset.maxSpeed: "},
-    {"UnknownPreset", "data/presets/buggy.json", [](Json& j) { j["KartTurboPreset"] = Json::object(); }, nullptr,
-     "data/presets/buggy.json: KartTurboPreset: unknown preset"},
-    {"NegativeFriction", "data/surfaces.json", [](Json& j) { j["surfaces"]["dirt"]["friction"] = -1; }, nullptr,
-     "data/surfaces.json: surfaces.dirt.friction: must not be negative, got -1"},
+    {"UnknownPreset", "data/presets/buggy.json", [](Json& j) { j["KartTurboPreset"] = Json::object(); },
+     nullptr, "data/presets/buggy.json: KartTurboPreset: unknown preset"},
+    {"NegativeFriction", "data/surfaces.json", [](Json& j) { j["surfaces"]["dirt"]["friction"] = -1; },
+     nullptr, "data/surfaces.json: surfaces.dirt.friction: must not be negative, got -1"},
     {"MissingLevel", "tracks/level07.json", nullptr, nullptr, "tracks/level07.json: cannot be read"},
     {"UnknownSurface", "tracks/level03.json", [](Json& j) { j["roadSurface"] = "lava"; }, nullptr,
      "tracks/level03.json: roadSurface: unknown surface \"lava\""},
-    {"HazardCountZero", "tracks/level02.json", [](Json& j) { j["hazards"] = Json::parse(R"([{"at": 50, "count": 0}])"); },
-     nullptr, "tracks/level02.json: hazards[0].count: must be from 1 to 16, got 0"},
-    {"NoSuchVehicle", "tracks/level05.json", [](Json& j) { j["aiKarts"] = Json::parse(R"([{"vehicle": 9}])"); }, nullptr,
+    {"HazardCountZero", "tracks/level02.json",
+     [](Json& j) { j["hazards"] = Json::parse(R"([{"at": 50, "count": 0}])"); }, nullptr,
+     "tracks/level02.json: hazards[0].count: must be from 1 to 16, got 0"},
+    {"NoSuchVehicle", "tracks/level05.json",
+     [](Json& j) { j["aiKarts"] = Json::parse(R"([{"vehicle": 9}])"); }, nullptr,
      "tracks/level05.json: aiKarts[0].vehicle: there is no vehicle 9"},
     {"UnknownItem", "tracks/level04.json",
      [](Json& j) { j["itemBoxes"] = Json::parse(R"([{"at": 100, "item": "Banana"}])"); }, nullptr,
@@ -87,7 +95,9 @@ const Corruption kCorruptions[] = {
 };
 
 // Test listings show the case's name rather than the bytes of the struct.
-void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Corruption& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CorruptContent : public testing::TestWithParam<Corruption> {};
 
@@ -112,8 +122,9 @@ TEST_P(CorruptContent, StopsBeforeTheRaceNamingFileFieldAndValue) {
     }
 
     const fs::path out = dir.path / "stdout", err = dir.path / "stderr";
-    const std::string command = "KART_CONTENT_DIR='" + dir.path.string() + "' " KART_TEST_BINARY_DIR "/apps/kart-sim race >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = "KART_CONTENT_DIR='" + dir.path.string() +
+                                "' " KART_TEST_BINARY_DIR "/apps/kart-sim race >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "kart-sim did not exit normally: " << status;
     EXPECT_EQ(WEXITSTATUS(status), 2) << ReadText(err);
@@ -122,4 +133,6 @@ TEST_P(CorruptContent, StopsBeforeTheRaceNamingFileFieldAndValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CorruptContent, testing::ValuesIn(kCorruptions),
-                         [](const testing::TestParamInfo<Corruption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Corruption>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -22,10 +22,12 @@ TEST(GameDataTest, BadEntriesNameFileFieldAndValue) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"vehicles": [{"name": "A", "price": -5}]})", "v.json: vehicles[0].price: must not be negative, got -5"},
+        {R"({"vehicles": [{"name": "A", "price": -5}]})",
+         "v.json: vehicles[0].price: must not be negative, got -5"},
         {R"({"vehicles": []})", "v.json: vehicles: needs at least one vehicle"},
         {R"({"vehicles": [{"name": "A"}, {"name": "A"}]})", "v.json: vehicles[1].name: repeats \"A\""},
-        {R"({"vehicles": [{"name": "A", "speed": 0.9}]})", "v.json: vehicles[0].speed: must lie within 0..0.7"},
+        {R"({"vehicles": [{"name": "A", "speed": 0.9}]})",
+         "v.json: vehicles[0].speed: must lie within 0..0.7"},
         {R"({"vehicles": [{"name": "A", "colour": [1,0,0]}]})", "v.json: vehicles[0].colour: unknown field"},
         {R"({"vehicles": [{"price": 1}]})", "v.json: vehicles[0].name: is missing"},
     };

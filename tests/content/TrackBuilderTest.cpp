@@ -6,7 +6,9 @@ using namespace content;
 using namespace eng;
 
 namespace {
-TrackLayout Parse(const char* text) { return ParseTrackLayout("test.json", Json::parse(text)); }
+TrackLayout Parse(const char* text) {
+    return ParseTrackLayout("test.json", Json::parse(text));
+}
 
 float MaxFaceTilt(const MeshData& m) {
     float worst = 0;
@@ -70,18 +72,28 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
     };
     const Case cases[] = {
         {R"({"points": [[0,0,0]]})", "test.json: points: needs at least 2 points"},
-        {R"({"points": [[0,0,0],[0,0,9]], "sampleSpacing": -1})", "test.json: sampleSpacing: must lie within 0.5..50, got -1"},
+        {R"({"points": [[0,0,0],[0,0,9]], "sampleSpacing": -1})",
+         "test.json: sampleSpacing: must lie within 0.5..50, got -1"},
         // Sizes that sent the builder out of memory or into undefined float-to-int conversions.
-        {R"({"points": [[0,0,0],[0,0,100]], "sampleSpacing": 0.000001})", "test.json: sampleSpacing: must lie within 0.5..50, got 1e-06"},
-        {R"({"path": [{"straight": 1e12}]})", "test.json: path[0].straight: must be a positive number up to 50000, got 1000000000000.0"},
-        {R"({"points": [[0,0,0],[0,0,1e30]]})", "test.json: points[1][2]: must lie within -10000..10000 m, got 1e+30"},
-        {R"({"path": [{"straight": 40000}, {"straight": 40000}, {"straight": 10}]})", "test.json: path[2]: takes the path past 50000 m"},
-        {R"({"points": [[0,0,0],[0,0,9]], "waypointSpacing": 0.00001})", "test.json: waypointSpacing: must lie within 1..1000, got 1e-05"},
-        {R"({"points": [[0,0,0],[0,0,9]], "hazards": [{"count": 100000}]})", "test.json: hazards[0].count: must be from 1 to 16, got 100000"},
+        {R"({"points": [[0,0,0],[0,0,100]], "sampleSpacing": 0.000001})",
+         "test.json: sampleSpacing: must lie within 0.5..50, got 1e-06"},
+        {R"({"path": [{"straight": 1e12}]})",
+         "test.json: path[0].straight: must be a positive number up to 50000, got 1000000000000.0"},
+        {R"({"points": [[0,0,0],[0,0,1e30]]})",
+         "test.json: points[1][2]: must lie within -10000..10000 m, got 1e+30"},
+        {R"({"path": [{"straight": 40000}, {"straight": 40000}, {"straight": 10}]})",
+         "test.json: path[2]: takes the path past 50000 m"},
+        {R"({"points": [[0,0,0],[0,0,9]], "waypointSpacing": 0.00001})",
+         "test.json: waypointSpacing: must lie within 1..1000, got 1e-05"},
+        {R"({"points": [[0,0,0],[0,0,9]], "hazards": [{"count": 100000}]})",
+         "test.json: hazards[0].count: must be from 1 to 16, got 100000"},
         {R"({"points": [[0,0,0],[0,0,9]], "ramp": []})", "test.json: ramp: unknown field"},
-        {R"({"points": [[0,0,0],{"p": [0,0,9], "width": "wide"}]})", "test.json: points[1].width: must be a number"},
-        {R"({"points": [[0,0,0],[0,0,9]], "pickups": [{"missile": 3}]})", "test.json: pickups[0].missile: must be 0, 1 or 2"},
-        {R"({"points": [[0,0,0],[0,0,9]], "hazards": [{"axis": "Spin"}]})", "test.json: hazards[0].axis: must be Yaw"},
+        {R"({"points": [[0,0,0],{"p": [0,0,9], "width": "wide"}]})",
+         "test.json: points[1].width: must be a number"},
+        {R"({"points": [[0,0,0],[0,0,9]], "pickups": [{"missile": 3}]})",
+         "test.json: pickups[0].missile: must be 0, 1 or 2"},
+        {R"({"points": [[0,0,0],[0,0,9]], "hazards": [{"axis": "Spin"}]})",
+         "test.json: hazards[0].axis: must be Yaw"},
     };
     for (const Case& c : cases) {
         try {
@@ -105,7 +117,8 @@ TEST(TrackBuilderTest, PathWalksStraightsAndArcs) {
     TrackSample s = g.SampleAt(40 + 31.4f);
     EXPECT_GT(s.center.x, 15.0f);
     EXPECT_NEAR(s.forward.x, 1.0f, 0.05f);
-    TrackLayout climb = Parse(R"({"path": [{"straight": 50, "climb": 5}, {"turn": -45, "radius": 30, "climb": -5}]})");
+    TrackLayout climb =
+        Parse(R"({"path": [{"straight": 50, "climb": 5}, {"turn": -45, "radius": 30, "climb": -5}]})");
     TrackGeometry cg = BuildTrackGeometry(climb);
     EXPECT_NEAR(cg.SampleAt(50).center.y, 5.0f, 0.3f);
     EXPECT_LT(cg.SampleAt(cg.length).center.x, -5.0f);  // a negative turn goes left
@@ -113,7 +126,8 @@ TEST(TrackBuilderTest, PathWalksStraightsAndArcs) {
 
 TEST(TrackBuilderTest, EveryShippedLayoutLoadsAndBuilds) {
     std::vector<std::string> files = {"freemode.json"};
-    for (int i = 1; i <= 11; ++i) files.push_back((i < 10 ? "level0" : "level") + std::to_string(i) + ".json");
+    for (int i = 1; i <= 11; ++i)
+        files.push_back((i < 10 ? "level0" : "level") + std::to_string(i) + ".json");
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
         TrackLayout t = LoadTrackLayout(std::string(KART_CONTENT_DIR) + "/tracks/" + f);

@@ -122,7 +122,7 @@ TEST(ProjectileTest, CasterProtectionHomingAndContactRules) {
     w.run.RunFrames(2);
     EXPECT_FALSE(w.missile->spawnedItem);
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(booms, 1);  // the explosion is left where it was destroyed
+    EXPECT_EQ(booms, 1);                  // the explosion is left where it was destroyed
     EXPECT_FALSE(w.a.kart->spinningOut);  // the caster was never touched
     InputManager::ResetControlState();
 }
@@ -155,10 +155,10 @@ TEST(AiDriverTest, TargetsFollowTheAimPoint) {
         float accel, brake, steer;
     };
     const Case cases[] = {
-        {Vec3(0, 0, 20), 1, 0, 0},      // straight ahead
-        {Vec3(20, 0, 0), 0.5f, 0, 1},   // abeam on the right: least throttle, full lock
-        {Vec3(-20, 0, 0), 0.5f, 0, -1}, // abeam on the left
-        {Vec3(0, 0, -20), 0.5f, 0, 1},  // behind: full lock right (the sign of 0), brake 0 at rest
+        {Vec3(0, 0, 20), 1, 0, 0},       // straight ahead
+        {Vec3(20, 0, 0), 0.5f, 0, 1},    // abeam on the right: least throttle, full lock
+        {Vec3(-20, 0, 0), 0.5f, 0, -1},  // abeam on the left
+        {Vec3(0, 0, -20), 0.5f, 0, 1},   // behind: full lock right (the sign of 0), brake 0 at rest
     };
     for (const Case& c : cases) {
         DriverWorld w(c.aim + Vec3(0, 0.6f, 0), false);

@@ -22,7 +22,8 @@ struct ItemWorld {
         engine.Install(std::make_unique<eng::PhysicsWorld>());
         eng::Engine::CreationBatch batch(engine);
         CreateBox(engine, "Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));
-        a = BuildStandardKart(engine, {.name = "A"}, [this](StandardKart& k) { caster = &k.object->AddComponent<ItemCaster>(); });
+        a = BuildStandardKart(engine, {.name = "A"},
+                              [this](StandardKart& k) { caster = &k.object->AddComponent<ItemCaster>(); });
         b = BuildStandardKart(engine, {.name = "B", .position = Vec3(0, 0, 15)});
         eng::SceneObject& items = engine.CreateObject("Items");
         manager = &items.AddComponent<ItemManager>();

@@ -28,7 +28,9 @@ eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectil
 }
 
 struct ProjectileRules : ::testing::Test {
-    void SetUp() override { InputManager::explosionParticle = eng::Template("Boom", [](eng::SceneObject&) {}); }
+    void SetUp() override {
+        InputManager::explosionParticle = eng::Template("Boom", [](eng::SceneObject&) {});
+    }
     void TearDown() override { InputManager::ResetControlState(); }
 };
 
@@ -80,7 +82,8 @@ TEST_F(ProjectileRules, LineOfSightAndRangeDecideTheTarget) {
         w.b.object->transform().SetPosition(Vec3(0, 0.7f, c.distance));
         if (c.blocked) CreateBox(w.engine, "Screen", Vec3(0, 1, c.distance / 2), Vec3(4, 3, 0.3f));
         Shot shot;
-        w.missile->itemPrefab = ProjectileTemplate(shot, [](SpawnedProjectileItem& p) { p.homingAccuracy = 5; });
+        w.missile->itemPrefab =
+            ProjectileTemplate(shot, [](SpawnedProjectileItem& p) { p.homingAccuracy = 5; });
         w.run.RunFrames(30);
         w.caster->GiveItem(w.missile, 1);
         w.caster->Cast();

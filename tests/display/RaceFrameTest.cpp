@@ -9,7 +9,9 @@
 #include "progress/PlayerPrefsController.h"
 
 namespace {
-float Luma(const eng::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Luma(const eng::Color& c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 }  // namespace
 
 // A race frame in a real window: not blank, the HUD's clock panel in its corner, the red player

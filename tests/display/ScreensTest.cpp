@@ -39,7 +39,8 @@ TEST(ScreensTest, EveryScreenDrawsItsChineseLabels) {
         renderer.RequestCapture();
         engine.Frame(1.0f / 60);
         const eng::FrameCapture& f = renderer.lastCapture();
-        f.SavePng((std::filesystem::temp_directory_path() / (std::string("screen-") + scene + ".png")).string());
+        f.SavePng(
+            (std::filesystem::temp_directory_path() / (std::string("screen-") + scene + ".png")).string());
         int labels = 0;
         for (eng::Text* t : engine.FindObjectsOfType<eng::Text>()) {
             if (!HasChinese(t->text) || t->color.a < 0.5f) continue;

@@ -94,7 +94,9 @@ private:
             engine.scenes().Load("Gameplay");
             run.RunFrames(2);
             GameplayController& race = *GameplayController::instance;
-            for (int frame = 0; frame < 60 * 120 && !race.completePanel->activeSelf() && !race.failedPanel->activeSelf(); ++frame)
+            for (int frame = 0;
+                 frame < 60 * 120 && !race.completePanel->activeSelf() && !race.failedPanel->activeSelf();
+                 ++frame)
                 run.RunFrames(1);
             race.Home();
             run.RunFrames(2);
@@ -153,10 +155,13 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
         {
             // Money for the garage, and every so often an empty garage again, so purchases keep coming.
             eng::SqliteStore store(dir.path);
-            if (store.GetInt(PlayerPrefsController::totalCoins) < 60000) ledger.returned["TotalCoins"] = 60000;
+            if (store.GetInt(PlayerPrefsController::totalCoins) < 60000)
+                ledger.returned["TotalCoins"] = 60000;
             if (iteration % 4 == 1) {
-                for (size_t i = 0; i <= data.vehicles.size(); ++i) ledger.returned["Player" + std::to_string(i)] = 0;
-                for (size_t i = 0; i <= data.animals.size(); ++i) ledger.returned["Animal" + std::to_string(i)] = 0;
+                for (size_t i = 0; i <= data.vehicles.size(); ++i)
+                    ledger.returned["Player" + std::to_string(i)] = 0;
+                for (size_t i = 0; i <= data.animals.size(); ++i)
+                    ledger.returned["Animal" + std::to_string(i)] = 0;
             }
             for (const auto& [key, value] : ledger.returned) store.SetInt(key, value);
         }
@@ -171,8 +176,8 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
                 const std::string dataDir = dir.path.string();
                 freopen("/dev/null", "w", stdout);
                 freopen("/dev/null", "w", stderr);
-                execl(exe.c_str(), exe.c_str(), "race", "--level", level.c_str(), "--data-dir", dataDir.c_str(),
-                      static_cast<char*>(nullptr));
+                execl(exe.c_str(), exe.c_str(), "race", "--level", level.c_str(), "--data-dir",
+                      dataDir.c_str(), static_cast<char*>(nullptr));
                 _exit(127);
             }
             usleep(static_cast<useconds_t>(rng() % 400000));
@@ -185,7 +190,8 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
             ASSERT_FALSE(SetAside(dir.path)) << "iteration " << iteration << ": the store was found damaged";
             for (auto& [key, value] : ledger.returned) {
                 const int32_t stored = store.GetInt(key);
-                const bool grows = key == PlayerPrefsController::totalCoins || key == PlayerPrefsController::levelsUnlocked1;
+                const bool grows =
+                    key == PlayerPrefsController::totalCoins || key == PlayerPrefsController::levelsUnlocked1;
                 ASSERT_TRUE(grows ? stored >= value : stored == value)
                     << "iteration " << iteration << ": " << key << " went from " << value << " to " << stored;
                 value = stored;
@@ -222,7 +228,8 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
         close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "iteration " << iteration << ": the child ended on its own, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "iteration " << iteration << ": the child ended on its own, status " << status;
 
         eng::SqliteStore store(dir.path);  // runs the integrity check
         ASSERT_FALSE(SetAside(dir.path)) << "iteration " << iteration << ": the store was found damaged";
@@ -239,6 +246,6 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
     }
     EXPECT_TRUE(log->entries().empty()) << log->entries().front().message;
     EXPECT_GT(purchases, 20);
-    std::printf("%d writes returned, %d vehicle purchases, %d kills during a write\n", ledger.writes, purchases,
-                killedMidWrite);
+    std::printf("%d writes returned, %d vehicle purchases, %d kills during a write\n", ledger.writes,
+                purchases, killedMidWrite);
 }

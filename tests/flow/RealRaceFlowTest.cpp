@@ -51,7 +51,8 @@ TEST(FlowEndToEnd, ARealRaceWonByTheAutopilotIsKeptAcrossLaunches) {
         g.Press("PlayButton");
         g.WaitFor("PlayerSelection");
         g.Press("AddMoneyButton");  // the rewarded video, watched to the end
-        ASSERT_TRUE(g.run.RunUntil([] { return PlayerPrefsController::instance->totalCoinsValue == 5000; }, 60));
+        ASSERT_TRUE(
+            g.run.RunUntil([] { return PlayerPrefsController::instance->totalCoinsValue == 5000; }, 60));
         g.Press("NextButton");
         g.Press("BuyButton");
         g.Press("BuyWithCoinButton");

@@ -37,7 +37,8 @@ protected:
         // several objects.
         for (int z = 0; z < 200; z += 9) {
             Vec3 c = TrackMesh(200).Centre(static_cast<float>(z));
-            for (int k = 0; k < 3; ++k) h.StaticBox("crate", c + Vec3(0.4f * k, 0.3f + 0.5f * k, 0), {2, 0.4f, 2});
+            for (int k = 0; k < 3; ++k)
+                h.StaticBox("crate", c + Vec3(0.4f * k, 0.3f + 0.5f * k, 0), {2, 0.4f, 2});
             SceneObject& body = h.Box(c + Vec3(-3, 2, 0));
             // Triggers: one carried by the body (in the moving set), one standing still.
             SceneObject& carried = h.engine.CreateObject("carried trigger", &body.transform());
@@ -106,10 +107,12 @@ TEST_F(RayAccelerationTest, SameHitsInTheSameOrderAsTheTreeWalk) {
             int m = h.world.RaycastAll(r.origin, r.direction, r.length, std::span(walk.data(), capacity),
                                        LayerMask::All(), triggers);
             ASSERT_EQ(n, m) << "ray from " << r.origin.x << ", " << r.origin.y << ", " << r.origin.z;
-            for (int i = 0; i < n; ++i) ExpectSameHits(grid[static_cast<size_t>(i)], walk[static_cast<size_t>(i)]);
+            for (int i = 0; i < n; ++i)
+                ExpectSameHits(grid[static_cast<size_t>(i)], walk[static_cast<size_t>(i)]);
             if (capacity == 8 && triggers == QueryTriggers::Ignore && n > 1) ++multiHit;
             if (triggers == QueryTriggers::Collide)
-                for (int i = 0; i < n; ++i) triggerHits += grid[static_cast<size_t>(i)].collider->isTrigger ? 1 : 0;
+                for (int i = 0; i < n; ++i)
+                    triggerHits += grid[static_cast<size_t>(i)].collider->isTrigger ? 1 : 0;
         }
         RaycastHit a, b;
         h.world.SetRayAcceleration(true);

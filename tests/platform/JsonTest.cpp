@@ -12,7 +12,8 @@ TEST(JsonTest, UnreadableTextIsADataErrorNamingTheFile) {
         const char* says;
     } cases[] = {
         {R"({"price": 1e462})", "number overflow parsing '1e462'"},  // found by fuzz_track
-        {R"([0.1e0000000000000000000000000000000007823211379650368096])", "number overflow"},  // fuzz_vehicles
+        {R"([0.1e0000000000000000000000000000000007823211379650368096])",
+         "number overflow"},  // fuzz_vehicles
         {R"({"name": "a",)", "parse error"},
         {"", "parse error"},
         {R"("\ud800")", "parse error"},  // a lone surrogate

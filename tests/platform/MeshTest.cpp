@@ -76,7 +76,10 @@ TEST(MeshTest, BadDataIsRefusedWithTheFieldAndValue) {
         {[&] { m->SetColors(std::vector<Color>(2)); }, "colors has 2 entries for 6 vertices"},
         {[&] { m->SetUVs(std::vector<Vec2>(7)); }, "uv has 7"},
         // The copying forms check the same way.
-        {[&] { m->SetTriangles(std::span<const int>(std::vector<int>{0, 1, 9})); }, "triangles[2] = 9"},
+        {[&] {
+             m->SetTriangles(std::span<const int>(std::vector<int>{0, 1, 9}));
+         },
+         "triangles[2] = 9"},
         {[&] { m->SetColors(std::span<const Color>(std::vector<Color>(2))); }, "colors has 2 entries"},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,8 @@ TEST(RaceFlowTest, TimelineCountdownClockAndComputerStart) {
         int step;
         bool controls;
     };
-    for (const Tick& t : {Tick{1.1, 2, false}, Tick{2.1, 3, false}, Tick{3.1, 4, false}, Tick{4.1, 0, true}}) {
+    for (const Tick& t :
+         {Tick{1.1, 2, false}, Tick{2.1, 3, false}, Tick{3.1, 4, false}, Tick{4.1, 0, true}}) {
         f.run.RunUntil([&] { return f.engine.time().sinceLevelLoad() >= t.at; }, 10);
         EXPECT_EQ(CountdownStep(f), t.step) << "at " << t.at;
         EXPECT_EQ(race.ControlsPanel->activeSelf(), t.controls) << "at " << t.at;
@@ -115,8 +116,9 @@ TEST(RaceFlowTest, FailRewardsByModeAndClock) {
         int pay;
         const char* text;
     };
-    for (const Case& c : {Case{1, 180, 1000, "奖励 : 1000 * ( 0 * 0 )"}, Case{1, 181, 3000, "奖励 : 3000 * ( 0 * 0 )"},
-                          Case{2, 500, 1000, "奖励 : 1000 * ( 0 * 0 )"}}) {
+    for (const Case& c :
+         {Case{1, 180, 1000, "奖励 : 1000 * ( 0 * 0 )"}, Case{1, 181, 3000, "奖励 : 3000 * ( 0 * 0 )"},
+          Case{2, 500, 1000, "奖励 : 1000 * ( 0 * 0 )"}}) {
         RaceFixture f;
         f.Start(2, c.mode);
         f.race().timePassed = c.clock;

@@ -9,7 +9,8 @@ namespace eng {
 
 class HeadlessRunner {
 public:
-    explicit HeadlessRunner(Engine& engine, float frameTime = 1.0f / 60.0f) : engine_(engine), frameTime_(frameTime) {}
+    explicit HeadlessRunner(Engine& engine, float frameTime = 1.0f / 60.0f)
+        : engine_(engine), frameTime_(frameTime) {}
     float frameTime() const { return frameTime_; }
     void SetFrameTime(float t) { frameTime_ = t; }
     void RunFrames(int frames);

@@ -9,11 +9,19 @@ namespace eng {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
-const std::string& Component::name() const { return object_->name(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Engine& Component::engine() const {
+    return object_->engine();
+}
+const std::string& Component::name() const {
+    return object_->name();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -31,9 +39,15 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { engine().StopRoutine(handle); }
-void Component::StopAllRoutines() { engine().StopRoutines(*this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return engine().StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) {
+    engine().StopRoutine(handle);
+}
+void Component::StopAllRoutines() {
+    engine().StopRoutines(*this);
+}
 
 void Component::Expose(std::string name, std::function<void()> op) {
     ops_.push_back({std::move(name), [op = std::move(op)](std::string_view) { op(); }});
@@ -72,11 +86,19 @@ void Component::Invoke(std::string_view name, float delaySeconds) {
     }
     engine().AddDelayedCall(*this, std::string(name), delaySeconds);
 }
-void Component::CancelInvoke() { engine().CancelDelayedCalls(*this, {}); }
-void Component::CancelInvoke(std::string_view name) { engine().CancelDelayedCalls(*this, name); }
-bool Component::IsInvoking(std::string_view name) const { return engine().HasDelayedCall(*this, name); }
+void Component::CancelInvoke() {
+    engine().CancelDelayedCalls(*this, {});
+}
+void Component::CancelInvoke(std::string_view name) {
+    engine().CancelDelayedCalls(*this, name);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return engine().HasDelayedCall(*this, name);
+}
 
-bool HookDispatch::Wants(const Component& c, uint32_t hook) { return (c.missingHooks_ & hook) == 0; }
+bool HookDispatch::Wants(const Component& c, uint32_t hook) {
+    return (c.missingHooks_ & hook) == 0;
+}
 bool HookDispatch::Runnable(const Component& c) {
     return c.started_ && c.enabled_ && !c.dying_ && !c.destroyRequested() && c.object_->activeInHierarchy() &&
            !c.object_->destroyRequested();

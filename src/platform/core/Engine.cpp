@@ -24,7 +24,9 @@ void SceneManager::Register(std::string name, Builder builder) {
     scenes_.push_back({std::move(name), std::move(builder)});
 }
 
-bool SceneManager::Has(std::string_view name) const { return FindEntry(name) != nullptr; }
+bool SceneManager::Has(std::string_view name) const {
+    return FindEntry(name) != nullptr;
+}
 
 const SceneManager::Entry* SceneManager::FindEntry(std::string_view name) const {
     for (auto& e : scenes_)
@@ -429,9 +431,14 @@ void Engine::Suspend(uint64_t id, WaitKind kind, double seconds) {
                     e.due = time_.realTime_ + seconds;
                     e.mark = time_.frameCount_;
                     break;
-                case WaitKind::Frame: e.mark = time_.frameCount_; break;
-                case WaitKind::PhysicsStep: e.mark = time_.physicsSteps_; break;
-                case WaitKind::None: break;
+                case WaitKind::Frame:
+                    e.mark = time_.frameCount_;
+                    break;
+                case WaitKind::PhysicsStep:
+                    e.mark = time_.physicsSteps_;
+                    break;
+                case WaitKind::None:
+                    break;
             }
             return;
         }
@@ -450,11 +457,20 @@ void Engine::ResumeRoutines(WaitKind kind) {
         }
         bool due = false;
         switch (kind) {
-            case WaitKind::Frame: due = time_.frameCount_ > e.mark; break;
-            case WaitKind::ScaledSeconds: due = time_.frameCount_ > e.mark && time_.scaledTime_ + 1e-9 >= e.due; break;
-            case WaitKind::RealSeconds: due = time_.frameCount_ > e.mark && time_.realTime_ + 1e-9 >= e.due; break;
-            case WaitKind::PhysicsStep: due = time_.physicsSteps_ > e.mark; break;
-            case WaitKind::None: break;
+            case WaitKind::Frame:
+                due = time_.frameCount_ > e.mark;
+                break;
+            case WaitKind::ScaledSeconds:
+                due = time_.frameCount_ > e.mark && time_.scaledTime_ + 1e-9 >= e.due;
+                break;
+            case WaitKind::RealSeconds:
+                due = time_.frameCount_ > e.mark && time_.realTime_ + 1e-9 >= e.due;
+                break;
+            case WaitKind::PhysicsStep:
+                due = time_.physicsSteps_ > e.mark;
+                break;
+            case WaitKind::None:
+                break;
         }
         if (!due) continue;
         uint64_t id = e.id;
@@ -503,7 +519,8 @@ size_t Engine::routineCount() const {
 
 void Engine::AddDelayedCall(Component& owner, std::string name, float delay) {
     detail::Retain(owner.lifeBlock());
-    delayed_.push_back({&owner, owner.lifeBlock(), std::move(name), time_.scaledTime_ + delay, time_.frameCount_});
+    delayed_.push_back(
+        {&owner, owner.lifeBlock(), std::move(name), time_.scaledTime_ + delay, time_.frameCount_});
 }
 
 void Engine::CancelDelayedCalls(const Component& owner, std::string_view name) {
@@ -597,8 +614,7 @@ void Engine::CompactLists() {
     for (auto& o : objects_) {
         if (o->dying_) continue;
         auto& comps = o->components_;
-        if (std::any_of(comps.begin(), comps.end(), [](auto& c) { return c->dying_; }))
-        {
+        if (std::any_of(comps.begin(), comps.end(), [](auto& c) { return c->dying_; })) {
             std::erase_if(comps, [](auto& c) { return c->dying_; });
             ++detail::g_componentEpoch;
         }

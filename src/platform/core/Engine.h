@@ -126,7 +126,8 @@ public:
     // ---- objects ----
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     SceneObject& Spawn(const Template& t, Transform* parent = nullptr);
-    SceneObject& Spawn(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+    SceneObject& Spawn(const Template& t, const Vec3& position, const Quat& rotation,
+                       Transform* parent = nullptr);
     // Deferred to the end of the frame; descendants go too.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);

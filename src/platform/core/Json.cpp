@@ -99,7 +99,8 @@ std::string JsonReader::AsString() const {
 }
 
 Vec3 JsonReader::AsVec3() const {
-    if (!value_->is_array() || value_->size() != 3) Fail("must be a list of three numbers, got " + Describe());
+    if (!value_->is_array() || value_->size() != 3)
+        Fail("must be a list of three numbers, got " + Describe());
     return Vec3((*this)[0].AsFloat(), (*this)[1].AsFloat(), (*this)[2].AsFloat());
 }
 
@@ -110,15 +111,21 @@ Color JsonReader::AsColor() const {
     return Color((*this)[0].AsFloat(), (*this)[1].AsFloat(), (*this)[2].AsFloat(), a);
 }
 
-float JsonReader::Float(std::string_view key, float fallback) const { return Has(key) ? Float(key) : fallback; }
-int JsonReader::Int(std::string_view key, int fallback) const { return Has(key) ? Int(key) : fallback; }
+float JsonReader::Float(std::string_view key, float fallback) const {
+    return Has(key) ? Float(key) : fallback;
+}
+int JsonReader::Int(std::string_view key, int fallback) const {
+    return Has(key) ? Int(key) : fallback;
+}
 bool JsonReader::Bool(std::string_view key, bool fallback) const {
     return Has(key) ? (*this)[key].AsBool() : fallback;
 }
 std::string JsonReader::String(std::string_view key, std::string fallback) const {
     return Has(key) ? String(key) : fallback;
 }
-Vec3 JsonReader::Vector(std::string_view key, Vec3 fallback) const { return Has(key) ? Vector(key) : fallback; }
+Vec3 JsonReader::Vector(std::string_view key, Vec3 fallback) const {
+    return Has(key) ? Vector(key) : fallback;
+}
 
 void JsonReader::AllowKeys(std::initializer_list<std::string_view> keys) const {
     RequireObject();

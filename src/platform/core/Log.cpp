@@ -16,9 +16,12 @@ LogState& State() {
 }
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -42,8 +45,8 @@ bool CapturingSink::Contains(std::string_view text) const {
                        [&](const Entry& e) { return e.message.find(text) != std::string::npos; });
 }
 int CapturingSink::Count(std::string_view exactMessage) const {
-    return static_cast<int>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.message == exactMessage; }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [&](const Entry& e) { return e.message == exactMessage; }));
 }
 std::vector<std::string> CapturingSink::Messages() const {
     std::vector<std::string> out;
@@ -63,7 +66,9 @@ void RemoveSink(const std::shared_ptr<LogSink>& sink) {
     std::lock_guard lock(s.mutex);
     s.sinks.erase(std::remove(s.sinks.begin(), s.sinks.end(), sink), s.sinks.end());
 }
-void SetStderrThreshold(LogLevel level) { State().stderrSink->SetThreshold(level); }
+void SetStderrThreshold(LogLevel level) {
+    State().stderrSink->SetThreshold(level);
+}
 void Write(LogLevel level, std::string_view message) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
@@ -71,7 +76,11 @@ void Write(LogLevel level, std::string_view message) {
 }
 }  // namespace Log
 
-ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CapturingSink>()) { Log::AddSink(sink_); }
-ScopedLogCapture::~ScopedLogCapture() { Log::RemoveSink(sink_); }
+ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CapturingSink>()) {
+    Log::AddSink(sink_);
+}
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::RemoveSink(sink_);
+}
 
 }  // namespace eng

@@ -1,11 +1,10 @@
 #pragma once
 // Vector maths with the game's conventions: world y up, z forward, x right; angles on
 // transforms in degrees; Euler angles applied z, then x, then y.
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <cmath>
 #include <limits>
 
 namespace eng {
@@ -54,21 +53,37 @@ inline const Vec3 kRight{1, 0, 0};
 inline const Vec3 kLeft{-1, 0, 0};
 inline const Quat kIdentity{1, 0, 0, 0};
 
-inline float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
-inline int Clamp(int x, int lo, int hi) { return x < lo ? lo : (x > hi ? hi : x); }
-inline float Clamp01(float x) { return Clamp(x, 0.0f, 1.0f); }
+inline float Clamp(float x, float lo, float hi) {
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+inline int Clamp(int x, int lo, int hi) {
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+inline float Clamp01(float x) {
+    return Clamp(x, 0.0f, 1.0f);
+}
 // Lerp clamps its fraction to [0, 1].
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec2 Lerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vec2 Lerp(const Vec2& a, const Vec2& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 inline Color Lerp(const Color& a, const Color& b, float t) {
     t = Clamp01(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 // +1 for x >= 0, -1 otherwise.
-inline float Sign(float x) { return x >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float x) {
+    return x >= 0.0f ? 1.0f : -1.0f;
+}
 // -1, 0 or +1.
-inline int IntSign(float x) { return x > 0.0f ? 1 : (x < 0.0f ? -1 : 0); }
+inline int IntSign(float x) {
+    return x > 0.0f ? 1 : (x < 0.0f ? -1 : 0);
+}
 // Remainder of t / length with a non-negative result.
 inline float Repeat(float t, float length) {
     if (length == 0.0f) return 0.0f;
@@ -79,17 +94,31 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
 }
-inline bool IsFinite(float x) { return std::isfinite(x); }
-inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(float x) {
+    return std::isfinite(x);
+}
+inline bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 inline bool IsFinite(const Quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-inline float Dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
-inline Vec3 Cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
-inline float Magnitude(const Vec3& v) { return glm::length(v); }
-inline float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
-inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+inline float Dot(const Vec3& a, const Vec3& b) {
+    return glm::dot(a, b);
+}
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return glm::cross(a, b);
+}
+inline float Magnitude(const Vec3& v) {
+    return glm::length(v);
+}
+inline float SqrMagnitude(const Vec3& v) {
+    return glm::dot(v, v);
+}
+inline float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
 // Unit vector, or zero for (nearly) zero input.
 inline Vec3 Normalized(const Vec3& v) {
     float m = glm::length(v);
@@ -109,7 +138,9 @@ inline Vec3 Project(const Vec3& v, const Vec3& onNormal) {
     if (sq < 1e-12f) return Vec3(0.0f);
     return onNormal * (glm::dot(v, onNormal) / sq);
 }
-inline Vec3 Reflect(const Vec3& v, const Vec3& n) { return v - 2.0f * glm::dot(v, n) * n; }
+inline Vec3 Reflect(const Vec3& v, const Vec3& n) {
+    return v - 2.0f * glm::dot(v, n) * n;
+}
 // Angle between two directions, degrees.
 float Angle(const Vec3& a, const Vec3& b);
 
@@ -126,12 +157,18 @@ Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 // Euler angles in degrees, applied z, then x, then y.
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3(x, y, z));
+}
 // Euler angles in degrees (each in [0, 360)) for a rotation; inverse of Euler.
 Vec3 ToEuler(const Quat& q);
 Quat AngleAxis(float degrees, const Vec3& axis);
-inline Quat Inverse(const Quat& q) { return glm::inverse(q); }
-inline Quat Normalize(const Quat& q) { return glm::normalize(q); }
+inline Quat Inverse(const Quat& q) {
+    return glm::inverse(q);
+}
+inline Quat Normalize(const Quat& q) {
+    return glm::normalize(q);
+}
 
 }  // namespace math
 }  // namespace eng

@@ -55,11 +55,12 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : ptr_(p), life_(p ? static_cast<const Object*>(p)->lifeBlock() : nullptr) { detail::Retain(life_); }
+    Ref(T* p) : ptr_(p), life_(p ? static_cast<const Object*>(p)->lifeBlock() : nullptr) {
+        detail::Retain(life_);
+    }
     Ref(T& r) : Ref(&r) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
     Ref(const Ref& o) : ptr_(o.ptr_), life_(o.life_) { detail::Retain(life_); }
     Ref(Ref&& o) noexcept : ptr_(o.ptr_), life_(o.life_) {
         o.ptr_ = nullptr;
@@ -100,7 +101,9 @@ public:
 private:
     T& Deref() const {
         T* p = get();
-        if (!p) throw MissingReference(std::string("missing reference: the ") + TypeLabel() + " has been destroyed or was never set");
+        if (!p)
+            throw MissingReference(std::string("missing reference: the ") + TypeLabel() +
+                                   " has been destroyed or was never set");
         return *p;
     }
     static const char* TypeLabel() { return "object"; }

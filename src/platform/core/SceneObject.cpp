@@ -21,7 +21,8 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31)
-        throw std::invalid_argument("layer " + std::to_string(layer) + " of '" + name_ + "' is outside 0..31");
+        throw std::invalid_argument("layer " + std::to_string(layer) + " of '" + name_ +
+                                    "' is outside 0..31");
     layer_ = layer;
 }
 

@@ -98,7 +98,8 @@ template <class T>
 T* SceneObject::GetComponent() const {
     // The last answer stands while no component anywhere was added or started dying (the wheels
     // ask the ground they stand on for its surface every step).
-    if (cachedType_ == &typeid(T) && cachedEpoch_ == detail::g_componentEpoch) return static_cast<T*>(cachedResult_);
+    if (cachedType_ == &typeid(T) && cachedEpoch_ == detail::g_componentEpoch)
+        return static_cast<T*>(cachedResult_);
     T* found = nullptr;
     for (auto& c : components_) {
         if (c->dying_) continue;

@@ -15,7 +15,9 @@ public:
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     // Scaled seconds since the active scene was loaded. Inside a physics step this is the
     // physics clock (the start of the current step), so step code sees step-exact times.
-    float sinceLevelLoad() const { return static_cast<float>(inPhysicsStep_ ? physicsSinceLoad_ : frameSinceLoad_); }
+    float sinceLevelLoad() const {
+        return static_cast<float>(inPhysicsStep_ ? physicsSinceLoad_ : frameSinceLoad_);
+    }
     // Scaled seconds since start (the clock of timed waits).
     double time() const { return scaledTime_; }
     double realSinceStartup() const { return realTime_; }

@@ -10,9 +10,11 @@ namespace eng {
 namespace {
 uint64_t g_poseVersion = 1;
 uint64_t g_hierarchyVersion = 1;
-}
+}  // namespace
 
-uint64_t Transform::hierarchyVersion() { return g_hierarchyVersion; }
+uint64_t Transform::hierarchyVersion() {
+    return g_hierarchyVersion;
+}
 
 Transform::~Transform() = default;
 
@@ -72,7 +74,9 @@ const Mat4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return worldMatrix_;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
@@ -103,7 +107,9 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetRotation(q);
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+    return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
+}
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     // Without scale the inverse is a rotation and a translation; avoid the matrix inverse then.
     UpdateWorld();
@@ -116,7 +122,9 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     if (unitScale) return math::Inverse(worldRot_) * (p - worldPos_);
     return Vec3(glm::inverse(worldMatrix_) * Vec4(p, 1.0f));
 }
-Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
+Vec3 Transform::TransformVector(const Vec3& v) const {
+    return Vec3(localToWorldMatrix() * Vec4(v, 0.0f));
+}
 Vec3 Transform::InverseTransformVector(const Vec3& v) const {
     return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(v, 0.0f));
 }
@@ -219,7 +227,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPos_ = parent->InverseTransformPoint(wp);
             localRot_ = glm::normalize(math::Inverse(parent->rotation()) * wr);
             Vec3 ps = parent->lossyScale();
-            localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            localScale_ =
+                Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             localPos_ = wp;
             localRot_ = wr;

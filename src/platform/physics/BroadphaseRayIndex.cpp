@@ -27,9 +27,12 @@ void BroadphaseRayIndex::Sync(const btDbvtBroadphase& bp, uint64_t epoch) {
     if (now == stamp_) return;
     stamp_ = now;
     scan_.clear();
-    WalkOrder(fixed.m_root, [&](const btDbvtNode* n) { scan_.push_back({n, n->volume.Mins(), n->volume.Maxs()}); });
+    WalkOrder(fixed.m_root, [&](const btDbvtNode* n) {
+        scan_.push_back({n, n->volume.Mins(), n->volume.Maxs()});
+    });
     bool same = scan_.size() == leaves_.size();
-    for (size_t i = 0; same && i < scan_.size(); ++i) same = SameLeaf(leaves_[i].node, leaves_[i].lo, leaves_[i].hi, scan_[i].node);
+    for (size_t i = 0; same && i < scan_.size(); ++i)
+        same = SameLeaf(leaves_[i].node, leaves_[i].lo, leaves_[i].hi, scan_[i].node);
     if (same) return;
     leaves_.swap(scan_);
     scan_.reserve(leaves_.size());  // the next walk needs no allocation
@@ -56,7 +59,8 @@ void BroadphaseRayIndex::SyncDynamic(const btDbvtBroadphase& bp, uint64_t epoch,
     dynamicSolid_.clear();
     WalkOrder(set.m_root, [&](const btDbvtNode* n) {
         dynamicAll_.push_back(n);
-        if (static_cast<const btBroadphaseProxy*>(n->data)->m_collisionFilterGroup & ~skipGroups) dynamicSolid_.push_back(n);
+        if (static_cast<const btBroadphaseProxy*>(n->data)->m_collisionFilterGroup & ~skipGroups)
+            dynamicSolid_.push_back(n);
     });
 }
 

@@ -35,8 +35,8 @@ public:
     // that are nothing else, without testing their boxes.
     void SyncDynamic(const btDbvtBroadphase& broadphase, uint64_t epoch, int skipGroups);
     template <class F>
-    void VisitDynamic(int rayMask, const btVector3& from, const btVector3& inverseDirection, const unsigned signs[3],
-                      btScalar lambdaMax, F&& visit) const;
+    void VisitDynamic(int rayMask, const btVector3& from, const btVector3& inverseDirection,
+                      const unsigned signs[3], btScalar lambdaMax, F&& visit) const;
 
 private:
     struct Leaf {
@@ -109,8 +109,8 @@ void BroadphaseRayIndex::VisitDynamic(int rayMask, const btVector3& from, const 
 }
 
 template <class F>
-void BroadphaseRayIndex::Visit(const btVector3& from, const btVector3& inverseDirection, const unsigned signs[3],
-                           btScalar lambdaMax, F&& visit) const {
+void BroadphaseRayIndex::Visit(const btVector3& from, const btVector3& inverseDirection,
+                               const unsigned signs[3], btScalar lambdaMax, F&& visit) const {
     for (uint32_t i : candidates_) {
         const Leaf& leaf = leaves_[i];
         // btDbvt::rayTestInternal's test of a node, for a ray without extent.

@@ -21,8 +21,8 @@ void CellGrid::CellsOf(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
     r1 = std::clamp(static_cast<int>((b.z1 + margin_ - minZ_) * invCell_), 0, rows_ - 1);
 }
 
-void CellGrid::Build(const std::vector<Box>& boxes, float margin, double cell, double maxCells, int maxItemCells,
-                     std::vector<uint32_t>& wide) {
+void CellGrid::Build(const std::vector<Box>& boxes, float margin, double cell, double maxCells,
+                     int maxItemCells, std::vector<uint32_t>& wide) {
     wide.clear();
     start_.clear();
     items_.clear();
@@ -77,10 +77,11 @@ void CellGrid::Build(const std::vector<Box>& boxes, float margin, double cell, d
     }
 }
 
-CellGrid::Cover CellGrid::Range(float x0, float z0, float x1, float z1, int maxCells, int& c0, int& c1, int& r0,
-                                int& r1) const {
+CellGrid::Cover CellGrid::Range(float x0, float z0, float x1, float z1, int maxCells, int& c0, int& c1,
+                                int& r0, int& r1) const {
     if (columns_ == 0) return Cover::Outside;
-    if (!(x0 >= -FLT_MAX && x1 <= FLT_MAX && z0 >= -FLT_MAX && z1 <= FLT_MAX)) return Cover::TooMany;  // not finite
+    if (!(x0 >= -FLT_MAX && x1 <= FLT_MAX && z0 >= -FLT_MAX && z1 <= FLT_MAX))
+        return Cover::TooMany;  // not finite
     if (x1 < minX_ || z1 < minZ_ || x0 > maxX_ || z0 > maxZ_) return Cover::Outside;
     c0 = std::clamp(static_cast<int>((x0 - minX_) * invCell_), 0, columns_ - 1);
     c1 = std::clamp(static_cast<int>((x1 - minX_) * invCell_), 0, columns_ - 1);

@@ -26,9 +26,11 @@ public:
     enum class Cover { Outside, Cells, TooMany };
     // The cells a box over x and z touches: none (beyond the grid: no item is there), a range of
     // at most `maxCells`, or too many.
-    Cover Range(float x0, float z0, float x1, float z1, int maxCells, int& c0, int& c1, int& r0, int& r1) const;
+    Cover Range(float x0, float z0, float x1, float z1, int maxCells, int& c0, int& c1, int& r0,
+                int& r1) const;
     std::span<const uint32_t> Cell(int column, int row) const {
-        const size_t c = static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
+        const size_t c =
+            static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
         return {items_.data() + start_[c], items_.data() + start_[c + 1]};
     }
     // Appends the items of cells [c0, c1] x [r0, r1] to `out`, then sorts it and drops repeats.

@@ -41,7 +41,8 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>
         leaf.part = 0;
         leaf.triangle = tri;
         for (int j = 0; j < 3; ++j) {
-            const size_t v = static_cast<size_t>(indices[static_cast<size_t>(tri) * 3 + static_cast<size_t>(j)]) * 3;
+            const size_t v =
+                static_cast<size_t>(indices[static_cast<size_t>(tri) * 3 + static_cast<size_t>(j)]) * 3;
             leaf.v[j] = btVector3(vertices[v], vertices[v + 1], vertices[v + 2]);
         }
         // Unquantized once here: the walk computes the same values per visit.
@@ -56,7 +57,8 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>
     std::vector<float> scratch;
     const double cell = std::max(0.25, 0.25 * CellGrid::MedianExtent(boxes, scratch));
     std::vector<uint32_t> wide;
-    grid_.Build(boxes, kCellMargin, cell, static_cast<double>(kMaxCells), std::numeric_limits<int>::max(), wide);
+    grid_.Build(boxes, kCellMargin, cell, static_cast<double>(kMaxCells), std::numeric_limits<int>::max(),
+                wide);
     if (!wide.empty()) {
         leaves_.clear();  // no finite grid: the walk handles it
         return;
@@ -65,7 +67,8 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>
     bvh_ = bvh;
 }
 
-bool MeshRayGrid::Raycast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& callback) const {
+bool MeshRayGrid::Raycast(const btVector3& from, const btVector3& to,
+                          btTriangleRaycastCallback& callback) const {
     if (!usable()) return false;
     const float x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
     const float z0 = std::min(from.z(), to.z()), z1 = std::max(from.z(), to.z());
@@ -83,7 +86,8 @@ bool MeshRayGrid::Raycast(const btVector3& from, const btVector3& to, btTriangle
     btVector3 dir = to - from;
     dir.safeNormalize();
     const btScalar lambdaMax = dir.dot(to - from);
-    for (int k = 0; k < 3; ++k) dir[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+    for (int k = 0; k < 3; ++k)
+        dir[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
     const unsigned int sign[3] = {dir[0] < 0.0, dir[1] < 0.0, dir[2] < 0.0};
     btVector3 boxMin = from, boxMax = from;
     boxMin.setMin(to);

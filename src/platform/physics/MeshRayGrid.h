@@ -17,7 +17,8 @@ class MeshRayGrid {
 public:
     // `vertices` (x, y, z per vertex) and `indices` (three per triangle) are the arrays the shape
     // was built from. An empty grid (usable() false) when the shape has no quantized tree.
-    MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>& vertices, const std::vector<int>& indices);
+    MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>& vertices,
+                const std::vector<int>& indices);
     bool usable() const { return !leaves_.empty(); }
 
     // Tests the ray (in the mesh's local frame) against the triangles the BVH walk would test,
@@ -33,8 +34,8 @@ private:
         btVector3 v[3];
     };
     const btQuantizedBvh* bvh_ = nullptr;
-    std::vector<Leaf> leaves_;          // in tree order: the order the walk meets them
-    CellGrid grid_;                     // leaf numbers by cell
+    std::vector<Leaf> leaves_;                  // in tree order: the order the walk meets them
+    CellGrid grid_;                             // leaf numbers by cell
     mutable std::vector<uint32_t> candidates_;  // sized once; a ray over several cells merges here
 };
 

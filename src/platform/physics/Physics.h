@@ -81,7 +81,7 @@ struct Collision {
 class Rigidbody final : public Component {
 public:
     float mass = 1.0f;
-    float drag = 0.0f;         // linear damping per second
+    float drag = 0.0f;  // linear damping per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved by the velocity set below, not by forces
@@ -217,8 +217,8 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit = nullptr,
                  LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
     // The closest hit between two points.
-    bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr, LayerMask mask = LayerMask::All(),
-                  QueryTriggers triggers = QueryTriggers::Ignore) const;
+    bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr,
+                  LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
 
     // Short rays find static colliders through a grid, and a mesh's triangles through another,
     // rather than Bullet's tree walks: the same hits in the same order, faster. Off only to

@@ -60,12 +60,13 @@ struct Filtered : btCollisionWorld::RayResultCallback {
             Bridge(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r,
                    const btCollisionObject& o)
                 : btTriangleRaycastCallback(f, t, r.m_flags), result(r), object(o) {}
-            btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+            btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part,
+                               int triangle) override {
                 btCollisionWorld::LocalShapeInfo info;
                 info.m_shapePart = part;
                 info.m_triangleIndex = triangle;
-                btCollisionWorld::LocalRayResult r(&object, &info, object.getWorldTransform().getBasis() * normalLocal,
-                                                   fraction);
+                btCollisionWorld::LocalRayResult r(
+                    &object, &info, object.getWorldTransform().getBasis() * normalLocal, fraction);
                 return result.addSingleResult(r, true);
             }
         };
@@ -148,7 +149,8 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
     btVector3 dir = to - from;
     dir.normalize();
     btVector3 inverse;
-    for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+    for (int k = 0; k < 3; ++k)
+        inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
     const unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
     const btScalar lambdaMax = dir.dot(to - from);
     rayIndex.Sync(*broadphase, broadphaseEpoch);
@@ -159,9 +161,11 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
     auto visit = [&](const btDbvtNode* leaf) {
         // btSingleRayCallback::process.
         if (cb.m_closestHitFraction == btScalar(0.f)) return;
-        auto* obj = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        auto* obj =
+            static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
         if (cb.needsCollision(obj->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(),
+                                            obj->getWorldTransform(), cb);
     };
     // The dynamic set's leaves, then the fixed set's, in Bullet's order.
     rayIndex.SyncDynamic(*broadphase, broadphaseEpoch, filter::kTrigger);

@@ -40,7 +40,7 @@ public:
     // ---- main ----
     float duration = 5;  // seconds of one emission cycle
     bool loop = true;
-    bool playOnAwake = true;  // starts before its first frame and whenever it is activated again
+    bool playOnAwake = true;        // starts before its first frame and whenever it is activated again
     float startLifetime = 2;        // seconds
     float startLifetimeRandom = 0;  // extra 0..this seconds per particle
     float startSpeed = 5;           // units per second

@@ -17,14 +17,18 @@ Vec2 CentreOf(const Button& b) {
 }
 }  // namespace
 
-void UiNavigation::OnEnable() { ComponentRegistry<UiNavigation>::Of(engine()).Add(this); }
+void UiNavigation::OnEnable() {
+    ComponentRegistry<UiNavigation>::Of(engine()).Add(this);
+}
 
 void UiNavigation::OnDisable() {
     ComponentRegistry<UiNavigation>::Of(engine()).Remove(this);
     Focus(nullptr);
 }
 
-Button* UiNavigation::focused() const { return focus_.get(); }
+Button* UiNavigation::focused() const {
+    return focus_.get();
+}
 
 void UiNavigation::Focus(Button* b) {
     if (Button* old = focus_.get()) old->focused = false;
@@ -65,8 +69,9 @@ void UiNavigation::OnFrame() {
     if (focus_ && !focus_->IsInteractable()) Focus(nullptr);
 
     const Gamepad& pad = input->gamepad(0);
-    const GamepadButton padButtons[5] = {GamepadButton::DpadUp, GamepadButton::DpadDown, GamepadButton::DpadLeft,
-                                         GamepadButton::DpadRight, GamepadButton::South};
+    const GamepadButton padButtons[5] = {GamepadButton::DpadUp, GamepadButton::DpadDown,
+                                         GamepadButton::DpadLeft, GamepadButton::DpadRight,
+                                         GamepadButton::South};
     bool padDown[5];
     for (int i = 0; i < 5; ++i) {
         bool now = pad.connected && pad.Held(padButtons[i]);
