@@ -41,7 +41,7 @@ void RaceFrames(benchmark::State& state, bool render) {
         content::RegisterRaceScene(engine, {.autopilot = true, .presentation = true, .computerKarts = 7});
         content::CreatePersistentObjects(engine);
         engine.Frame(1.0f / 60);
-        auto& prefs = *PlayerPrefsController::instance;
+        auto& prefs = *PlayerPrefsController::instance(engine);
         prefs.currentLevel = 1;
         prefs.currentMode = 2;
         prefs.currentPlayer = 1;

@@ -86,7 +86,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     eng::HeadlessRunner run(engine);
     run.RunFrames(1);  // the progress store starts up
 
-    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine);
     prefs.currentMode = o.mode;
     prefs.currentLevel = o.mode == 1 ? std::max(1, o.level) : o.level;
     prefs.currentEnvironment = o.environment;
@@ -97,7 +97,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
 
     engine.scenes().Load("Gameplay");
     run.RunFrames(1);
-    GameplayController* race = GameplayController::instance.get();
+    GameplayController* race = GameplayController::instance(engine).get();
     if (!race || engine.scenes().activeScene() != "Gameplay") {
         err << "kart-sim race: the race scene did not load\n";
         return 1;

@@ -140,7 +140,7 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
         if (!engine.scenes().Has(menu)) engine.scenes().Register(menu, [](eng::Engine&) {});
     eng::HeadlessRunner run(engine);
     run.RunFrames(1);  // the progress store starts up
-    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine);
     eng::SettingsStore& store = engine.Service<eng::SettingsStore>();
 
     int32_t expectedCoins = store.GetInt(PlayerPrefsController::totalCoins);
@@ -172,7 +172,7 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
                 break;
             }
         }
-        GameplayController* gc = GameplayController::instance.get();
+        GameplayController* gc = GameplayController::instance(engine).get();
         if (!gc) {
             fail("no race controller");
             break;

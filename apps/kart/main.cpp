@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     }
     content::CreatePersistentObjects(engine);
     engine.Frame(0);  // the progress store starts up
-    auto& prefs = *PlayerPrefsController::instance;
+    auto& prefs = *PlayerPrefsController::instance(engine);
     if (first == "Gameplay") {
         prefs.currentMode = o.mode;
         prefs.currentLevel = std::max(1, o.level);

@@ -38,7 +38,7 @@ void Autopilot::OnFrame() {
         return;
     }
     // Empty-handed: take a missile from the stock when a kart is close ahead.
-    GameplayController* race = GameplayController::instance.get();
+    GameplayController* race = GameplayController::instance(engine()).get();
     auto* input = engine().FindObjectOfType<Torvane::InputManager>();
     if (!race || !input) return;
     bool target = false;

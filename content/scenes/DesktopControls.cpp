@@ -70,7 +70,7 @@ void DesktopControls::OnFrame() {
     if (pressed(Key::Alpha2) | edge(pad.connected && pad.Held(GamepadButton::RightShoulder)))
         manager->Missile2();
     if (pressed(Key::Alpha3) | edge(pad.connected && pad.Held(GamepadButton::Back))) manager->Missile3();
-    GameplayController* race = GameplayController::instance.get();
+    GameplayController* race = GameplayController::instance(engine()).get();
     if (!race) return;
     bool pauseKey =
         pressed(Key::P) | pressed(Key::Escape) | edge(pad.connected && pad.Held(GamepadButton::Start));

@@ -4,7 +4,7 @@
 // ItemCaster, if it has one) exists:
 //
 //   content::DressKart(*kart, content::KartClipsFrom(content::Sounds()));
-//   content::CreateRaceCamera(engine);   // follows GameplayController::instance->player
+//   content::CreateRaceCamera(engine);   // follows the race's player
 //
 // Karts should sit on a layer of their own (the standard kart uses 8): the camera's view is blocked
 // by layer 0 only, so other karts never pull it in.

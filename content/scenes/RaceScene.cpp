@@ -477,7 +477,7 @@ std::vector<AiKartSpec> GridOfKarts(int count, size_t vehicles) {
 }
 
 void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
-    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(e);
     const RaceData& data = LoadRaceData();
     const int mode = prefs.currentMode, level = prefs.currentLevel, env = prefs.currentEnvironment;
     const TrackPalette palette = PaletteFor(env);

@@ -27,7 +27,7 @@ void Spinner::OnFrame() {
 
 void CoinPickup::OnTriggerEnter(eng::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
-    if (GameplayController* race = GameplayController::instance.get()) race->PickupCoin();
+    if (GameplayController* race = GameplayController::instance(engine()).get()) race->PickupCoin();
     engine().Destroy(object());
 }
 

@@ -1,26 +1,19 @@
 #include "control/InputManager.h"
 
 #include "control/ItemCaster.h"
-#include "flow/GameplayController.h"
+#include "control/RaceLink.h"
 #include "platform/input/Input.h"
 
 namespace Torvane {
 
-void InputManager::ResetControlState() {
-    accelInput = brakeInput = steerInput = 0;
-    driftButton = boostButton = boostButtonDown = itemButtonDown = lookBackButton = false;
-    camRotInput = eng::Vec2(0.0f);
-    explosionParticle = eng::Template();
-}
-
 void InputManager::OnStart() {
-    if (GameplayController* race = GameplayController::instance.get(); race && race->player) {
+    if (RaceLink* race = RaceLink::instance(engine()).get(); race && race->player) {
         player = race->player;
     } else {
         player = engine().FindWithTag("Player");
     }
     playerItemCaster = player->GetComponent<ItemCaster>();
-    explosionParticle = explosionParticleRef;
+    state().explosionParticle = explosionParticleRef;
 }
 
 void InputManager::OnFrame() {
@@ -48,18 +41,18 @@ void InputManager::OnFrame() {
 void InputManager::GiveMissile(int32_t& count, const eng::Ref<Item>& item) {
     if (count < 1) return;
     --count;
-    GameplayController::instance->UpdateMissileInventory();
+    RaceLink::instance(engine())->UpdateMissileInventory();
     playerItemCaster->GiveItem(item.get(), 1);
 }
 
 void InputManager::Missile1() {
-    GiveMissile(GameplayController::instance->missile1, missile1);
+    GiveMissile(RaceLink::instance(engine())->missile1, missile1);
 }
 void InputManager::Missile2() {
-    GiveMissile(GameplayController::instance->missile2, missile2);
+    GiveMissile(RaceLink::instance(engine())->missile2, missile2);
 }
 void InputManager::Missile3() {
-    GiveMissile(GameplayController::instance->missile3, missile3);
+    GiveMissile(RaceLink::instance(engine())->missile3, missile3);
 }
 
 }  // namespace Torvane

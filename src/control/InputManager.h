@@ -1,6 +1,7 @@
 #pragma once
-// The process-wide control state that the on-screen buttons (and the keyboard) write and the
-// player's driver reads, and the missile buttons.
+// The control state that the on-screen buttons (and the keyboard) write and the player's driver
+// reads, and the missile buttons. The state belongs to the engine, not to this component: it
+// outlives scene loads, and two engines in one process each have their own.
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -10,19 +11,23 @@ namespace Torvane {
 class Item;
 class ItemCaster;
 
+struct ControlState {
+    float accelInput = 0;
+    float brakeInput = 0;
+    float steerInput = 0;
+    bool driftButton = false;
+    bool boostButton = false;
+    bool boostButtonDown = false;  // nothing writes it
+    bool itemButtonDown = false;
+    eng::Vec2 camRotInput{0.0f, 0.0f};
+    bool lookBackButton = false;
+    eng::Template explosionParticle;
+};
+
 class InputManager : public eng::Component {
 public:
-    // ---- the control state: one per process, never reset by scene loads
-    static inline float accelInput = 0;
-    static inline float brakeInput = 0;
-    static inline float steerInput = 0;
-    static inline bool driftButton = false;
-    static inline bool boostButton = false;
-    static inline bool boostButtonDown = false;  // nothing writes it
-    static inline bool itemButtonDown = false;
-    static inline eng::Vec2 camRotInput{0.0f, 0.0f};
-    static inline bool lookBackButton = false;
-    static inline eng::Template explosionParticle;
+    // The engine's control state, never reset by scene loads.
+    static ControlState& controls(eng::Engine& engine) { return engine.Local<ControlState>(); }
 
     // Names of input axes; settings that nothing reads (the key bindings are fixed).
     std::string accelAxisName = "Accel";
@@ -40,34 +45,32 @@ public:
     eng::Ref<Item> missile1, missile2, missile3;
     eng::Template explosionParticleRef;
 
-    void RaceDown() { accelInput = 1; }
-    void RaceUp() { accelInput = 0; }
-    void BrakeDown() { brakeInput = 1; }
-    void BrakeUp() { brakeInput = 0; }
-    void LeftDown() { steerInput = -1; }
-    void LeftUp() { steerInput = 0; }
-    void RightDown() { steerInput = 1; }
-    void RightUp() { steerInput = 0; }
-    void BoostDown() { boostButton = true; }
-    void BoostUp() { boostButton = false; }
-    void ItemDown() { itemButtonDown = true; }
-    void ItemUp() { itemButtonDown = false; }
-    void LookBackDown() { lookBackButton = true; }
-    void LookBackUp() { lookBackButton = false; }
-    void DriftDown() { driftButton = true; }
-    void DriftUp() { driftButton = false; }
+    void RaceDown() { state().accelInput = 1; }
+    void RaceUp() { state().accelInput = 0; }
+    void BrakeDown() { state().brakeInput = 1; }
+    void BrakeUp() { state().brakeInput = 0; }
+    void LeftDown() { state().steerInput = -1; }
+    void LeftUp() { state().steerInput = 0; }
+    void RightDown() { state().steerInput = 1; }
+    void RightUp() { state().steerInput = 0; }
+    void BoostDown() { state().boostButton = true; }
+    void BoostUp() { state().boostButton = false; }
+    void ItemDown() { state().itemButtonDown = true; }
+    void ItemUp() { state().itemButtonDown = false; }
+    void LookBackDown() { state().lookBackButton = true; }
+    void LookBackUp() { state().lookBackButton = false; }
+    void DriftDown() { state().driftButton = true; }
+    void DriftUp() { state().driftButton = false; }
     void Missile1();
     void Missile2();
     void Missile3();
-
-    // Back to all zero (tests; a new process starts this way).
-    static void ResetControlState();
 
 protected:
     void OnStart() override;
     void OnFrame() override;
 
 private:
+    ControlState& state() const { return controls(engine()); }
     void GiveMissile(int32_t& count, const eng::Ref<Item>& item);
 };
 

@@ -26,13 +26,14 @@ void KartInput::OnFrame() {
 }
 
 void KartInputPlayer::OnFrame() {
-    targetAccel = InputManager::accelInput;
-    targetBrake = InputManager::brakeInput;
-    targetSteer = InputManager::steerInput;
-    drifting = InputManager::driftButton;
-    boosting = InputManager::boostButton;
+    const ControlState& controls = InputManager::controls(engine());
+    targetAccel = controls.accelInput;
+    targetBrake = controls.brakeInput;
+    targetSteer = controls.steerInput;
+    drifting = controls.driftButton;
+    boosting = controls.boostButton;
     // Held down, this asks every frame; the caster's interval and ammo decide what happens.
-    if (InputManager::itemButtonDown) PressItem();
+    if (controls.itemButtonDown) PressItem();
     KartInput::OnFrame();
 }
 

@@ -156,7 +156,7 @@ void SpawnedProjectileItem::OnDestroy() {
     destroyed_ = true;
     Vec3 pos = transform().position();
     eng::Quat rot = transform().rotation();
-    engine().Spawn(InputManager::explosionParticle, pos, rot);
+    engine().Spawn(InputManager::controls(engine()).explosionParticle, pos, rot);
     destroyEvent.Invoke();
 }
 

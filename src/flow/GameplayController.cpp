@@ -16,8 +16,9 @@ GameplayController::GameplayController() {
 }
 
 void GameplayController::OnCreate() {
-    instance = this;
-    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    instance(engine()) = this;
+    RaceLink::instance(engine()) = this;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine());
     if (isDebug && engine().developmentMode()) {
         currentPlayer = currentPlayerDebug;
         currentLevel = currentLevelDebug;
@@ -82,11 +83,11 @@ void GameplayController::UiInitilize() {
 }
 
 void GameplayController::SoundInitialize() {
-    flow::SoundInitialize(backgroundMusic, buttonClick);
+    flow::SoundInitialize(engine(), backgroundMusic, buttonClick);
 }
 
 void GameplayController::updateCoin() {
-    int32_t coins = PlayerPrefsController::instance->totalCoinsValue;
+    int32_t coins = PlayerPrefsController::instance(engine())->totalCoinsValue;
     for (auto& t : coinTexts) t->text = std::to_string(coins);
 }
 
@@ -172,7 +173,7 @@ void GameplayController::OnClickPauseButton() {
 }
 
 void GameplayController::gameComplete() {
-    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine());
     Log::Info("CheckTotalLevelsUnlocked1 : ", prefs.totalLevelsUnlocked1);
     Log::Info("CheckTotalLevelsUnlocked2 : ", prefs.totalLevelsUnlocked2);
     Log::Info("CurrentLevel : ", currentLevel);
@@ -205,7 +206,7 @@ void GameplayController::gameFail() {
     isTimerStoped = true;
     engine().time().SetTimeScale(0.6f);
     int32_t base = (currentMode == 1 && timePassed > 180) ? 3000 : 1000;
-    PlayerPrefsController::instance->AddTotalCoins(base);
+    PlayerPrefsController::instance(engine())->AddTotalCoins(base);
     rewardTextFailed->text = std::string(base == 3000 ? "奖励 : 3000 * ( " : "奖励 : 1000 * ( ") +
                              std::to_string(coinsCollected) + " * " + std::to_string(coinsCollected * 50) +
                              " )";
@@ -232,12 +233,12 @@ void GameplayController::showReset() {
 
 void GameplayController::PickupCoin() {
     ++coinsCollected;
-    PlayerPrefsController::instance->AddTotalCoins(50);
+    PlayerPrefsController::instance(engine())->AddTotalCoins(50);
     updateCoin();
 }
 
 void GameplayController::LeaveTo(const char* scene) {
-    (void)AdsManager::instance.get();  // looked up; no ad is shown when leaving a race
+    (void)AdsManager::instance(engine()).get();  // looked up; no ad is shown when leaving a race
     playButtonClick();
     loadingPanel->SetActive(true);
     engine().scenes().Load(scene);
@@ -248,10 +249,10 @@ void GameplayController::Next() {
         LeaveTo("MainMenu");
         return;
     }
-    (void)AdsManager::instance.get();
+    (void)AdsManager::instance(engine()).get();
     playButtonClick();
     loadingPanel->SetActive(true);
-    PlayerPrefsController::instance->showLevels = true;
+    PlayerPrefsController::instance(engine())->showLevels = true;
     engine().scenes().Load("LevelSelection");
 }
 
@@ -263,7 +264,7 @@ void GameplayController::Retry() {
 }
 
 void GameplayController::playButtonClick() {
-    flow::PlayButtonClick(buttonClick);
+    flow::PlayButtonClick(engine(), buttonClick);
 }
 
 eng::Routine GameplayController::LoadNextScene() {
@@ -288,7 +289,7 @@ eng::Routine GameplayController::LoadHomeScene() {
 }
 
 eng::Routine GameplayController::WaitForRealSeconds(float delay) {
-    eng::Engine& e = instance->engine();
+    eng::Engine& e = engine();
     double until = e.time().realSinceStartup() + delay;
     while (e.time().realSinceStartup() < until) co_await eng::WaitFrame{};
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The race: placement of the chosen vehicle, countdown, clock, missile stock, pause, results and
-// the buttons that leave the scene. One per "Gameplay" scene, reached through `instance`.
+// the buttons that leave the scene. One per "Gameplay" scene, reached through `instance(engine)`;
+// the player object and the missile stock come from RaceLink, the view the lower layers share.
 #include <vector>
 
+#include "control/RaceLink.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Animator.h"
@@ -15,9 +17,12 @@ struct LevelsData {
     int32_t reward = 0;  // no operation reads it
 };
 
-class GameplayController : public eng::Component {
+class GameplayController : public Torvane::RaceLink {
 public:
-    static inline eng::Ref<GameplayController> instance;
+    // The engine's last race controller created (per engine, never per process).
+    static eng::Ref<GameplayController>& instance(eng::Engine& engine) {
+        return engine.Local<eng::Ref<GameplayController>>();
+    }
 
     eng::Ref<eng::SceneObject> completePanel, failedPanel, pausePanel, HudPanel, ControlsPanel, FaderPanel;
     eng::Ref<eng::Button> missileBtn1, missileBtn2, missileBtn3;
@@ -45,7 +50,6 @@ public:
     bool isDebug = false;
     int32_t currentPlayerDebug = 0, currentLevelDebug = 0, currentModeDebug = 0, currentEnvironmentDebug = 0;
     int32_t totalLapsDebug = 0;
-    eng::Ref<eng::SceneObject> player;
     int32_t currentPlayer = 0, currentLevel = 0, currentMode = 0, currentEnvironment = 0;
     eng::Ref<eng::Transform> playerCheckPoint;
     int32_t coinsCollected = 0;
@@ -54,13 +58,12 @@ public:
     int32_t temp = 0, temp2 = 0, playerPosition = 0;
     eng::Ref<eng::Animator> Fader;
     bool ispause = false;
-    int32_t missile1 = 2, missile2 = 2, missile3 = 2;
 
     GameplayController();
 
     void gameComplete();
     void gameFail();
-    void UpdateMissileInventory();
+    void UpdateMissileInventory() override;
     void PickupCoin();
     void FadeOut();
     void FadeIn();
@@ -73,7 +76,7 @@ public:
     void Retry();
     void playButtonClick();
     // Waits real seconds, whatever the time scale. Nothing in the game starts it.
-    static eng::Routine WaitForRealSeconds(float delay);
+    eng::Routine WaitForRealSeconds(float delay);
     eng::Routine LoadNextScene();
     eng::Routine LoadHomeScene();
 

@@ -17,7 +17,7 @@ LevelSelectionController::LevelSelectionController() {
 
 void LevelSelectionController::OnStart() {
     UiInitialize();
-    flow::SoundInitialize(backgroundMusic, buttonClick);
+    flow::SoundInitialize(engine(), backgroundMusic, buttonClick);
     flow::ResumeTimeAndAudio(engine());
     AdManager::instance(engine()).ChaPing();
 }
@@ -29,7 +29,7 @@ void LevelSelectionController::UiInitialize() {
     environmentSelectionPanel->SetActive(false);
     loadingPanel->SetActive(false);
     // Back from a race: straight to the first list, whatever the scene asks for.
-    if (PlayerPrefsController::instance->showLevels) {
+    if (PlayerPrefsController::instance(engine())->showLevels) {
         LevelsInitialization();
         levelSelectionPanel1->SetActive(true);
     } else if (isMode) {
@@ -51,7 +51,7 @@ void LevelSelectionController::LevelsInitialization() {
 
 void LevelSelectionController::SelectMode(int32_t value) {
     playButtonClick();
-    if (auto* prefs = PlayerPrefsController::instance.get()) prefs->currentMode = value;
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) prefs->currentMode = value;
     if (value == 1) {
         Play();
     } else {
@@ -63,7 +63,7 @@ void LevelSelectionController::SelectMode(int32_t value) {
 
 void LevelSelectionController::SelectEnvionment(int32_t value) {
     playButtonClick();
-    if (auto* prefs = PlayerPrefsController::instance.get()) {
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) {
         prefs->currentEnvironment = value;
         currentEnvironment_ = value;
     }
@@ -75,7 +75,7 @@ void LevelSelectionController::SelectEnvionment(int32_t value) {
 
 void LevelSelectionController::SelectLevel(int32_t value) {
     playButtonClick();
-    if (auto* prefs = PlayerPrefsController::instance.get()) {
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) {
         prefs->currentLevel = value;
         eng::Log::Info("Level Num", value);
     }
@@ -83,7 +83,7 @@ void LevelSelectionController::SelectLevel(int32_t value) {
 }
 
 void LevelSelectionController::Play() {
-    (void)AdsManager::instance.get();  // looked up; it shows nothing here
+    (void)AdsManager::instance(engine()).get();  // looked up; it shows nothing here
     playButtonClick();
     loadingPanel->SetActive(true);
     engine().scenes().LoadAsync("Gameplay");
@@ -95,5 +95,5 @@ void LevelSelectionController::Back() {
 }
 
 void LevelSelectionController::playButtonClick() {
-    flow::PlayButtonClick(buttonClick);
+    flow::PlayButtonClick(engine(), buttonClick);
 }

@@ -32,11 +32,11 @@ MainMenuController::MainMenuController() {
 
 void MainMenuController::OnStart() {
     ShowPanels();
-    flow::SoundInitialize(backgroundMusic, buttonClick);
+    flow::SoundInitialize(engine(), backgroundMusic, buttonClick);
     ShowRandomModels();
-    flow::ShowTotalCoins(coinTexts);
+    flow::ShowTotalCoins(engine(), coinTexts);
     flow::ResumeTimeAndAudio(engine());
-    if (AdsManager::instance) AdsManager::instance->RequestBanner();
+    if (AdsManager::instance(engine())) AdsManager::instance(engine())->RequestBanner();
     Qudao();
     AdManager::instance(engine()).ChaPing();
 }
@@ -48,7 +48,7 @@ void MainMenuController::ShowPanels() {
     mainMenuPanel->SetActive(true);
     loadingPanel->SetActive(false);
     // Only the start sets the toggle; the switches leave it as it is.
-    const bool sound = PlayerPrefsController::instance->isSoundOn;
+    const bool sound = PlayerPrefsController::instance(engine())->isSoundOn;
     soundOff->SetActive(sound);
     soundOn->SetActive(!sound);
 }
@@ -63,13 +63,13 @@ void MainMenuController::ShowRandomModels() {
     eng::SceneObject& vehicle =
         *players[static_cast<size_t>(random.Range(0, static_cast<int>(players.size())))];
     vehicle.SetActive(true);
-    SelectionCamera::target = &vehicle.transform();
+    SelectionCamera::target(engine()) = &vehicle.transform();
     for (auto& a : animals) a->SetActive(false);
     animals[static_cast<size_t>(random.Range(0, static_cast<int>(animals.size())))]->SetActive(true);
 }
 
 void MainMenuController::Play() {
-    if (AdsManager::instance) AdsManager::instance->ShowInterstitialAd();
+    if (AdsManager::instance(engine())) AdsManager::instance(engine())->ShowInterstitialAd();
     playButtonClick();
     loadingPanel->SetActive(true);
     engine().scenes().LoadAsync("PlayerSelection");
@@ -144,7 +144,7 @@ void MainMenuController::InitQuDao(std::string_view callBack) {
 
 void MainMenuController::SoundOn() {
     buttonClick->object().SetActive(true);
-    PlayerPrefsController::instance->SetSoundOn();
+    PlayerPrefsController::instance(engine())->SetSoundOn();
     playButtonClick();
     MusicOn();
 }
@@ -152,23 +152,23 @@ void MainMenuController::SoundOn() {
 void MainMenuController::MusicOn() {
     backgroundMusic->object().SetActive(true);
     playButtonClick();
-    PlayerPrefsController::instance->SetMusicOn();
+    PlayerPrefsController::instance(engine())->SetMusicOn();
     backgroundMusic->Play();
 }
 
 void MainMenuController::SoundOff() {
     buttonClick->object().SetActive(false);
-    PlayerPrefsController::instance->SetSoundOff();
+    PlayerPrefsController::instance(engine())->SetSoundOff();
     MusicOff();
 }
 
 void MainMenuController::MusicOff() {
     playButtonClick();
     backgroundMusic->object().SetActive(false);
-    PlayerPrefsController::instance->SetMusicOff();
+    PlayerPrefsController::instance(engine())->SetMusicOff();
     backgroundMusic->Stop();
 }
 
 void MainMenuController::playButtonClick() {
-    flow::PlayButtonClick(buttonClick);
+    flow::PlayButtonClick(engine(), buttonClick);
 }

@@ -17,7 +17,7 @@ void TempComplete::OnTriggerEnter(eng::Collider& other) {
         return;
     }
     if (!o.CompareTag("Player")) return;
-    GameplayController& race = *GameplayController::instance;
+    GameplayController& race = *GameplayController::instance(engine());
     if (playerIsFirst) {
         race.gameComplete();
     } else {
@@ -62,7 +62,7 @@ void GetMissile::OnStart() {
 
 void GetMissile::OnTriggerEnter(eng::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
-    GameplayController& race = *GameplayController::instance;
+    GameplayController& race = *GameplayController::instance(engine());
     race.pickupAudio->Play();
     Log::Info("Player Trigger Missile");
     switch (missiles) {
@@ -90,7 +90,7 @@ void GetMissile::HideObject() {
 
 void AnimalControl::OnStart() {
     for (eng::Transform* child : transform().children()) child->object().SetActive(false);
-    int n = PlayerPrefsController::instance->currentAnimal;
+    int n = PlayerPrefsController::instance(engine())->currentAnimal;
     transform().GetChild(n - 1).object().SetActive(true);
 }
 

@@ -5,13 +5,13 @@
 
 namespace flow {
 
-void SoundInitialize(const eng::Ref<eng::AudioSource>& backgroundMusic,
+void SoundInitialize(eng::Engine& engine, const eng::Ref<eng::AudioSource>& backgroundMusic,
                      const eng::Ref<eng::AudioSource>& buttonClick) {
     backgroundMusic->playOnAwake = false;
     backgroundMusic->loop = true;
     buttonClick->playOnAwake = false;
     buttonClick->loop = false;
-    PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine);
     if (prefs.isMusicOn) {
         backgroundMusic->object().SetActive(true);
         backgroundMusic->Play();
@@ -28,9 +28,9 @@ void SoundInitialize(const eng::Ref<eng::AudioSource>& backgroundMusic,
     }
 }
 
-void PlayButtonClick(const eng::Ref<eng::AudioSource>& buttonClick) {
+void PlayButtonClick(eng::Engine& engine, const eng::Ref<eng::AudioSource>& buttonClick) {
     // Without a progress store (a screen started on its own) there is no switch to honour: silence.
-    const PlayerPrefsController* prefs = PlayerPrefsController::instance.get();
+    const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine).get();
     if (prefs && prefs->isSoundOn) buttonClick->Play();
 }
 

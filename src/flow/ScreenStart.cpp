@@ -12,8 +12,8 @@ void ResumeTimeAndAudio(eng::Engine& engine) {
     if (auto* audio = engine.TryService<eng::AudioSystem>()) audio->SetPaused(false);
 }
 
-void ShowTotalCoins(const std::vector<eng::Ref<eng::Text>>& labels) {
-    const std::string coins = std::to_string(PlayerPrefsController::instance->totalCoinsValue);
+void ShowTotalCoins(eng::Engine& engine, const std::vector<eng::Ref<eng::Text>>& labels) {
+    const std::string coins = std::to_string(PlayerPrefsController::instance(engine)->totalCoinsValue);
     for (auto& label : labels) label->text = coins;
 }
 

@@ -10,5 +10,5 @@ namespace flow {
 // leaves both stopped.
 void ResumeTimeAndAudio(eng::Engine& engine);
 // Every label shows the progress store's coin balance.
-void ShowTotalCoins(const std::vector<eng::Ref<eng::Text>>& labels);
+void ShowTotalCoins(eng::Engine& engine, const std::vector<eng::Ref<eng::Text>>& labels);
 }  // namespace flow

@@ -3,13 +3,13 @@
 #include "platform/bridge/HostActivity.h"
 
 AdManager& AdManager::instance(eng::Engine& engine) {
-    // Tests run several engines in one process; an instance belongs to the engine it was made in.
-    if (instance_ && &instance_->engine() == &engine) return *instance_;
+    eng::Ref<AdManager>& live = engine.Local<eng::Ref<AdManager>>();
+    if (live) return *live;
     eng::Log::Info("初始化");
     eng::SceneObject& object = engine.CreateObject("AndroidObj");
     engine.DontDestroyOnLoad(object);
     AdManager& created = object.AddComponent<AdManager>();
-    instance_ = &created;
+    live = &created;
     return created;
 }
 

@@ -25,6 +25,4 @@ public:
 
 private:
     void CallHost(std::string_view method, std::string_view debugLine);
-
-    static inline eng::Ref<AdManager> instance_;
 };

@@ -11,8 +11,9 @@ AdsManager::AdsManager() {
 }
 
 void AdsManager::OnCreate() {
-    if (!instance) {
-        instance = this;
+    eng::Ref<AdsManager>& live = instance(engine());
+    if (!live) {
+        live = this;
     } else {
         engine().Destroy(object());
     }

@@ -17,7 +17,10 @@ public:
     std::string interstitialId = eng::ads::kTestInterstitialUnit;
     std::string rewardedId = eng::ads::kTestRewardedUnit;
 
-    static inline eng::Ref<AdsManager> instance;
+    // The engine's live ad service holder.
+    static eng::Ref<AdsManager>& instance(eng::Engine& engine) {
+        return engine.Local<eng::Ref<AdsManager>>();
+    }
 
     AdsManager();
 

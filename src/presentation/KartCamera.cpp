@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "control/InputManager.h"
-#include "flow/GameplayController.h"
+#include "control/RaceLink.h"
 #include "kart/Kart.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
@@ -30,7 +30,7 @@ void KartCamera::OnCreate() {
     // The camera moves in physics steps, so frames without a step would read as standing still.
     if (auto* listener = GetComponent<eng::AudioListener>()) listener->updateVelocityInPhysicsStep = true;
     // Without a race controller (tests, tools) the scene-set kart stays.
-    if (GameplayController* race = GameplayController::instance.get())
+    if (RaceLink* race = RaceLink::instance(engine()).get())
         if (eng::SceneObject* player = race->player.get()) targetKart = player->GetComponent<Kart>();
     Initialize(targetKart.get());
 }
@@ -52,7 +52,7 @@ void KartCamera::Initialize(Kart* kart) {
 }
 
 float KartCamera::OrbitAngle() const {
-    const eng::Vec2 v = InputManager::camRotInput;
+    const eng::Vec2 v = InputManager::controls(engine()).camRotInput;
     if (glm::length(v) < inputDeadZone) return 0;
     const eng::Vec2 n = Normalized(v);
     return std::atan2(n.x, n.y);  // 0 along +y, positive towards +x
@@ -83,7 +83,7 @@ void KartCamera::OnPhysicsStep() {
 
     // Look-back swings the camera in front at once; the orbit input swings it round gradually.
     float g = 1;
-    if (InputManager::lookBackButton) {
+    if (InputManager::controls(engine()).lookBackButton) {
         localDir = kBack;
         g = -1;
     } else {

@@ -28,10 +28,11 @@ PlayerPrefsController::PlayerPrefsController() {
 }
 
 void PlayerPrefsController::OnCreate() {
-    if (instance && instance.get() != this) {
+    eng::Ref<PlayerPrefsController>& live = instance(engine());
+    if (live && live.get() != this) {
         engine().Destroy(object());
     } else {
-        instance = this;
+        live = this;
     }
     engine().DontDestroyOnLoad(object());
 }

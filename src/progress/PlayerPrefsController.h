@@ -25,7 +25,10 @@ public:
     static inline const std::string brakingUpgrade = "PlayerBrakingUpgrade";
     static inline const std::string handlingUpgrade = "PlayerHandlingUpgrade";
 
-    static inline eng::Ref<PlayerPrefsController> instance;
+    // The engine's live progress store.
+    static eng::Ref<PlayerPrefsController>& instance(eng::Engine& engine) {
+        return engine.Local<eng::Ref<PlayerPrefsController>>();
+    }
 
     // Copies of the stored values.
     bool isRateUs = false;

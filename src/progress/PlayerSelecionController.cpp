@@ -22,8 +22,8 @@ const char* const kTopLevel = "最大等级";
 const char* const kNotEnoughCash = "Oppss! Don't Have Enough Cash";
 const char* const kLetsBuy = "Lets Buy This Vehicle";
 
-PlayerPrefsController& Prefs() {
-    return *PlayerPrefsController::instance;
+PlayerPrefsController& Prefs(eng::Engine& engine) {
+    return *PlayerPrefsController::instance(engine);
 }
 
 // Index 0 is tested first, so a one-item list shows "next", which wraps back to 0.
@@ -76,7 +76,7 @@ void PlayerSelecionController::OnStart() {
             std::to_string(players.size()) + ", animals: " + std::to_string(animals.size()) + ")");
     UiInitialize();
     SoundInitialize();
-    PlayerPrefsController& prefs = Prefs();
+    PlayerPrefsController& prefs = Prefs(engine());
     prefs.PlayerPrefPlayerData(static_cast<int32_t>(players.size()));
     prefs.PlayerPrefAnimalData(static_cast<int32_t>(animals.size()));
     playerNum = 0;
@@ -85,7 +85,7 @@ void PlayerSelecionController::OnStart() {
     showPlayer();
     updateCoin();
     flow::ResumeTimeAndAudio(engine());
-    SelectionCamera::target = &players[0].player->transform();
+    SelectionCamera::target(engine()) = &players[0].player->transform();
     AdManager::instance(engine()).ChaPing();
 }
 
@@ -98,7 +98,7 @@ void PlayerSelecionController::UiInitialize() {
 }
 
 void PlayerSelecionController::SoundInitialize() {
-    flow::SoundInitialize(backgroundMusic, buttonClick);
+    flow::SoundInitialize(engine(), backgroundMusic, buttonClick);
 }
 
 void PlayerSelecionController::OnFrame() {
@@ -118,7 +118,7 @@ void PlayerSelecionController::showPlayer() {
     priceText->text = std::to_string(item.price);
     item.player->SetActive(true);
     ShowPaging(n, count, *nextButton, *previousButton);
-    if (item.isLocked && Prefs().CheckPlayerData(n)) {
+    if (item.isLocked && Prefs(engine()).CheckPlayerData(n)) {
         selectButton->SetActive(false);
         buyButton->SetActive(true);
         HideUpgrade();
@@ -146,7 +146,7 @@ void PlayerSelecionController::showAnimal() {
     animalPriceText->text = std::to_string(item.price);
     item.player->SetActive(true);
     ShowPaging(n, count, *animalNextButton, *animalPreviousButton);
-    if (item.isLocked && Prefs().CheckAnimalData(n)) {
+    if (item.isLocked && Prefs(engine()).CheckAnimalData(n)) {
         animalSelectButton->SetActive(false);
         animalBuyButton->SetActive(true);
     } else {
@@ -164,7 +164,7 @@ void PlayerSelecionController::showAnimal() {
 }
 
 void PlayerSelecionController::updateCoin() {
-    flow::ShowTotalCoins(coinTexts);
+    flow::ShowTotalCoins(engine(), coinTexts);
 }
 
 // ---------------------------------------------------------------- paging
@@ -198,7 +198,8 @@ void PlayerSelecionController::PreviousAnimal() {
 void PlayerSelecionController::BuyButton() {
     playButtonClick();
     buyPlayerPanel->SetActive(true);
-    const bool affordable = Prefs().totalCoinsValue >= players.at(static_cast<size_t>(playerNum)).price;
+    const bool affordable =
+        Prefs(engine()).totalCoinsValue >= players.at(static_cast<size_t>(playerNum)).price;
     buyText->text = affordable ? kLetsBuy : kNotEnoughCash;
     buyWithCoinButton->interactable = affordable;
 }
@@ -206,7 +207,7 @@ void PlayerSelecionController::BuyButton() {
 void PlayerSelecionController::BuyPlayerCoin() {
     playButtonClick();
     buyPlayerPanel->SetActive(false);
-    PlayerPrefsController& prefs = Prefs();
+    PlayerPrefsController& prefs = Prefs(engine());
     prefs.SubtractTotalCoins(players.at(static_cast<size_t>(playerNum)).price);
     prefs.SetPlayerData(playerNum);
     updateCoin();
@@ -215,14 +216,15 @@ void PlayerSelecionController::BuyPlayerCoin() {
 
 void PlayerSelecionController::BuyPlayerIAP() {
     playButtonClick();
-    Prefs().SetPlayerData(playerNum);
+    Prefs(engine()).SetPlayerData(playerNum);
     showPlayer();
 }
 
 void PlayerSelecionController::BuyAnimalButton() {
     playButtonClick();
     animalBuyPlayerPanel->SetActive(true);
-    const bool affordable = Prefs().totalCoinsValue >= animals.at(static_cast<size_t>(playerNum)).price;
+    const bool affordable =
+        Prefs(engine()).totalCoinsValue >= animals.at(static_cast<size_t>(playerNum)).price;
     if (affordable) Log::Info("确实有钱！！！");
     animalBuyText->text = affordable ? kLetsBuy : kNotEnoughCash;
     animalBuyWithCoinButton->interactable = affordable;
@@ -231,7 +233,7 @@ void PlayerSelecionController::BuyAnimalButton() {
 void PlayerSelecionController::BuyAnimalCoin() {
     playButtonClick();
     animalBuyPlayerPanel->SetActive(false);
-    PlayerPrefsController& prefs = Prefs();
+    PlayerPrefsController& prefs = Prefs(engine());
     prefs.SubtractTotalCoins(animals.at(static_cast<size_t>(playerNum)).price);
     prefs.SetAnimalData(playerNum);
     updateCoin();
@@ -240,7 +242,7 @@ void PlayerSelecionController::BuyAnimalCoin() {
 
 void PlayerSelecionController::BuyAnimalIAP() {
     playButtonClick();
-    Prefs().SetAnimalData(playerNum);
+    Prefs(engine()).SetAnimalData(playerNum);
     showAnimal();
 }
 
@@ -317,26 +319,26 @@ void PlayerSelecionController::ShowUpgradeLevel(int32_t level, eng::Button& butt
         button.interactable = false;
         bar.SetValue(base + kUpgradeBarStep * static_cast<float>(level));
     }  // any other stored level leaves the stat as it was shown
-    if (cost == 0 || Prefs().totalCoinsValue < cost) button.interactable = false;
+    if (cost == 0 || Prefs(engine()).totalCoinsValue < cost) button.interactable = false;
 }
 
 void PlayerSelecionController::UpgradeSpeedCost() {
-    ShowUpgradeLevel(Prefs().CheckSpeedUpgrade(playerNum), *speedUpgrade, *speedUpgradeText, *speedSlider,
-                     CurrentVehicle()->speed, speedUpgradeCost);
+    ShowUpgradeLevel(Prefs(engine()).CheckSpeedUpgrade(playerNum), *speedUpgrade, *speedUpgradeText,
+                     *speedSlider, CurrentVehicle()->speed, speedUpgradeCost);
 }
 
 void PlayerSelecionController::UpgradeBrakingCost() {
-    ShowUpgradeLevel(Prefs().CheckBrakingUpgrade(playerNum), *brakingUpgrade, *brakingUpgradeText,
+    ShowUpgradeLevel(Prefs(engine()).CheckBrakingUpgrade(playerNum), *brakingUpgrade, *brakingUpgradeText,
                      *brakingSlider, CurrentVehicle()->braking, brakingUpgradeCost);
 }
 
 void PlayerSelecionController::UpgradeHandlingCost() {
-    ShowUpgradeLevel(Prefs().CheckHandlingUpgrade(playerNum), *handlingUpgrade, *handlingUpgradeText,
+    ShowUpgradeLevel(Prefs(engine()).CheckHandlingUpgrade(playerNum), *handlingUpgrade, *handlingUpgradeText,
                      *handlingSlider, CurrentVehicle()->handling, handlingUpgradeCost);
 }
 
 void PlayerSelecionController::BuyUpgradeLevel(int32_t cost, void (PlayerPrefsController::*raise)(int32_t)) {
-    PlayerPrefsController& prefs = Prefs();
+    PlayerPrefsController& prefs = Prefs(engine());
     prefs.SubtractTotalCoins(cost);
     (prefs.*raise)(playerNum);
     updateCoin();
@@ -363,13 +365,13 @@ void PlayerSelecionController::UpgradeHandling() {
 
 void PlayerSelecionController::SelectPlayer() {
     playButtonClick();
-    Prefs().currentPlayer = playerNum + 1;
+    Prefs(engine()).currentPlayer = playerNum + 1;
     Log::Info("Player Num", playerNum);
     Play();
 }
 
 void PlayerSelecionController::Play() {
-    if (AdsManager::instance) AdsManager::instance->ShowInterstitialAd();
+    if (AdsManager::instance(engine())) AdsManager::instance(engine())->ShowInterstitialAd();
     playButtonClick();
     playerNum = 0;
     for (auto& p : players) p.player->SetActive(false);
@@ -380,14 +382,14 @@ void PlayerSelecionController::Play() {
 
 void PlayerSelecionController::SelectAnimal() {
     playButtonClick();
-    Prefs().currentAnimal = playerNum + 1;
+    Prefs(engine()).currentAnimal = playerNum + 1;
     Log::Info("Animal Num", playerNum);
     PlayAnimal();
 }
 
 void PlayerSelecionController::PlayAnimal() {
     playButtonClick();
-    Prefs().currentAnimal = playerNum + 1;
+    Prefs(engine()).currentAnimal = playerNum + 1;
     loadingPanel->SetActive(true);
     engine().scenes().LoadAsync("LevelSelection");
 }
@@ -416,11 +418,11 @@ void PlayerSelecionController::OnClickAddMoneyButton() {
 }
 
 void PlayerSelecionController::AddMoneyCallBack() {
-    Prefs().AddTotalCoins(kVideoReward);
+    Prefs(engine()).AddTotalCoins(kVideoReward);
     updateCoin();
     ShowUpgrade();
 }
 
 void PlayerSelecionController::playButtonClick() {
-    flow::PlayButtonClick(buttonClick);
+    flow::PlayButtonClick(engine(), buttonClick);
 }

@@ -37,10 +37,11 @@ PurchasHandler::PurchasHandler() {
 
 void PurchasHandler::OnCreate() {
     // Not kept across scene loads: a shop in a new scene takes over once the old one is gone.
-    if (instance && instance.get() != this) {
+    eng::Ref<PurchasHandler>& live = instance(engine());
+    if (live && live.get() != this) {
         engine().Destroy(object());
     } else {
-        instance = this;
+        live = this;
     }
 }
 
@@ -62,7 +63,7 @@ void PurchasHandler::WriteCoins(int32_t balance) {
     Total_Coin_Amount = balance;
     Store(engine()).SetInt(PlayerPrefsController::totalCoins, balance);
     // Other screens show the progress store's copy; keep it in step with the shop's writes.
-    if (auto* prefs = PlayerPrefsController::instance.get()) prefs->PlayerPrefTotalCoin();
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) prefs->PlayerPrefTotalCoin();
 }
 
 void PurchasHandler::AddToStoredCoins(int32_t coins) {

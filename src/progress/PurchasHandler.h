@@ -22,7 +22,10 @@ public:
     static constexpr float kCoinsFallingSeconds = 2;
     static constexpr int32_t kPacks[6] = {500, 1700, 3700, 8400, 32000, 35000};
 
-    static inline eng::Ref<PurchasHandler> instance;
+    // The engine's live coin store.
+    static eng::Ref<PurchasHandler>& instance(eng::Engine& engine) {
+        return engine.Local<eng::Ref<PurchasHandler>>();
+    }
 
     eng::Ref<eng::SceneObject> CoinsFalling;
     eng::Ref<eng::SceneObject> Shop;  // opened and closed by scene bindings

@@ -92,7 +92,7 @@ void SelectionCamera::ReadDrag() {
 }
 
 void SelectionCamera::OnLateFrame() {
-    eng::Transform* t = target.get();
+    eng::Transform* t = target(engine()).get();
     if (!t) return;
     if (canOrbit && orbit_ && allowTouchOrbit_) ReadDrag();
 

@@ -1,15 +1,20 @@
 #pragma once
 // The menu and garage camera: circles `target`, turned by a one-finger drag, eased toward the
 // dragged angles, zoomed by the scroll wheel, and drifting back to its home view 2.5 s after a
-// drag ends. The screens choose what it looks at by setting the static `target`.
+// drag ends. The screens choose what it looks at by setting `target(engine)`, one per engine.
 #include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Keys.h"
 
 class SelectionCamera : public eng::Component {
+    // The engine-local slot is keyed by type, so the target gets a type of its own.
+    struct TargetSlot {
+        eng::Ref<eng::Transform> target;
+    };
+
 public:
-    static inline eng::Ref<eng::Transform> target;
+    static eng::Ref<eng::Transform>& target(eng::Engine& engine) { return engine.Local<TargetSlot>().target; }
 
     float zoomMultiplier = 8;  // distance per unit of "Mouse ScrollWheel"
     float xSpeed = 120;        // yaw degrees per pixel of drag, times 0.02

@@ -19,15 +19,16 @@ TEST(ControlStateTest, LastPressedDirectionWinsAndKeysCallTheHandlers) {
     input->LeftDown();
     input->RightDown();
     input->RightUp();
-    EXPECT_EQ(InputManager::steerInput, 0.0f);  // left is still held, but the last release wins
+    EXPECT_EQ(InputManager::controls(f.engine).steerInput,
+              0.0f);  // left is still held, but the last release wins
     // A key pressed and released in one frame ends released; W drives the player's kart.
     f.input->PressKey(eng::Key::W);
     f.run.RunFrames(1);
-    EXPECT_EQ(InputManager::accelInput, 1.0f);
+    EXPECT_EQ(InputManager::controls(f.engine).accelInput, 1.0f);
     EXPECT_EQ(f.player().accelInput, 1.0f);
     f.input->TapKey(eng::Key::D);
     f.run.RunFrames(1);
-    EXPECT_EQ(InputManager::steerInput, 0.0f);
+    EXPECT_EQ(InputManager::controls(f.engine).steerInput, 0.0f);
     f.input->ReleaseKey(eng::Key::W);
     f.run.RunFrames(1);
     EXPECT_EQ(f.player().accelInput, 0.0f);
@@ -38,8 +39,8 @@ TEST(ControlStateTest, AnInactiveKartStoresZerosAndRaisesNoPressUntilActive) {
     f.Start(1);
     Kart& k = f.player();
     k.active = false;
-    InputManager::accelInput = 1;
-    InputManager::driftButton = true;
+    InputManager::controls(f.engine).accelInput = 1;
+    InputManager::controls(f.engine).driftButton = true;
     f.run.RunFrames(2);
     EXPECT_EQ(k.accelInput, 0.0f);
     EXPECT_FALSE(k.driftButton);
@@ -107,7 +108,8 @@ TEST(ProjectileTest, CasterProtectionHomingAndContactRules) {
         p.destroyEvent.AddListener([&] { ++destroyed; });
     });
     int booms = 0;
-    InputManager::explosionParticle = eng::Template("Boom", [&](eng::SceneObject&) { ++booms; });
+    InputManager::controls(w.engine).explosionParticle =
+        eng::Template("Boom", [&](eng::SceneObject&) { ++booms; });
     w.run.RunFrames(30);
     eng::ScopedLogCapture log;
     w.caster->GiveItem(w.missile, 1);
@@ -124,7 +126,6 @@ TEST(ProjectileTest, CasterProtectionHomingAndContactRules) {
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(booms, 1);                  // the explosion is left where it was destroyed
     EXPECT_FALSE(w.a.kart->spinningOut);  // the caster was never touched
-    InputManager::ResetControlState();
 }
 
 namespace {

@@ -27,17 +27,17 @@ eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectil
     });
 }
 
-struct ProjectileRules : ::testing::Test {
-    void SetUp() override {
-        InputManager::explosionParticle = eng::Template("Boom", [](eng::SceneObject&) {});
+// An item world whose projectiles leave an explosion that does nothing.
+struct ShotWorld : ItemWorld {
+    ShotWorld() {
+        InputManager::controls(engine).explosionParticle = eng::Template("Boom", [](eng::SceneObject&) {});
     }
-    void TearDown() override { InputManager::ResetControlState(); }
 };
 
 }  // namespace
 
-TEST_F(ProjectileRules, FollowingShotsBounceThreeTimesAndGoOnTheFourth) {
-    ItemWorld w;
+TEST(ProjectileRules, FollowingShotsBounceThreeTimesAndGoOnTheFourth) {
+    ShotWorld w;
     // A corridor across the path: walls left and right, the shot fired at a slant.
     CreateBox(w.engine, "WallL", Vec3(-3, 1, 30), Vec3(0.5f, 2, 60));
     CreateBox(w.engine, "WallR", Vec3(3, 1, 30), Vec3(0.5f, 2, 60));
@@ -57,8 +57,8 @@ TEST_F(ProjectileRules, FollowingShotsBounceThreeTimesAndGoOnTheFourth) {
     EXPECT_EQ(shot.destroyed, 1);
 }
 
-TEST_F(ProjectileRules, NonFollowingShotsVanishAtTheirFirstNonKartContact) {
-    ItemWorld w;
+TEST(ProjectileRules, NonFollowingShotsVanishAtTheirFirstNonKartContact) {
+    ShotWorld w;
     CreateBox(w.engine, "Block", Vec3(0, 1, 8), Vec3(6, 2, 0.5f));
     Shot shot;
     w.missile->itemPrefab = ProjectileTemplate(shot, [](SpawnedProjectileItem& p) { p.isFollow = false; });
@@ -71,14 +71,14 @@ TEST_F(ProjectileRules, NonFollowingShotsVanishAtTheirFirstNonKartContact) {
     EXPECT_FALSE(w.b.kart->spinningOut);
 }
 
-TEST_F(ProjectileRules, LineOfSightAndRangeDecideTheTarget) {
+TEST(ProjectileRules, LineOfSightAndRangeDecideTheTarget) {
     struct Case {
         bool blocked;
         float distance;
         bool found;
     };
     for (const Case& c : {Case{false, 15, true}, Case{true, 15, false}, Case{false, 40, false}}) {
-        ItemWorld w;
+        ShotWorld w;
         w.b.object->transform().SetPosition(Vec3(0, 0.7f, c.distance));
         if (c.blocked) CreateBox(w.engine, "Screen", Vec3(0, 1, c.distance / 2), Vec3(4, 3, 0.3f));
         Shot shot;
@@ -92,8 +92,8 @@ TEST_F(ProjectileRules, LineOfSightAndRangeDecideTheTarget) {
     }
 }
 
-TEST_F(ProjectileRules, TheCasterIsSafeForHalfASecondThenFairGame) {
-    ItemWorld w;
+TEST(ProjectileRules, TheCasterIsSafeForHalfASecondThenFairGame) {
+    ShotWorld w;
     w.b.object->transform().SetPosition(Vec3(0, 0.7f, -40));
     CreateBox(w.engine, "Backstop", Vec3(0, 1, 6), Vec3(8, 2, 0.5f));  // sends the shot straight back
     Shot shot;

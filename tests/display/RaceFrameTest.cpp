@@ -23,7 +23,7 @@ TEST(RaceFrameTest, TheRaceDrawsTheKartAndTheHud) {
     content::RegisterRaceScene(engine, {.autopilot = true, .presentation = true});
     content::CreatePersistentObjects(engine);
     engine.Frame(1.0f / 60);
-    auto& prefs = *PlayerPrefsController::instance;
+    auto& prefs = *PlayerPrefsController::instance(engine);
     prefs.currentLevel = 1;
     prefs.currentMode = 2;
     prefs.currentPlayer = 1;  // the red roadster

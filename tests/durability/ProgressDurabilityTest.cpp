@@ -70,7 +70,7 @@ private:
         engine.scenes().Register("MainMenu", [](eng::Engine&) {});
         eng::HeadlessRunner run(engine);
         run.RunFrames(1);
-        PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+        PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine);
         const content::RaceData& data = content::LoadRaceData();
         for (int round = 0;; ++round) {
             for (size_t i = 0; i < data.vehicles.size(); ++i) {
@@ -93,7 +93,7 @@ private:
             prefs.currentPlayer = 1;
             engine.scenes().Load("Gameplay");
             run.RunFrames(2);
-            GameplayController& race = *GameplayController::instance;
+            GameplayController& race = *GameplayController::instance(engine);
             for (int frame = 0;
                  frame < 60 * 120 && !race.completePanel->activeSelf() && !race.failedPanel->activeSelf();
                  ++frame)

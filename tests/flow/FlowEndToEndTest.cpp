@@ -17,7 +17,7 @@ namespace {
 struct RaceStandIn : Component {
     static inline int32_t player = 0, animal = 0, mode = 0, level = 0;
     void OnStart() override {
-        PlayerPrefsController& prefs = *PlayerPrefsController::instance;
+        PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine());
         player = prefs.currentPlayer;
         animal = prefs.currentAnimal;
         mode = prefs.currentMode;

@@ -84,8 +84,8 @@ TEST_F(MenuFixture, StartShowsTheMenuARandomModelTheCoinsAndAsksTheHost) {
     EXPECT_TRUE(MusicPlaying());
     EXPECT_EQ(ActiveCount(vehicles), 1);
     EXPECT_EQ(ActiveCount(riders), 1);
-    ASSERT_TRUE(SelectionCamera::target);
-    EXPECT_TRUE(SelectionCamera::target->object().activeSelf());
+    ASSERT_TRUE(SelectionCamera::target(engine));
+    EXPECT_TRUE(SelectionCamera::target(engine)->object().activeSelf());
     for (auto& t : menu->coinTexts) EXPECT_EQ(t->text, "1234");
     EXPECT_EQ(engine.time().timeScale(), 1);
     EXPECT_FALSE(audio->paused());

@@ -102,8 +102,8 @@ TEST_F(SceneFixture, SoundToggleSwapsAndIsRememberedByTheNextMenuAndItsShop) {
     EXPECT_TRUE(Shown("SoundOnButton"));
     EXPECT_FALSE(Shown("BackgroundMusic"));
     // The new menu's shop took over from the old one.
-    ASSERT_TRUE(PurchasHandler::instance);
-    EXPECT_EQ(PurchasHandler::instance.get(), game->engine.FindObjectOfType<PurchasHandler>());
+    ASSERT_TRUE(PurchasHandler::instance(game->engine));
+    EXPECT_EQ(PurchasHandler::instance(game->engine).get(), game->engine.FindObjectOfType<PurchasHandler>());
     NoErrors();
 }
 

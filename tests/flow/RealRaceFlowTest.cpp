@@ -51,8 +51,8 @@ TEST(FlowEndToEnd, ARealRaceWonByTheAutopilotIsKeptAcrossLaunches) {
         g.Press("PlayButton");
         g.WaitFor("PlayerSelection");
         g.Press("AddMoneyButton");  // the rewarded video, watched to the end
-        ASSERT_TRUE(
-            g.run.RunUntil([] { return PlayerPrefsController::instance->totalCoinsValue == 5000; }, 60));
+        ASSERT_TRUE(g.run.RunUntil(
+            [&] { return PlayerPrefsController::instance(g.engine)->totalCoinsValue == 5000; }, 60));
         g.Press("NextButton");
         g.Press("BuyButton");
         g.Press("BuyWithCoinButton");
@@ -62,10 +62,10 @@ TEST(FlowEndToEnd, ARealRaceWonByTheAutopilotIsKeptAcrossLaunches) {
         g.Press("LevelModeButton");
         g.Press("Level1_1");
         g.WaitFor("Gameplay");
-        EXPECT_EQ(PlayerPrefsController::instance->currentPlayer, 2);
+        EXPECT_EQ(PlayerPrefsController::instance(g.engine)->currentPlayer, 2);
         // A race against nobody: the autopilot is sure to come first.
         for (const char* held : {"AiActivator", "DriftAi"}) g.engine.Find(held)->SetActive(false);
-        GameplayController& race = *GameplayController::instance;
+        GameplayController& race = *GameplayController::instance(g.engine);
         ASSERT_TRUE(g.run.RunUntil([&] { return race.completePanel->activeSelf(); }, 200));
         g.Press("NextButton");
         g.WaitFor("LevelSelection");

@@ -141,7 +141,6 @@ TEST(AdManagerEngines, EachEngineGetsItsOwnInstance) {
 // ---- the ad service holder ----
 
 TEST(AdsManager, ALaterCopyDestroysItsOwnObjectAndTheFirstStays) {
-    AdsManager::instance.reset();
     Engine engine;
     HeadlessRunner run(engine);
     for (const char* scene : {"MainMenu", "PlayerSelection"})
@@ -150,16 +149,15 @@ TEST(AdsManager, ALaterCopyDestroysItsOwnObjectAndTheFirstStays) {
         });
     engine.scenes().Load("MainMenu");
     run.RunFrames(2);
-    AdsManager* first = AdsManager::instance.get();
+    AdsManager* first = AdsManager::instance(engine).get();
     ASSERT_NE(first, nullptr);
     engine.scenes().Load("PlayerSelection");
     run.RunFrames(2);
-    EXPECT_EQ(AdsManager::instance.get(), first);
+    EXPECT_EQ(AdsManager::instance(engine).get(), first);
     EXPECT_NE(engine.Find("Ads in MainMenu"), nullptr);
     EXPECT_EQ(engine.Find("Ads in PlayerSelection"), nullptr);
     EXPECT_EQ(engine.FindObjectsOfType<AdsManager>().size(), 1u);
     EXPECT_EQ(first->bannerId, eng::ads::kTestBannerUnit);
-    AdsManager::instance.reset();
 }
 
 }  // namespace

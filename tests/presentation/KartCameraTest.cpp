@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/InputManager.h"
-#include "flow/GameplayController.h"
+#include "control/RaceLink.h"
 #include "platform/audio/AudioListener.h"
 #include "presentation/KartCamera.h"
 #include "presentation/PresentationRig.h"
@@ -22,9 +22,6 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance, const
 
 class KartCameraTest : public ::testing::Test {
 protected:
-    void SetUp() override { InputManager::ResetControlState(); }
-    void TearDown() override { InputManager::ResetControlState(); }
-
     KartCamera& AddCamera(Torvane::Kart* follow) {
         eng::Engine::CreationBatch batch(rig.engine());
         eng::SceneObject& o = rig.engine().CreateObject("Camera");
@@ -101,12 +98,12 @@ TEST_F(KartCameraTest, ACeilingBringsTheHighPointDownToItLessTheNearClip) {
 TEST_F(KartCameraTest, LookBackSwingsInFrontAtOnceAndReleasingReturnsAtOnce) {
     Torvane::StandardKart kart = SettledKartWithCamera();
     const eng::Transform& rot = *kart.rotator;
-    InputManager::lookBackButton = true;
+    InputManager::controls(rig.engine()).lookBackButton = true;
     rig.Steps(1);
     ExpectNear(camera->transform().position(), PlaceBehind(rot, -6, 2), kPoseTolerance, "looking back");
     EXPECT_LT(eng::math::Dot(camera->transform().forward(), rot.forward()), -0.9999f);
 
-    InputManager::lookBackButton = false;
+    InputManager::controls(rig.engine()).lookBackButton = false;
     rig.Steps(1);
     ExpectNear(camera->transform().position(), PlaceBehind(rot, 6, 2), kPoseTolerance, "released");
     EXPECT_GT(eng::math::Dot(camera->transform().forward(), rot.forward()), 0.9999f);
@@ -128,7 +125,7 @@ TEST_F(KartCameraTest, OrbitInputInsideTheDeadZoneCountsAsNone) {
     camera = &AddCamera(&kart);
     for (const Case& c : cases) {
         camera->localDir = Vec3(0, 0, -1);
-        InputManager::camRotInput = c.input;
+        InputManager::controls(rig.engine()).camRotInput = c.input;
         rig.Simulate(3);
         ExpectNear(camera->localDir, c.localDir, 0.01f, "localDir");
         // 6 along that direction and 2 up; the puppet stands at the origin facing +z.
@@ -166,16 +163,18 @@ TEST_F(KartCameraTest, SpeedOffsetsAreEachBoundedByMaxVelDist) {
 }
 
 TEST_F(KartCameraTest, AtCreationItFollowsTheRacePlayersKart) {
-    // A race controller that never starts (its object stays inactive), holding the player.
+    // A race that never starts (its object stays inactive), holding the player.
+    struct StandInRace : Torvane::RaceLink {
+        void UpdateMissileInventory() override {}
+    };
     eng::SceneObject& holder = rig.engine().CreateObject("Race");
     holder.SetActive(false);
-    auto& race = holder.AddComponent<GameplayController>();
+    auto& race = holder.AddComponent<StandInRace>();
     Torvane::Kart& player = rig.Puppet(Vec3(4, 0, 4));
     Torvane::Kart& other = rig.Puppet();
     race.player = &player.object();
-    GameplayController::instance = &race;
+    Torvane::RaceLink::instance(rig.engine()) = &race;
     KartCamera& cam = AddCamera(&other);
-    GameplayController::instance = nullptr;
     EXPECT_EQ(cam.targetKart.get(), &player);
     EXPECT_EQ(cam.targetBody.get(), player.GetComponent<eng::Rigidbody>());
     EXPECT_EQ(cam.smoothObj->position(), player.rotator->position());

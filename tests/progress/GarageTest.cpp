@@ -80,7 +80,7 @@ TEST_F(GarageFixture, StartShowsTheFirstVehicleCreatesItemKeysAndAsksForAnInters
     EXPECT_FALSE(g().buyWithIapButton->object().activeSelf());  // isIAP off
     EXPECT_TRUE(On(g().players[0].player));
     EXPECT_FALSE(On(g().players[1].player));
-    EXPECT_EQ(SelectionCamera::target.get(), &g().players[0].player->transform());
+    EXPECT_EQ(SelectionCamera::target(engine).get(), &g().players[0].player->transform());
     EXPECT_EQ(g().coinTexts[0]->text, "700");
     EXPECT_EQ(g().priceText->text, "已解锁");
     for (const char* key : {"Player3", "PlayerHandlingUpgrade3", "Animal2"})

@@ -29,7 +29,6 @@ struct PrefsFixture : ::testing::Test {
     CountingStore* store = nullptr;
 
     void SetUp() override {
-        PlayerPrefsController::instance.reset();
         auto counting = std::make_unique<CountingStore>();
         store = counting.get();
         engine.Install<SettingsStore>(std::move(counting));
@@ -39,7 +38,6 @@ struct PrefsFixture : ::testing::Test {
                 e.CreateObject(std::string("Prefs in ") + scene).AddComponent<PlayerPrefsController>();
             });
     }
-    void TearDown() override { PlayerPrefsController::instance.reset(); }
 
     // Loads a scene and lets its components start.
     void Load(const char* scene) {
@@ -48,7 +46,7 @@ struct PrefsFixture : ::testing::Test {
     }
     PlayerPrefsController& Boot() {
         Load("Splash");
-        return *PlayerPrefsController::instance;
+        return *PlayerPrefsController::instance(engine);
     }
     int32_t Stored(const std::string& key) const { return store->inner.GetInt(key); }
     bool Has(const std::string& key) const { return store->inner.HasKey(key); }
@@ -229,7 +227,7 @@ TEST_F(PrefsFixture, TheFirstInstanceSurvivesSceneLoadsAndLaterCopiesDestroyThem
     store->calls = 0;
 
     Load("MainMenu");
-    EXPECT_EQ(PlayerPrefsController::instance.get(), &first);
+    EXPECT_EQ(PlayerPrefsController::instance(engine).get(), &first);
     EXPECT_NE(engine.Find("Prefs in Splash"), nullptr);
     EXPECT_EQ(engine.Find("Prefs in MainMenu"), nullptr);
     EXPECT_EQ(engine.FindObjectsOfType<PlayerPrefsController>().size(), 1u);
@@ -237,7 +235,7 @@ TEST_F(PrefsFixture, TheFirstInstanceSurvivesSceneLoadsAndLaterCopiesDestroyThem
     EXPECT_EQ(store->calls, 0);  // the copy's start-up never ran
 
     Load("Splash");  // going back does not duplicate it either
-    EXPECT_EQ(PlayerPrefsController::instance.get(), &first);
+    EXPECT_EQ(PlayerPrefsController::instance(engine).get(), &first);
     EXPECT_EQ(engine.FindObjectsOfType<PlayerPrefsController>().size(), 1u);
 }
 

@@ -184,7 +184,7 @@ TEST_F(ShopFixture, ASecondShopDestroysItselfAndPanelsCloseByName) {
     (void)second;
     run.RunFrames(1);
     EXPECT_EQ(engine.Find("Shop2"), nullptr);
-    EXPECT_EQ(PurchasHandler::instance.get(), shop);
+    EXPECT_EQ(PurchasHandler::instance(engine).get(), shop);
     for (auto [op, panel] : {std::pair{"Sure_To_Buy_Exit", &shop->SureToBuy},
                              {"Not_Enough_Coins_Exit", &shop->NotEnough},
                              {"Close_NO_Ad_Avalible_Button", &shop->NoAdAvalible}}) {

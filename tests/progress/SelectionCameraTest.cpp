@@ -18,10 +18,9 @@ struct CameraFixture : ::testing::Test {
 
     void SetUp() override {
         model.transform().SetPosition({2, 0, 3});
-        SelectionCamera::target = &model.transform();
+        SelectionCamera::target(engine) = &model.transform();
         run.RunFrames(1);
     }
-    void TearDown() override { SelectionCamera::target.reset(); }
     // One finger put down, then moved by `delta` in the next frame.
     void Drag(Vec2 delta) {
         input.TouchDown(1, {400, 300});
@@ -32,7 +31,7 @@ struct CameraFixture : ::testing::Test {
 };
 
 TEST_F(CameraFixture, WithoutATargetNothingMovesOrZooms) {
-    SelectionCamera::target.reset();
+    SelectionCamera::target(engine).reset();
     camera.transform().SetPosition({1, 2, 3});
     const float x = camera.x, y = camera.y, distance = camera.distance;
     Drag({100, 50});

@@ -10,14 +10,14 @@ TEST(DesktopControlsTest, KeysAndPadActLikeTheOnScreenButtons) {
     f.input->PressKey(eng::Key::UpArrow);
     f.input->PressKey(eng::Key::LeftShift);
     f.run.RunFrames(1);
-    EXPECT_EQ(InputManager::accelInput, 1.0f);
-    EXPECT_TRUE(InputManager::driftButton);
+    EXPECT_EQ(InputManager::controls(f.engine).accelInput, 1.0f);
+    EXPECT_TRUE(InputManager::controls(f.engine).driftButton);
     f.input->ReleaseKey(eng::Key::UpArrow);
     f.input->ReleaseKey(eng::Key::LeftShift);
     f.input->TapKey(eng::Key::Alpha3);
     f.run.RunFrames(1);
-    EXPECT_EQ(InputManager::accelInput, 0.0f);
-    EXPECT_FALSE(InputManager::driftButton);
+    EXPECT_EQ(InputManager::controls(f.engine).accelInput, 0.0f);
+    EXPECT_FALSE(InputManager::controls(f.engine).driftButton);
     EXPECT_EQ(f.race().missile3, 1);
 
     eng::Gamepad pad;
@@ -26,12 +26,12 @@ TEST(DesktopControlsTest, KeysAndPadActLikeTheOnScreenButtons) {
     pad.leftStick = eng::Vec2(0.9f, 0);
     f.input->SetGamepad(0, pad);
     f.run.RunFrames(1);
-    EXPECT_EQ(InputManager::accelInput, 1.0f);
-    EXPECT_EQ(InputManager::steerInput, 1.0f);
+    EXPECT_EQ(InputManager::controls(f.engine).accelInput, 1.0f);
+    EXPECT_EQ(InputManager::controls(f.engine).steerInput, 1.0f);
     f.input->SetGamepad(0, eng::Gamepad{});
     f.run.RunFrames(1);
-    EXPECT_EQ(InputManager::accelInput, 0.0f);
-    EXPECT_EQ(InputManager::steerInput, 0.0f);
+    EXPECT_EQ(InputManager::controls(f.engine).accelInput, 0.0f);
+    EXPECT_EQ(InputManager::controls(f.engine).steerInput, 0.0f);
 
     f.input->TapKey(eng::Key::P);
     f.run.RunFrames(1);

@@ -19,7 +19,6 @@ struct RaceFixture {
     eng::ScriptedInput* input = nullptr;
 
     explicit RaceFixture(bool autopilot = false, uint64_t seed = 1) : engine({.seed = seed}) {
-        Torvane::InputManager::ResetControlState();
         input = content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
         content::CreatePersistentObjects(engine);
         content::RegisterRaceScene(engine, {.autopilot = autopilot, .presentation = false});
@@ -28,10 +27,9 @@ struct RaceFixture {
         engine.scenes().sceneLoaded.AddListener([this](const std::string& s) { loads.push_back(s); });
         run.RunFrames(1);
     }
-    ~RaceFixture() { Torvane::InputManager::ResetControlState(); }
 
-    PlayerPrefsController& prefs() { return *PlayerPrefsController::instance; }
-    GameplayController& race() { return *GameplayController::instance; }
+    PlayerPrefsController& prefs() { return *PlayerPrefsController::instance(engine); }
+    GameplayController& race() { return *GameplayController::instance(engine); }
 
     void Start(int level, int mode = 2, int vehicle = 1, int animal = 1) {
         prefs().currentLevel = level;

@@ -58,10 +58,6 @@ struct ScreenHarness {
     void StartPrefs() {
         prefs = &engine.CreateObject("Prefs").AddComponent<PlayerPrefsController>();
         run.RunFrames(1);
-        // A live store of another engine in this process would keep the instance (and this one
-        // would destroy itself): one harness at a time.
-        if (PlayerPrefsController::instance.get() != prefs)
-            throw std::logic_error("ScreenHarness: another engine's progress store is still alive");
     }
     // A stand-in scene that only records that it was loaded.
     void StubScene(const std::string& name) {

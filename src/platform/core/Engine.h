@@ -122,6 +122,12 @@ public:
     // Throws std::logic_error when the service is not installed.
     template <class T>
     T& Service() const;
+    // State that belongs to one engine rather than to the process: one value-initialised T per
+    // engine, made on first use and destroyed with the engine's services. The game's one-per-run
+    // objects keep their `instance` slot here (a weak `Ref<X>`), so two engines in one process
+    // never see each other's; their classes forward to it with a static `instance(engine)`.
+    template <class T>
+    T& Local();
 
     // ---- objects ----
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -299,6 +305,12 @@ template <class T>
 T& Engine::Service() const {
     if (T* s = TryService<T>()) return *s;
     throw std::logic_error("engine service is not installed");
+}
+
+template <class T>
+T& Engine::Local() {
+    if (T* t = TryService<T>()) return *t;
+    return Install(std::make_unique<T>());
 }
 
 template <class T>

@@ -13,10 +13,7 @@ namespace eng {
 template <class T>
 class ComponentRegistry {
 public:
-    static ComponentRegistry& Of(Engine& engine) {
-        if (auto* r = engine.TryService<ComponentRegistry>()) return *r;
-        return engine.Install(std::make_unique<ComponentRegistry>());
-    }
+    static ComponentRegistry& Of(Engine& engine) { return engine.Local<ComponentRegistry>(); }
     void Add(T* c) {
         if (std::find(items_.begin(), items_.end(), c) == items_.end()) items_.push_back(c);
     }

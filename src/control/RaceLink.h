@@ -1,0 +1,24 @@
+#pragma once
+// The race as the layers below the race flow see it: the player's kart object and the missile
+// stock that the missile buttons spend. The race controller (flow/GameplayController) is the one
+// implementation; it registers itself as its engine's race when it is created, so the player's
+// input and the chase camera reach the race without knowing the flow layer.
+#include <cstdint>
+
+#include "platform/core/Engine.h"
+
+namespace Torvane {
+
+class RaceLink : public eng::Component {
+public:
+    // The engine's current race, empty outside a race scene (tests, tools, menus).
+    static eng::Ref<RaceLink>& instance(eng::Engine& engine) { return engine.Local<eng::Ref<RaceLink>>(); }
+
+    eng::Ref<eng::SceneObject> player;
+    int32_t missile1 = 2, missile2 = 2, missile3 = 2;
+
+    // Redraws the counts and enables each missile button while its count is not 0.
+    virtual void UpdateMissileInventory() = 0;
+};
+
+}  // namespace Torvane
