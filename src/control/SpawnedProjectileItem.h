@@ -8,11 +8,12 @@
 #include "control/Item.h"
 #include "kart/Events.h"
 #include "kart/Kart.h"
+#include "kart/Projectile.h"
 #include "kart/WallCollision.h"
 
 namespace Torvane {
 
-class SpawnedProjectileItem : public eng::Component {
+class SpawnedProjectileItem : public Projectile {
 public:
     eng::Ref<eng::Transform> tr;
     eng::Ref<eng::Rigidbody> rb;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "flow/ScreenSounds.h"
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/ScreenSounds.h"
 
 namespace Log = eng::Log;
 
@@ -83,7 +83,7 @@ void GameplayController::UiInitilize() {
 }
 
 void GameplayController::SoundInitialize() {
-    flow::SoundInitialize(engine(), backgroundMusic, buttonClick);
+    screen::SoundInitialize(engine(), backgroundMusic, buttonClick);
 }
 
 void GameplayController::updateCoin() {
@@ -264,7 +264,7 @@ void GameplayController::Retry() {
 }
 
 void GameplayController::playButtonClick() {
-    flow::PlayButtonClick(engine(), buttonClick);
+    screen::PlayButtonClick(engine(), buttonClick);
 }
 
 eng::Routine GameplayController::LoadNextScene() {

@@ -1,10 +1,10 @@
 #include "flow/LevelSelectionController.h"
 
-#include "flow/ScreenSounds.h"
-#include "flow/ScreenStart.h"
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/ScreenSounds.h"
+#include "progress/ScreenStart.h"
 
 LevelSelectionController::LevelSelectionController() {
     using Self = LevelSelectionController;
@@ -17,8 +17,8 @@ LevelSelectionController::LevelSelectionController() {
 
 void LevelSelectionController::OnStart() {
     UiInitialize();
-    flow::SoundInitialize(engine(), backgroundMusic, buttonClick);
-    flow::ResumeTimeAndAudio(engine());
+    screen::SoundInitialize(engine(), backgroundMusic, buttonClick);
+    screen::ResumeTimeAndAudio(engine());
     AdManager::instance(engine()).ChaPing();
 }
 
@@ -95,5 +95,5 @@ void LevelSelectionController::Back() {
 }
 
 void LevelSelectionController::playButtonClick() {
-    flow::PlayButtonClick(engine(), buttonClick);
+    screen::PlayButtonClick(engine(), buttonClick);
 }

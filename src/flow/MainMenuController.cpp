@@ -3,12 +3,12 @@
 #include <stdexcept>
 
 #include "flow/Quit.h"
-#include "flow/ScreenSounds.h"
-#include "flow/ScreenStart.h"
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "platform/app/Application.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/ScreenSounds.h"
+#include "progress/ScreenStart.h"
 #include "progress/SelectionCamera.h"
 
 MainMenuController::MainMenuController() {
@@ -32,10 +32,10 @@ MainMenuController::MainMenuController() {
 
 void MainMenuController::OnStart() {
     ShowPanels();
-    flow::SoundInitialize(engine(), backgroundMusic, buttonClick);
+    screen::SoundInitialize(engine(), backgroundMusic, buttonClick);
     ShowRandomModels();
-    flow::ShowTotalCoins(engine(), coinTexts);
-    flow::ResumeTimeAndAudio(engine());
+    screen::ShowTotalCoins(engine(), coinTexts);
+    screen::ResumeTimeAndAudio(engine());
     if (AdsManager::instance(engine())) AdsManager::instance(engine())->RequestBanner();
     Qudao();
     AdManager::instance(engine()).ChaPing();
@@ -170,5 +170,5 @@ void MainMenuController::MusicOff() {
 }
 
 void MainMenuController::playButtonClick() {
-    flow::PlayButtonClick(engine(), buttonClick);
+    screen::PlayButtonClick(engine(), buttonClick);
 }

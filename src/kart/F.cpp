@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "control/SpawnedProjectileItem.h"
 #include "kart/Kart.h"
+#include "kart/Projectile.h"
 #include "kart/Wall.h"
 
 namespace Torvane {
@@ -19,7 +19,7 @@ bool F::IsKart(const eng::Component& c) {
     return Is<Kart>(c);
 }
 bool F::IsSpawnedProjectileItem(const eng::Component& c) {
-    return Is<SpawnedProjectileItem>(c);
+    return Is<Projectile>(c);
 }
 bool F::IsWall(const eng::Component& c) {
     return Is<Wall>(c);

@@ -12,7 +12,6 @@ namespace Torvane {
 
 class Kart;
 class Wall;
-class SpawnedProjectileItem;
 
 class F {
 public:
@@ -35,6 +34,7 @@ public:
         return GetTopmostParentComponent<T>(c.transform()) != nullptr;
     }
     static bool IsKart(const eng::Component& c);
+    // Any projectile (see kart/Projectile.h).
     static bool IsSpawnedProjectileItem(const eng::Component& c);
     static bool IsWall(const eng::Component& c);
     static bool Contains(eng::LayerMask mask, int layer) { return mask.Contains(layer); }

@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "flow/ScreenSounds.h"
-#include "flow/ScreenStart.h"
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "platform/input/Input.h"
+#include "progress/ScreenSounds.h"
+#include "progress/ScreenStart.h"
 #include "progress/SelectionCamera.h"
 
 namespace Log = eng::Log;
@@ -84,7 +84,7 @@ void PlayerSelecionController::OnStart() {
     for (auto& a : animals) a.player->SetActive(false);
     showPlayer();
     updateCoin();
-    flow::ResumeTimeAndAudio(engine());
+    screen::ResumeTimeAndAudio(engine());
     SelectionCamera::target(engine()) = &players[0].player->transform();
     AdManager::instance(engine()).ChaPing();
 }
@@ -98,7 +98,7 @@ void PlayerSelecionController::UiInitialize() {
 }
 
 void PlayerSelecionController::SoundInitialize() {
-    flow::SoundInitialize(engine(), backgroundMusic, buttonClick);
+    screen::SoundInitialize(engine(), backgroundMusic, buttonClick);
 }
 
 void PlayerSelecionController::OnFrame() {
@@ -164,7 +164,7 @@ void PlayerSelecionController::showAnimal() {
 }
 
 void PlayerSelecionController::updateCoin() {
-    flow::ShowTotalCoins(engine(), coinTexts);
+    screen::ShowTotalCoins(engine(), coinTexts);
 }
 
 // ---------------------------------------------------------------- paging
@@ -424,5 +424,5 @@ void PlayerSelecionController::AddMoneyCallBack() {
 }
 
 void PlayerSelecionController::playButtonClick() {
-    flow::PlayButtonClick(engine(), buttonClick);
+    screen::PlayButtonClick(engine(), buttonClick);
 }

@@ -5,10 +5,10 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
 
-namespace flow {
+namespace screen {
 // Time scale 1 and the global audio pause lifted: a race left while paused, or after its result,
 // leaves both stopped.
 void ResumeTimeAndAudio(eng::Engine& engine);
 // Every label shows the progress store's coin balance.
 void ShowTotalCoins(eng::Engine& engine, const std::vector<eng::Ref<eng::Text>>& labels);
-}  // namespace flow
+}  // namespace screen

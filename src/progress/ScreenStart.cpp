@@ -1,11 +1,11 @@
-#include "flow/ScreenStart.h"
+#include "progress/ScreenStart.h"
 
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
 #include "progress/PlayerPrefsController.h"
 
-namespace flow {
+namespace screen {
 
 void ResumeTimeAndAudio(eng::Engine& engine) {
     engine.time().SetTimeScale(1);
@@ -17,4 +17,4 @@ void ShowTotalCoins(eng::Engine& engine, const std::vector<eng::Ref<eng::Text>>&
     for (auto& label : labels) label->text = coins;
 }
 
-}  // namespace flow
+}  // namespace screen

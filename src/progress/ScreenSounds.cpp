@@ -1,9 +1,9 @@
-#include "flow/ScreenSounds.h"
+#include "progress/ScreenSounds.h"
 
 #include "platform/core/SceneObject.h"
 #include "progress/PlayerPrefsController.h"
 
-namespace flow {
+namespace screen {
 
 void SoundInitialize(eng::Engine& engine, const eng::Ref<eng::AudioSource>& backgroundMusic,
                      const eng::Ref<eng::AudioSource>& buttonClick) {
@@ -34,4 +34,4 @@ void PlayButtonClick(eng::Engine& engine, const eng::Ref<eng::AudioSource>& butt
     if (prefs && prefs->isSoundOn) buttonClick->Play();
 }
 
-}  // namespace flow
+}  // namespace screen

@@ -3,9 +3,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 
-namespace flow {
+namespace screen {
 void SoundInitialize(eng::Engine& engine, const eng::Ref<eng::AudioSource>& backgroundMusic,
                      const eng::Ref<eng::AudioSource>& buttonClick);
 // Plays the click while sound is switched on.
 void PlayButtonClick(eng::Engine& engine, const eng::Ref<eng::AudioSource>& buttonClick);
-}  // namespace flow
+}  // namespace screen
