@@ -5,10 +5,10 @@
 #include <string>
 
 #include "host/AdsManager.h"
+#include "host/DesktopHost.h"
 #include "platform/ads/DesktopRewardedAds.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/bridge/DesktopHost.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
@@ -20,6 +20,9 @@
 namespace content {
 
 namespace {
+// Under the user's data directory.
+constexpr const char* kDataFolder = "kart-racer";
+
 // Without a sound card the device attempt only fills the terminal with the sound library's
 // complaints before falling back; go straight to silence instead.
 bool HasSoundCard() {
@@ -53,11 +56,13 @@ eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o
         engine.Install<eng::SettingsStore>(std::make_unique<eng::MemoryStore>());
     } else {
         engine.Install<eng::SettingsStore>(eng::OpenSettingsStore(
-            o.dataDir.empty() ? eng::DefaultDataDirectory() : std::filesystem::path(o.dataDir)));
+            o.dataDir.empty() ? eng::DefaultDataDirectory(kDataFolder) : std::filesystem::path(o.dataDir)));
     }
     engine.Install(std::make_unique<eng::Application>(engine));
-    engine.Install<eng::HostActivity>(std::make_unique<eng::DesktopHost>(engine));
-    engine.Install<eng::ads::RewardedAdService>(std::make_unique<eng::ads::DesktopRewardedAds>());
+    engine.Install<eng::HostActivity>(std::make_unique<DesktopHost>(engine));
+    eng::ads::DesktopAdSettings ads;
+    ads.video = GameVideoPanel();
+    engine.Install<eng::ads::RewardedAdService>(std::make_unique<eng::ads::DesktopRewardedAds>(ads));
     return scripted;
 }
 

@@ -248,11 +248,11 @@ TEST(SqliteStore, DefaultDirectoryFollowsXdgDataHome) {
     std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
     setenv("HOME", "/home/racer", 1);
     setenv("XDG_DATA_HOME", "/data/xdg", 1);
-    EXPECT_EQ(DefaultDataDirectory(), fs::path("/data/xdg/kart-racer"));
+    EXPECT_EQ(DefaultDataDirectory("kart-racer"), fs::path("/data/xdg/kart-racer"));
     setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    EXPECT_EQ(DefaultDataDirectory(), fs::path("/home/racer/.local/share/kart-racer"));
+    EXPECT_EQ(DefaultDataDirectory("kart-racer"), fs::path("/home/racer/.local/share/kart-racer"));
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(DefaultDataDirectory(), fs::path("/home/racer/.local/share/kart-racer"));
+    EXPECT_EQ(DefaultDataDirectory("kart-racer"), fs::path("/home/racer/.local/share/kart-racer"));
     if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }

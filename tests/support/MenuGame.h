@@ -7,11 +7,11 @@
 #include <string>
 
 #include "content/scenes/MenuScenes.h"
+#include "host/DesktopHost.h"
 #include "platform/ads/DesktopRewardedAds.h"
 #include "platform/app/Application.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/bridge/DesktopHost.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Widgets.h"

@@ -49,12 +49,13 @@ VideoPanel& VideoPanel::Show(Engine& engine, const VideoPanelSettings& settings,
     SceneObject& skipLabel = engine.CreateObject("AdVideoSkipLabel", &skip.transform());
     skipLabel.AddComponent<UiRect>().Stretch(4);
     Text& skipText = skipLabel.AddComponent<Text>();
-    skipText.text = "跳过";
+    skipText.text = settings.skipLabel;
     skipText.fontSize = 32;
 
     VideoPanel& panel = root.AddComponent<VideoPanel>();
     panel.remaining_ = settings.seconds > 0 ? settings.seconds : 0;
     panel.countdown_ = &countdown;
+    panel.secondsUnit_ = settings.secondsUnit;
     panel.done_ = std::move(done);
     skipButton.onClick.AddListener(panel, [&panel] { panel.Skip(); });
     panel.ShowRemaining();
@@ -77,7 +78,8 @@ void VideoPanel::OnFrame() {
 }
 
 void VideoPanel::ShowRemaining() {
-    if (auto* t = countdown_.get()) t->text = std::to_string(static_cast<int>(std::ceil(remaining_))) + " 秒";
+    if (auto* t = countdown_.get())
+        t->text = std::to_string(static_cast<int>(std::ceil(remaining_))) + secondsUnit_;
 }
 
 void VideoPanel::Finish(bool watched) {

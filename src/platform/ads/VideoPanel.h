@@ -17,9 +17,12 @@ class Text;
 
 namespace eng::ads {
 
+// The texts are the game's to give; the defaults only keep the panel readable.
 struct VideoPanelSettings {
     float seconds = 5;  // length of the "video", real seconds
-    std::string title = "视频广告";
+    std::string title;
+    std::string skipLabel = "Skip";
+    std::string secondsUnit = " s";  // after the whole seconds left: "5 s"
 };
 
 class VideoPanel : public Component {
@@ -49,6 +52,7 @@ private:
     bool finished_ = false;
     bool audioWasPaused_ = false;
     Ref<Text> countdown_;
+    std::string secondsUnit_;
     std::function<void(bool)> done_;
 };
 

@@ -9,7 +9,7 @@
 namespace eng {
 
 struct WindowConfig {
-    std::string title = "Kart";
+    std::string title;  // the app names its window
     int width = 1280;
     int height = 720;
     bool resizable = true;

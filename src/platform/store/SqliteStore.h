@@ -46,7 +46,7 @@ private:
 };
 
 // $XDG_DATA_HOME/<game>, else ~/.local/share/<game>.
-std::filesystem::path DefaultDataDirectory(const std::string& game = "kart-racer");
+std::filesystem::path DefaultDataDirectory(const std::string& game);
 
 // The store the apps use: SQLite in `directory`, or, when that cannot work at all, a memory store
 // with an error log line saying progress will not be kept.

@@ -84,7 +84,7 @@ std::string Font::FindDefaultPath() {
     if (!out.empty() && std::ifstream(out).good()) {
         try {
             auto f = Load(out);
-            if (f->HasGlyph(0x6A21)) return out;  // 模
+            if (f->HasGlyph(0x6A21)) return out;  // a common CJK ideograph
         } catch (const std::exception&) {
         }
     }

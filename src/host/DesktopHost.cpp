@@ -1,11 +1,20 @@
-#include "platform/bridge/DesktopHost.h"
+#include "host/DesktopHost.h"
 
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 
-namespace eng {
+using eng::HostCallError;
+namespace Log = eng::Log;
 
-DesktopHost::DesktopHost(Engine& engine, DesktopHostSettings settings)
+eng::ads::VideoPanelSettings GameVideoPanel() {
+    eng::ads::VideoPanelSettings s;
+    s.title = "视频广告";
+    s.skipLabel = "跳过";
+    s.secondsUnit = " 秒";
+    return s;
+}
+
+DesktopHost::DesktopHost(eng::Engine& engine, DesktopHostSettings settings)
     : engine_(engine), settings_(std::move(settings)), reply_(engine) {}
 
 void DesktopHost::Call(std::string_view method) {
@@ -14,10 +23,10 @@ void DesktopHost::Call(std::string_view method) {
         reply_.Send(settings_.mainMenuObject, "InitQuDao", settings_.channel);
     } else if (method == "GameVideo") {
         // The phone's host pays only for a video watched to its end; so does this one.
-        ads::VideoPanel::Show(engine_, settings_.video,
-                              [reply = reply_, garage = settings_.garageObject](bool watched) mutable {
-                                  if (watched) reply.Send(garage, "AddMoneyCallBack");
-                              });
+        eng::ads::VideoPanel::Show(engine_, settings_.video,
+                                   [reply = reply_, garage = settings_.garageObject](bool watched) mutable {
+                                       if (watched) reply.Send(garage, "AddMoneyCallBack");
+                                   });
     } else if (method == "YinSi") {
         Open(method, settings_.privacyUrl);
     } else if (method == "KeFu") {
@@ -32,9 +41,7 @@ void DesktopHost::Call(std::string_view method) {
 }
 
 void DesktopHost::Open(std::string_view method, const std::string& url) {
-    Application* app = engine_.TryService<Application>();
+    auto* app = engine_.TryService<eng::Application>();
     if (!app) throw HostCallError(method, "no Application service to open " + url);
     app->OpenLink(url);
 }
-
-}  // namespace eng
