@@ -1,0 +1,78 @@
+#include "content/scenes/RaceData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+#include "content/audio/SoundBank.h"
+#include "platform/render/Material.h"
+
+namespace content {
+
+const TrackGeometry& RaceData::Geometry(size_t index) const {
+    if (geometry_.size() < layouts.size()) geometry_.resize(layouts.size());
+    if (!geometry_[index])
+        geometry_[index] = std::make_unique<TrackGeometry>(BuildTrackGeometry(layouts[index]));
+    return *geometry_[index];
+}
+
+const RaceData& LoadRaceData() {
+    static std::mutex mutex;
+    static std::unique_ptr<RaceData> data;
+    std::lock_guard lock(mutex);
+    if (data) return *data;
+    auto d = std::make_unique<RaceData>();
+    const std::string dir = DataDir();
+    d->vehicles = LoadVehicles(dir + "/vehicles.json");
+    d->animals = LoadAnimals(dir + "/animals.json");
+    d->surfaces = LoadSurfaces(dir + "/surfaces.json");
+    for (const VehicleInfo& v : d->vehicles) {
+        if (v.presets.empty()) {
+            d->presets.emplace_back();
+        } else {
+            d->presets.push_back(Torvane::ReadKartPresetFile(dir + "/" + v.presets));
+        }
+    }
+    const std::string tracks = ContentDir() + "/tracks/";
+    d->layouts.push_back(LoadTrackLayout(tracks + "freemode.json"));
+    for (int i = 1; i <= kLevelCount; ++i)
+        d->layouts.push_back(
+            LoadTrackLayout(tracks + (i < 10 ? "level0" : "level") + std::to_string(i) + ".json"));
+    // The surfaces' tyre sounds and skid-mark materials.
+    const SoundBank& bank = Sounds();
+    for (auto& [name, info] : d->surfaces) {
+        info.preset->tireSnd = info.tire == "dirt"    ? bank.tireDirt
+                               : info.tire == "grass" ? bank.tireGrass
+                                                      : bank.tireAsphalt;
+        auto mark = eng::Material::Create(info.mark, "TireMark " + name);
+        mark->transparent = true;
+        info.preset->tireMarkMaterial = mark;
+    }
+    // Every surface a track names must exist; find out now rather than mid-race.
+    for (const TrackLayout& l : d->layouts) {
+        FindSurface(d->surfaces, l.roadSurface, l.file, "roadSurface");
+        FindSurface(d->surfaces, l.shoulderSurface, l.file, "shoulderSurface");
+        if (l.arenaSize > 0) FindSurface(d->surfaces, l.arenaSurface, l.file, "arena.surface");
+        // The item manager matches names ignoring case; an unknown one would give nothing at all.
+        for (size_t i = 0; i < l.itemBoxes.size(); ++i) {
+            const std::string& item = l.itemBoxes[i].item;
+            if (!item.empty() &&
+                std::none_of(std::begin(kItemNames), std::end(kItemNames), [&](const char* n) {
+                    return std::equal(item.begin(), item.end(), n, n + std::strlen(n),
+                                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+                }))
+                throw eng::DataError(l.file + ": itemBoxes[" + std::to_string(i) + "].item: unknown item \"" +
+                                     item + "\" (Boost, Homing, Bouncer or Rocket)");
+        }
+        for (size_t i = 0; i < l.aiKarts.size(); ++i)
+            if (static_cast<size_t>(l.aiKarts[i].vehicle) > d->vehicles.size())
+                throw eng::DataError(l.file + ": aiKarts[" + std::to_string(i) +
+                                     "].vehicle: there is no vehicle " +
+                                     std::to_string(l.aiKarts[i].vehicle));
+    }
+    data = std::move(d);
+    return *data;
+}
+
+}  // namespace content

@@ -1,0 +1,242 @@
+#include "content/scenes/RaceHud.h"
+
+#include <string>
+
+#include "content/scenes/UiKit.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/UiNavigation.h"
+
+namespace content {
+
+using eng::Color;
+using eng::Vec2;
+using ui::Theme;
+
+namespace {
+
+eng::SceneObject& Toggle(eng::SceneObject& o, bool active) {
+    o.SetActive(active);
+    return o;
+}
+
+}  // namespace
+
+Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input,
+                                bool autopilot) {
+    // The race canvas takes no arrow keys (they drive); its pause and result panels do.
+    eng::SceneObject& canvas = ui::Canvas(e, "Canvas", 0, /*navigation=*/false);
+    eng::Transform& c = canvas.transform();
+
+    // HUD: clock and mode top left, coins top right, missile stock on the right.
+    eng::SceneObject& hud = ui::Panel(e, "HudPanel", c, Color(0, 0, 0, 0));
+    eng::Transform& h = hud.transform();
+    eng::SceneObject& timeBar = ui::Node(e, "TimeBar", h, {0, 1}, {20, 20}, {220, 56});
+    timeBar.AddComponent<eng::Image>().color = Theme::kPanel;
+    gc.timeBar = &timeBar;
+    gc.timeText =
+        &ui::Label(e, "TimeText", timeBar.transform(), {0.5f, 0.5f}, {0, 0}, {200, 48}, "0 : 0", 34);
+    gc.infoText = &ui::Label(e, "InfoText", h, {0, 1}, {20, 84}, {220, 36}, "", 26);
+    ui::Box(e, "CoinIcon", h, {1, 1}, {400, 24}, {44, 44}, Color(1.0f, 0.8f, 0.1f));
+    gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {250, 20}, {140, 52}, "0", 34,
+                                         Theme::kText, eng::TextAlign::MiddleLeft));
+    eng::Button& pause = ui::Button(e, "PauseButton", h, {1, 1}, {20, 20}, {64, 56}, "II", Theme::kButtonAlt);
+    ui::OnClick(pause, gc, [&gc] {
+        gc.OnClickPauseButton();
+        gc.Pause();
+    });
+    eng::Button& reset =
+        ui::Button(e, "ResetButton", h, {1, 1}, {100, 20}, {120, 56}, "复位", Theme::kButtonAlt, 26);
+    gc.resetBtn = &reset.object();
+    ui::OnClick(reset, gc, [&gc] { gc.ResetAtPosition(); });
+
+    eng::Button* missileButtons[3];
+    eng::Text* missileTexts[3];
+    const char* missileLabels[3] = {"追踪", "弹射", "火箭"};
+    for (int i = 0; i < 3; ++i) {
+        missileButtons[i] =
+            &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20, 350.0f + 90.0f * i},
+                        {120, 76}, missileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 24);
+        missileTexts[i] =
+            &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
+                       {-6, -6}, {40, 30}, "2", 24, Theme::kText);
+    }
+    gc.missileBtn1 = missileButtons[0];
+    gc.missileBtn2 = missileButtons[1];
+    gc.missileBtn3 = missileButtons[2];
+    gc.missle1Text = missileTexts[0];
+    gc.missle2Text = missileTexts[1];
+    gc.missle3Text = missileTexts[2];
+    ui::OnClick(*missileButtons[0], input, [&input] { input.Missile1(); });
+    ui::OnClick(*missileButtons[1], input, [&input] { input.Missile2(); });
+    ui::OnClick(*missileButtons[2], input, [&input] { input.Missile3(); });
+    gc.HudPanel = &hud;
+
+    // The kart's status: boost charge, reserve, jump air time and the held item.
+    auto& status = hud.AddComponent<Torvane::UIControl>();
+    eng::SceneObject& meters = ui::Node(e, "Meters", h, {0, 1}, {20, 130}, {260, 150});
+    meters.AddComponent<eng::Image>().color = Color(0, 0, 0, 0.35f);
+    const char* names[3] = {"加速", "储备", "滞空"};
+    eng::Slider* bars[3];
+    for (int i = 0; i < 3; ++i) {
+        ui::Label(e, std::string("MeterLabel") + std::to_string(i), meters.transform(), {0, 1},
+                  {8, 10.0f + 44.0f * i}, {70, 36}, names[i], 24, Theme::kText, eng::TextAlign::MiddleLeft);
+        bars[i] = &ui::Bar(e, std::string("Meter") + std::to_string(i), meters.transform(), {0, 1},
+                           {84, 16.0f + 44.0f * i}, {164, 24},
+                           i == 0 ? Color(0.2f, 0.9f, 0.3f) : Color(1.0f, 0.6f, 0.1f));
+    }
+    status.boostMeter = bars[0];
+    status.boostReserveMeter = bars[1];
+    status.airTimeMeter = bars[2];
+    // The charge bar's fill turns green when a boost is ready.
+    eng::SceneObject& fill = e.CreateObject("Fill", &bars[0]->transform());
+    auto& fillRect = fill.AddComponent<eng::UiRect>();
+    fillRect.Stretch();
+    fill.AddComponent<eng::Image>().raycastTarget = false;
+    bars[0]->fillRect = &fillRect;
+    status.boostMeterFill = fill.GetComponent<eng::Image>();
+    eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0.5f, 1}, {0, 20}, {240, 70});
+    itemBox.AddComponent<eng::Image>().color = Theme::kPanel;
+    status.itemText = &ui::Label(e, "ItemText", itemBox.transform(), {0, 0.5f}, {14, 0}, {160, 50}, "No Item",
+                                 28, Theme::kText, eng::TextAlign::MiddleLeft);
+    status.ammoText = &ui::Label(e, "AmmoText", itemBox.transform(), {1, 0.5f}, {14, 0}, {60, 50}, "", 30);
+
+    // On-screen driving controls, held buttons wired to the control state.
+    eng::SceneObject& controls = ui::Panel(e, "ControlsPanel", c, Color(0, 0, 0, 0));
+    eng::Transform& k = controls.transform();
+    struct Held {
+        const char* name;
+        const char* label;
+        Vec2 anchor, pos, size;
+        void (Torvane::InputManager::*down)();
+        void (Torvane::InputManager::*up)();
+    };
+    const Held held[] = {
+        {"LeftButton",
+         "<",
+         {0, 0},
+         {30, 40},
+         {150, 150},
+         &Torvane::InputManager::LeftDown,
+         &Torvane::InputManager::LeftUp},
+        {"RightButton",
+         ">",
+         {0, 0},
+         {200, 40},
+         {150, 150},
+         &Torvane::InputManager::RightDown,
+         &Torvane::InputManager::RightUp},
+        {"RaceButton",
+         "油门",
+         {1, 0},
+         {30, 40},
+         {170, 170},
+         &Torvane::InputManager::RaceDown,
+         &Torvane::InputManager::RaceUp},
+        {"BrakeButton",
+         "刹车",
+         {1, 0},
+         {220, 40},
+         {130, 110},
+         &Torvane::InputManager::BrakeDown,
+         &Torvane::InputManager::BrakeUp},
+        {"DriftButton",
+         "漂移",
+         {1, 0},
+         {220, 170},
+         {130, 100},
+         &Torvane::InputManager::DriftDown,
+         &Torvane::InputManager::DriftUp},
+        {"BoostButton",
+         "加速",
+         {1, 0},
+         {30, 230},
+         {120, 90},
+         &Torvane::InputManager::BoostDown,
+         &Torvane::InputManager::BoostUp},
+        {"ItemButton",
+         "道具",
+         {1, 0},
+         {370, 40},
+         {110, 110},
+         &Torvane::InputManager::ItemDown,
+         &Torvane::InputManager::ItemUp},
+        {"LookBackButton",
+         "后视",
+         {0.5f, 0},
+         {0, 20},
+         {120, 60},
+         &Torvane::InputManager::LookBackDown,
+         &Torvane::InputManager::LookBackUp},
+    };
+    for (const Held& b : held) {
+        eng::Button& btn = ui::Button(e, b.name, k, b.anchor, b.pos, b.size, b.label, Theme::kControl, 30);
+        auto down = b.down, up = b.up;
+        ui::OnHold(
+            btn, input, [&input, down] { (input.*down)(); }, [&input, up] { (input.*up)(); });
+    }
+    gc.ControlsPanel = &controls;
+    if (autopilot) controls.AddComponent<eng::CanvasGroup>().alpha = 0.4f;
+
+    gc.CounterText =
+        &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 80}, {400, 200}, "3", 150, Color(1, 0.85f, 0.1f));
+    Toggle(gc.CounterText->object(), false);
+
+    // Result and pause panels.
+    auto resultPanel = [&](const char* name, const char* title,
+                           const Color& titleColor) -> eng::SceneObject& {
+        eng::SceneObject& p = ui::Panel(e, name, c, Theme::kPanel);
+        p.AddComponent<eng::UiNavigation>();
+        ui::Label(e, "Title", p.transform(), {0.5f, 0.5f}, {0, 190}, {700, 110}, title, 80, titleColor);
+        return p;
+    };
+    auto leaveButtons = [&](eng::Transform& p, bool next) {
+        float x = next ? -300 : -160;
+        if (next) {
+            ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "下一关"), gc,
+                        [&gc] { gc.Next(); });
+            x += 300;
+        }
+        ui::OnClick(
+            ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "主页", Theme::kButtonAlt), gc,
+            [&gc] { gc.Home(); });
+        x += 300;
+        ui::OnClick(
+            ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "重试", Theme::kButtonAlt),
+            gc, [&gc] { gc.Retry(); });
+    };
+    eng::SceneObject& complete = resultPanel("CompletePanel", "胜利!", Color(1, 0.85f, 0.1f));
+    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {0, 30},
+                                       {800, 60}, "奖励 : 2000", 44);
+    leaveButtons(complete.transform(), true);
+    gc.completePanel = &complete;
+    eng::SceneObject& failed = resultPanel("FailedPanel", "失败", Color(0.95f, 0.35f, 0.3f));
+    gc.rewardTextFailed =
+        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {0, 30}, {900, 60}, "", 40);
+    leaveButtons(failed.transform(), true);
+    gc.failedPanel = &failed;
+    eng::SceneObject& paused = resultPanel("PausePanel", "暂停", Theme::kText);
+    ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 40}, {320, 90}, "继续"),
+                gc, [&gc] { gc.Resume(); });
+    // Ending a run early pays the consolation reward (3000 after three minutes of free roam).
+    ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -60}, {320, 80}, "结束",
+                           Theme::kButtonAlt),
+                gc, [&gc] {
+                    gc.Resume();
+                    gc.gameFail();
+                });
+    leaveButtons(paused.transform(), false);
+    gc.pausePanel = &paused;
+
+    eng::SceneObject& loading = ui::Panel(e, "LoadingPanel", c, Color(0.02f, 0.02f, 0.05f, 1));
+    ui::Label(e, "LoadingText", loading.transform(), {0.5f, 0.5f}, {0, 0}, {600, 100}, "加载中...", 56);
+    gc.loadingPanel = &Toggle(loading, false);
+
+    eng::SceneObject& fader = ui::Panel(e, "FaderPanel", c, Color(0, 0, 0, 1));
+    fader.GetComponent<eng::Image>()->raycastTarget = false;
+    fader.AddComponent<eng::CanvasGroup>();
+    fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
+    gc.FaderPanel = &fader;
+    return &status;
+}
+
+}  // namespace content

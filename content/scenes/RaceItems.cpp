@@ -1,0 +1,118 @@
+#include "content/scenes/RaceItems.h"
+
+#include <functional>
+#include <string>
+
+#include "content/models/Models.h"
+#include "content/scenes/RaceData.h"
+#include "content/scenes/SceneParts.h"
+#include "control/ItemCaster.h"
+#include "control/SpawnedProjectileItem.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace content {
+
+using eng::Color;
+using eng::Vec3;
+
+namespace {
+
+// A missile: a rigid body with a sphere, the projectile component and a model.
+eng::Template MissileTemplate(const std::string& name, const Color& color,
+                              std::function<void(Torvane::SpawnedProjectileItem&)> tune) {
+    auto mesh = models::Missile(color);
+    return eng::Template(name, [mesh, tune](eng::SceneObject& root) {
+        root.SetLayer(9);  // off the ground and line-of-sight layers
+        auto& body = root.AddComponent<eng::Rigidbody>();
+        body.mass = 5;
+        body.SetFreezeRotation(true);
+        auto& sphere = root.AddComponent<eng::SphereCollider>();
+        sphere.radius = 0.35f;
+        auto& p = root.AddComponent<Torvane::SpawnedProjectileItem>();
+        p.groundCheckDistance = 1.2f;
+        tune(p);
+        eng::SceneObject& model = root.engine().CreateObject("Model", &root.transform());
+        model.AddComponent<eng::MeshRenderer>().mesh = mesh;
+    });
+}
+
+}  // namespace
+
+eng::Template ExplosionTemplate() {
+    return eng::Template("Explosion", [](eng::SceneObject& root) {
+        auto& ps = root.AddComponent<eng::ParticleSystem>();
+        ps.loop = false;
+        ps.duration = 0.3f;
+        ps.rateOverTime = 0;
+        ps.bursts.push_back({0, 40});
+        ps.startLifetime = 0.8f;
+        ps.startSpeed = 8;
+        ps.startSpeedRandom = 4;
+        ps.startSize = 0.9f;
+        ps.endSizeMultiplier = 2.5f;
+        ps.startColor = Color(1.0f, 0.55f, 0.1f, 1);
+        ps.shape = eng::ParticleShape::Sphere;
+        auto mat = eng::Material::Create(Color(1, 1, 1, 1), "Explosion");
+        mat->transparent = true;
+        mat->additive = true;
+        mat->unlit = true;
+        ps.material = mat;
+        root.AddComponent<SelfDestruct>().lifeTime = 1.5f;
+    });
+}
+
+RaceItems BuildRaceItems(eng::Engine& e) {
+    eng::SceneObject& manager = e.CreateObject("Items");
+    manager.AddComponent<Torvane::ItemManager>();
+    RaceItems items;
+    eng::SceneObject& boost = e.CreateObject("Boost", &manager.transform());
+    items.boost = &boost.AddComponent<Torvane::BoostItem>();
+    items.boost->itemName = kItemNames[0];
+    items.boost->boostAmount = 1.5f;
+    items.boost->boostForce = 4;
+    // Three kinds of missile: a homing one, a bouncing one and a fast straight one.
+    const struct {
+        const char* name;
+        Color color;
+        std::function<void(Torvane::SpawnedProjectileItem&)> tune;
+    } kinds[3] = {
+        {kItemNames[1], Color(0.9f, 0.2f, 0.15f),
+         [](Torvane::SpawnedProjectileItem& p) {
+             p.startSpeed = 25;
+             p.targetSpeed = 35;
+             p.homingAccuracy = 6;
+             p.isFollow = true;
+             p.destroyOnWallHit = true;
+         }},
+        {kItemNames[2], Color(0.2f, 0.5f, 0.95f),
+         [](Torvane::SpawnedProjectileItem& p) {
+             p.startSpeed = 30;
+             p.targetSpeed = 30;
+             p.homingAccuracy = 0;
+             p.isFollow = true;
+             p.maxBounces = 4;
+         }},
+        {kItemNames[3], Color(0.95f, 0.8f, 0.1f),
+         [](Torvane::SpawnedProjectileItem& p) {
+             p.startSpeed = 45;
+             p.targetSpeed = 50;
+             p.homingAccuracy = 2;
+             p.maxHomingDist = 60;
+             p.isFollow = false;
+         }},
+    };
+    for (int i = 0; i < 3; ++i) {
+        eng::SceneObject& o = e.CreateObject(kinds[i].name, &manager.transform());
+        auto& item = o.AddComponent<Torvane::ProjectileItem>();
+        item.itemName = kinds[i].name;
+        item.spawnOffset = Vec3(0, 0.6f, 2.2f);
+        item.itemPrefab =
+            MissileTemplate(std::string(kinds[i].name) + " Missile", kinds[i].color, kinds[i].tune);
+        items.missiles[i] = &item;
+    }
+    return items;
+}
+
+}  // namespace content

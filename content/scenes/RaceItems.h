@@ -1,0 +1,18 @@
+#pragma once
+// The race's items: the boost, three kinds of missile with their templates, and the explosion a
+// missile leaves where it ends.
+#include "control/Item.h"
+#include "platform/core/Engine.h"
+
+namespace content {
+
+struct RaceItems {
+    Torvane::BoostItem* boost = nullptr;
+    Torvane::ProjectileItem* missiles[3] = {};
+};
+
+// The item manager's object with one child per item.
+RaceItems BuildRaceItems(eng::Engine& e);
+eng::Template ExplosionTemplate();
+
+}  // namespace content
