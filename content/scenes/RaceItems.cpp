@@ -8,6 +8,7 @@
 #include "content/scenes/SceneParts.h"
 #include "control/ItemCaster.h"
 #include "control/SpawnedProjectileItem.h"
+#include "kart/Layers.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -24,7 +25,7 @@ eng::Template MissileTemplate(const std::string& name, const Color& color,
                               std::function<void(Torvane::SpawnedProjectileItem&)> tune) {
     auto mesh = models::Missile(color);
     return eng::Template(name, [mesh, tune](eng::SceneObject& root) {
-        root.SetLayer(9);  // off the ground and line-of-sight layers
+        root.SetLayer(Torvane::layers::kProjectiles);
         auto& body = root.AddComponent<eng::Rigidbody>();
         body.mass = 5;
         body.SetFreezeRotation(true);

@@ -8,6 +8,7 @@
 #include "control/Item.h"
 #include "kart/Events.h"
 #include "kart/Kart.h"
+#include "kart/Layers.h"
 #include "kart/Projectile.h"
 #include "kart/WallCollision.h"
 
@@ -20,7 +21,7 @@ public:
     eng::Ref<eng::Collider> col;
     ItemCastProperties castProps;
     bool grounded = false;
-    eng::LayerMask groundMask = eng::LayerMask(1);
+    eng::LayerMask groundMask = layers::kGroundMask;
     float groundCheckDistance = 1;
     eng::Vec3 groundNormal{0, 1, 0};
     eng::Vec3 groundPoint{0.0f};
@@ -58,7 +59,7 @@ public:
     float minHomingAngle = 0;
     float maxHomingDist = 30;
     bool useLineOfSight = true;
-    eng::LayerMask lineOfSightMask = eng::LayerMask(1);
+    eng::LayerMask lineOfSightMask = layers::kGroundMask;
     bool findTargetWhileActive = true;
     Kart::SpinAxis kartSpin = Kart::SpinAxis::Yaw;
     int kartSpinCount = 1;

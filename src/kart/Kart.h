@@ -12,6 +12,7 @@
 
 #include "kart/Events.h"
 #include "kart/KartBoostType.h"
+#include "kart/Layers.h"
 #include "kart/WallCollision.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -120,7 +121,7 @@ public:
 
     // ---- wheels and ground
     std::vector<eng::Ref<KartWheel>> wheels;
-    eng::LayerMask wheelCastMask = eng::LayerMask::Only(0);
+    eng::LayerMask wheelCastMask = layers::kGroundMask;
     int maxWheelCastHits = 2;
     bool oneWheelCastPerFrame = false;
     int curWheelCast = 0;

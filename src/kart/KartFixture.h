@@ -14,6 +14,7 @@
 #include "kart/Kart.h"
 #include "kart/KartPresetControl.h"
 #include "kart/KartWheel.h"
+#include "kart/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 
@@ -24,7 +25,7 @@ struct StandardKartOptions {
     eng::Vec3 position{0.0f};
     float yawDegrees = 0;
     float mass = 100;
-    int layer = 8;                // kept off layer 0 so the kart's own casts never see other karts as ground
+    int layer = layers::kKarts;
     float bodyRadius = 0.4f;      // sphere body; the wheels ride below it
     float wheelHalfTrack = 0.5f;  // x of the wheels
     float wheelHalfBase = 0.7f;   // z of the wheels
@@ -44,7 +45,7 @@ struct StandardKart {
 // A static box collider (the ground, walls and ramps of test worlds). Rotation in degrees.
 eng::SceneObject& CreateBox(eng::Engine& engine, const std::string& name, const eng::Vec3& center,
                             const eng::Vec3& size, const eng::Vec3& rotationDegrees = eng::Vec3(0.0f),
-                            int layer = 0);
+                            int layer = layers::kGround);
 
 // Builds the kart in one creation batch, so `configure` can change any scene value before the
 // components are created.

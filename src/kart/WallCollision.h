@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "kart/Layers.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Physics.h"
 
@@ -22,9 +23,9 @@ public:
 // Wall detection settings of a kart.
 struct WallDetectProps {
     WallCollision::CollisionType wallDetectionType = WallCollision::CollisionType::Normal;
-    float wallDotLimit = 0.5f;  // Normal: |dot(contact normal, up)| below this is a wall
-    eng::LayerMask wallMask = eng::LayerMask::Only(0);  // Layer: layers that are walls
-    std::string wallTag;                                // Tag: the tag of walls
+    float wallDotLimit = 0.5f;                      // Normal: |dot(contact normal, up)| below this is a wall
+    eng::LayerMask wallMask = layers::kGroundMask;  // Layer: layers that are walls
+    std::string wallTag;                            // Tag: the tag of walls
 
     WallDetectProps() = default;
     WallDetectProps(WallCollision::CollisionType type, float dotLimit, eng::LayerMask mask, std::string tag)

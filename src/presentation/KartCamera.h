@@ -5,6 +5,7 @@
 //
 // Two helper objects of its own: a smoother that trails the kart's rotator, and a rotator child of
 // the smoother that marks where the camera would stand with nothing in the way.
+#include "kart/Layers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
@@ -22,21 +23,21 @@ public:
     eng::Ref<eng::Rigidbody> targetBody;  // the kart's body; nothing moves while it is missing
     eng::Vec3 targetPos{0.0f};            // computed in the last step
     eng::Quat targetRot{1, 0, 0, 0};
-    float targetFov = 0;                          // unused
-    float distance = 2;                           // behind the kart, recomputed each step (m)
-    float initialDist = 6;                        // m
-    float height = 0;                             // above the kart, recomputed each step (m)
-    float initialHeight = 2;                      // m
-    float maxVelDist = 1;                         // bound of each speed-driven offset (m)
-    eng::Ref<eng::Transform> tempRot;             // "Kart Camera Rotator"
-    eng::Ref<eng::Transform> smoothObj;           // "Kart Camera Smoother"
-    eng::Vec3 localDir{0, 0, -1};                 // kart to camera, in the smoother's frame
-    eng::Vec3 highPoint{0.0f};                    // unobstructed point above the kart
-    eng::LayerMask castMask = eng::LayerMask(1);  // layers that block the view
-    float castDist = 0;                           // pull-in: 0 none, 1 all the way to the high point
-    eng::Vec3 smoothVel{0.0f};                    // the kart's local velocity, smoothed
-    float smoothRate = 10;                        // per second
-    float inputDeadZone = 0.1f;                   // of the orbit input
+    float targetFov = 0;                            // unused
+    float distance = 2;                             // behind the kart, recomputed each step (m)
+    float initialDist = 6;                          // m
+    float height = 0;                               // above the kart, recomputed each step (m)
+    float initialHeight = 2;                        // m
+    float maxVelDist = 1;                           // bound of each speed-driven offset (m)
+    eng::Ref<eng::Transform> tempRot;               // "Kart Camera Rotator"
+    eng::Ref<eng::Transform> smoothObj;             // "Kart Camera Smoother"
+    eng::Vec3 localDir{0, 0, -1};                   // kart to camera, in the smoother's frame
+    eng::Vec3 highPoint{0.0f};                      // unobstructed point above the kart
+    eng::LayerMask castMask = layers::kGroundMask;  // layers that block the view
+    float castDist = 0;                             // pull-in: 0 none, 1 all the way to the high point
+    eng::Vec3 smoothVel{0.0f};                      // the kart's local velocity, smoothed
+    float smoothRate = 10;                          // per second
+    float inputDeadZone = 0.1f;                     // of the orbit input
 
     // Follows `kart` (none: stops moving and keeps the helper objects).
     void Initialize(Kart* kart);

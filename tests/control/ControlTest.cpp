@@ -5,6 +5,7 @@
 #include "control/ItemCaster.h"
 #include "control/SpawnedProjectileItem.h"
 #include "kart/KartFixture.h"
+#include "kart/Layers.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/input/ScriptedInput.h"
 #include "support/RaceFixture.h"
@@ -97,7 +98,7 @@ TEST(ProjectileTest, CasterProtectionHomingAndContactRules) {
     ItemWorld w;
     int destroyed = 0;
     w.missile->itemPrefab = eng::Template("Missile", [&](eng::SceneObject& root) {
-        root.SetLayer(9);
+        root.SetLayer(layers::kProjectiles);
         auto& body = root.AddComponent<eng::Rigidbody>();
         body.SetFreezeRotation(true);
         root.AddComponent<eng::SphereCollider>().radius = 0.3f;

@@ -2,6 +2,7 @@
 
 #include "control/InputManager.h"
 #include "control/ItemWorld.h"
+#include "kart/Layers.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct Shot {
 // A projectile template with the given tuning; counts its bounces and its end.
 eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectileItem&)> tune) {
     return eng::Template("Shot", [&shot, tune](eng::SceneObject& root) {
-        root.SetLayer(9);
+        root.SetLayer(layers::kProjectiles);
         auto& body = root.AddComponent<eng::Rigidbody>();
         body.SetFreezeRotation(true);
         root.AddComponent<eng::SphereCollider>().radius = 0.3f;

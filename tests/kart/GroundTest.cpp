@@ -3,6 +3,7 @@
 
 #include "KartHarness.h"
 #include "kart/GroundSurface.h"
+#include "kart/Layers.h"
 
 namespace kart_test {
 namespace {
@@ -62,8 +63,8 @@ TEST(GroundTest, CastsIgnoreTriggersAndTheKartsOwnColliders) {
     h.CreateBox(Vec3(0, 0.3f, 0), Vec3(4, 0.4f, 4)).GetComponent<eng::Collider>()->isTrigger = true;
     // The kart on the ground layer: its own body is in the casts' way and must be skipped.
     auto k = h.AddKart(Vec3(0, 0.7f, 0), 0, [](StandardKart& s) {
-        s.object->SetLayer(0);
-        s.rotator->object().SetLayer(0);
+        s.object->SetLayer(layers::kGround);
+        s.rotator->object().SetLayer(layers::kGround);
         s.kart->maxWheelCastHits = 4;
     });
     h.Steps(1);
