@@ -11,7 +11,16 @@ SMOKE_SECONDS ?= 3
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build run test format format-check debug asan fuzz-build fuzz fuzz-smoke bench clean
+# The browser build: its libraries are built once into WEB_CACHE (outside build/, so `make clean`
+# keeps them); the page and its files land in WEB_OUT.
+WEB_BUILD ?= build/web-build
+WEB_OUT ?= build/web
+WEB_CACHE ?= $(HOME)/.cache/kart-web
+WEB_PORT ?= 8765
+WEB_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
+
+.PHONY: deps configure build run test format format-check debug asan fuzz-build fuzz fuzz-smoke bench clean \
+	web-deps web serve-web test-web bench-web
 
 deps:
 	@./scripts/install-deps
@@ -67,6 +76,20 @@ BENCH_KARTS ?= 1 4 8 16
 bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b" $(BENCH_ARGS); fi; done
 	@set -e; echo "== kart-sim bench"; for k in $(BENCH_KARTS); do ./$(BUILD)/apps/kart-sim bench --karts $$k --seconds 60; done
+
+web-deps:
+	@KART_WEB_CACHE=$(WEB_CACHE) JOBS=$(WEB_JOBS) ./scripts/install-deps --web
+
+# emcc's JS tools need Debian's node modules when node itself comes from elsewhere.
+web: export NODE_PATH = /usr/share/nodejs
+web: web-deps
+	@emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKART_WEB=ON -DKART_WERROR=ON \
+		-DKART_WEB_DEPS=$(WEB_CACHE)/prefix -DKART_WEB_OUT=$(abspath $(WEB_OUT)) > /dev/null
+	cmake --build $(WEB_BUILD) -j $(WEB_JOBS)
+	@ls -l $(WEB_OUT)
+
+serve-web: web
+	@./web/serve $(WEB_OUT) $(WEB_PORT)
 
 clean:
 	rm -rf build

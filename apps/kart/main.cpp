@@ -1,4 +1,5 @@
-// kart: the game in a window.
+// kart: the game in a window, or in the browser's page (the same program built with emscripten;
+// the page turns its address's ?level=3&mode=2 into these flags).
 //   kart                       starts at the splash
 //   kart --level 3             straight into a race (with --mode, --environment, --vehicle, --animal)
 //   kart --autopilot --frames 600 --screenshot race.png
@@ -6,13 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "content/data/GameData.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
+#include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/MainLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/BrowserStorage.h"
 #include "progress/PlayerPrefsController.h"
 
 namespace {
@@ -29,9 +34,14 @@ struct Options {
     std::string scene;
     bool dev = false;
     bool novsync = false;
+    float maxPixelRatio = 2.0f;
 };
 
+// The browser's file system keeps this folder in the page's storage (IndexedDB).
+constexpr const char* kBrowserDataDir = "/progress";
+
 bool HasDisplay() {
+    if (eng::MainLoopReturnsAtOnce()) return true;  // the browser: the page's canvas
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
@@ -40,6 +50,84 @@ bool HasDisplay() {
 bool ParseSize(const std::string& s, int& w, int& h) {
     return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320;
 }
+
+// Everything the running game holds; on the heap, since in the browser it outlives main.
+struct Game {
+    Options o;
+    int width = 1280, height = 720;
+    std::unique_ptr<eng::Engine> engine;
+    eng::Renderer* renderer = nullptr;
+    std::chrono::steady_clock::time_point last;
+    int frame = 0;
+    int exitCode = 0;
+
+    // Window, services and the first scene. False (with a message) when the game cannot run.
+    bool Start() {
+        uint64_t seed =
+            o.seed ? o.seed
+                   : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        engine = std::make_unique<eng::Engine>(
+            eng::EngineConfig{.seed = seed, .physicsStep = 0.02f, .developmentMode = o.dev});
+        eng::Engine& e = *engine;
+        try {
+            content::InstallServices(e, {.headless = false,
+                                         .windowWidth = width,
+                                         .windowHeight = height,
+                                         .fullscreen = o.fullscreen,
+                                         .vsync = !o.novsync,
+                                         .maxPixelRatio = o.maxPixelRatio,
+                                         .dataDir = o.dataDir,
+                                         .memoryStore = false});
+        } catch (const std::exception& ex) {
+            std::cerr << "kart: cannot open the game window: " << ex.what() << '\n';
+            exitCode = 1;
+            return false;
+        }
+        content::RegisterMenuScenes(e, {.exitButton = eng::Application::CanQuit()});
+        content::RegisterRaceScene(e, {.autopilot = o.autopilot, .presentation = true});
+
+        const bool straightToRace = o.level > 0 || o.mode == 1;
+        std::string first = o.scene;
+        if (first.empty()) first = straightToRace || !e.scenes().Has("Splash") ? "Gameplay" : "Splash";
+        if (!e.scenes().Has(first)) {
+            std::cerr << "kart: there is no scene named " << first << '\n';
+            exitCode = 2;
+            return false;
+        }
+        content::CreatePersistentObjects(e);
+        e.Frame(0);  // the progress store starts up
+        auto& prefs = *PlayerPrefsController::instance(e);
+        if (first == "Gameplay") {
+            prefs.currentMode = o.mode;
+            prefs.currentLevel = std::max(1, o.level);
+            prefs.currentEnvironment = o.environment;
+            prefs.currentPlayer = o.vehicle;
+            prefs.currentAnimal = o.animal;
+        }
+        e.scenes().Load(first);
+        renderer = &e.Service<eng::Renderer>();
+        last = std::chrono::steady_clock::now();
+        return true;
+    }
+
+    // One frame; false when the run is over.
+    bool Frame() {
+        if (!engine) {
+            // Saved progress loads asynchronously in the browser; the store must not open before.
+            if (!eng::PersistentDirectoryReady()) return true;
+            if (!Start()) return false;
+        }
+        if (engine->quitRequested()) return false;
+        if (o.frames > 0 && frame + 1 == o.frames && !o.screenshot.empty())
+            renderer->RequestScreenshot(o.screenshot);
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine->Frame(frame == 0 ? 1.0f / 60.0f : dt);
+        if (++frame == 1) eng::MarkFirstFrameDrawn();
+        return !(o.frames > 0 && frame >= o.frames) && !engine->quitRequested();
+    }
+};
 
 }  // namespace
 
@@ -61,6 +149,8 @@ int main(int argc, char** argv) {
     app.add_option("--scene", o.scene, "Start on this scene instead of the splash");
     app.add_flag("--dev", o.dev, "Development mode");
     app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
+    app.add_option("--max-pixel-ratio", o.maxPixelRatio,
+                   "Browser: draw at most this many pixels per CSS pixel (default 2)");
     try {
         app.parse(argc, argv);
     } catch (const eng::CommandLineError& e) {
@@ -97,52 +187,16 @@ int main(int argc, char** argv) {
         }
     }
 
-    uint64_t seed =
-        o.seed ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    eng::Engine engine({.seed = seed, .physicsStep = 0.02f, .developmentMode = o.dev});
-    try {
-        content::InstallServices(engine, {.headless = false,
-                                          .windowWidth = width,
-                                          .windowHeight = height,
-                                          .fullscreen = o.fullscreen,
-                                          .vsync = !o.novsync,
-                                          .dataDir = o.dataDir,
-                                          .memoryStore = false});
-    } catch (const std::exception& e) {
-        std::cerr << "kart: cannot open the game window: " << e.what() << '\n';
-        return 1;
+    if (eng::MainLoopReturnsAtOnce()) {
+        // The page's storage is the only place that outlives it.
+        o.dataDir = kBrowserDataDir;
+        eng::MountPersistentDirectory(o.dataDir);
     }
-    content::RegisterMenuScenes(engine);
-    content::RegisterRaceScene(engine, {.autopilot = o.autopilot, .presentation = true});
-
-    std::string first = o.scene;
-    if (first.empty()) first = straightToRace || !engine.scenes().Has("Splash") ? "Gameplay" : "Splash";
-    if (!engine.scenes().Has(first)) {
-        std::cerr << "kart: there is no scene named " << first << '\n';
-        return 2;
-    }
-    content::CreatePersistentObjects(engine);
-    engine.Frame(0);  // the progress store starts up
-    auto& prefs = *PlayerPrefsController::instance(engine);
-    if (first == "Gameplay") {
-        prefs.currentMode = o.mode;
-        prefs.currentLevel = std::max(1, o.level);
-        prefs.currentEnvironment = o.environment;
-        prefs.currentPlayer = o.vehicle;
-        prefs.currentAnimal = o.animal;
-    }
-    engine.scenes().Load(first);
-
-    auto& renderer = engine.Service<eng::Renderer>();
-    auto last = std::chrono::steady_clock::now();
-    for (int frame = 0; !engine.quitRequested(); ++frame) {
-        if (o.frames > 0 && frame + 1 == o.frames && !o.screenshot.empty())
-            renderer.RequestScreenshot(o.screenshot);
-        auto now = std::chrono::steady_clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Frame(frame == 0 ? 1.0f / 60.0f : dt);
-        if (o.frames > 0 && frame + 1 >= o.frames) break;
-    }
-    return 0;
+    auto game = std::make_shared<Game>();
+    game->o = o;
+    game->width = width;
+    game->height = height;
+    eng::RunMainLoop([game] { return game->Frame(); });
+    // In the browser the loop is still running: the page keeps the game alive.
+    return game->exitCode;
 }

@@ -26,6 +26,9 @@ constexpr const char* kDataFolder = "kart-racer";
 // Without a sound card the device attempt only fills the terminal with the sound library's
 // complaints before falling back; go straight to silence instead.
 bool HasSoundCard() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser's Web Audio
+#endif
     std::ifstream cards("/proc/asound/cards");
     if (!cards) return std::filesystem::exists("/dev/snd");
     std::string first;
@@ -48,6 +51,7 @@ eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o
         window.height = o.windowHeight;
         window.fullscreen = o.fullscreen;
         window.vsync = o.vsync;
+        window.maxPixelRatio = o.maxPixelRatio;
         eng::InstallDisplay(engine, window);  // SDL input, the UI, the renderer with its window
         eng::AudioSystem::Install(
             engine, {.backend = HasSoundCard() ? eng::AudioBackendKind::Auto : eng::AudioBackendKind::Null});

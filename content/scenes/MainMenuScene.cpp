@@ -209,8 +209,9 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     ui::OnClick(settings, menu, [&menu] { menu.OnClickSettingButton(); });
     Switches(ui::Button(e, "StoreButton", m, {1, 0}, {210, 30}, {160, 64}, "商店", Theme::kButton), menu,
              menu.storePanel.get(), nullptr);
-    Switches(ui::Button(e, "ExitButton", m, {1, 0}, {390, 30}, {160, 64}, "退出", Theme::kButtonAlt), menu,
-             menu.exitPanel.get(), nullptr);
+    if (options.exitButton)
+        Switches(ui::Button(e, "ExitButton", m, {1, 0}, {390, 30}, {160, 64}, "退出", Theme::kButtonAlt),
+                 menu, menu.exitPanel.get(), nullptr);
     menu.loadingPanel = &LoadingPanel(e, canvas);
 }
 

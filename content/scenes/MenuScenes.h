@@ -13,6 +13,9 @@ struct MenuSceneOptions {
     // Product settings: the main menu's two links.
     std::string privacyLink = "https://kart-racer.example.com/privacy";
     std::string moreGameLink = "https://kart-racer.example.com/games";
+    // Where the application cannot quit (a browser page) the menu has no exit button, so its exit
+    // dialog never shows.
+    bool exitButton = true;
 };
 
 void RegisterMenuScenes(eng::Engine& engine, const MenuSceneOptions& options = {});

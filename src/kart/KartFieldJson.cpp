@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Torvane {
@@ -125,8 +126,17 @@ Json ToJson(float v) {
     if (std::isfinite(v)) {
         // The shortest decimal that reads back as the same float, so traces show 0.1, not 0.10000000149.
         char buf[32];
+#if defined(__cpp_lib_to_chars)
         auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
         *res.ptr = '\0';
+#else
+        // Without floating-point to_chars (the browser build's libc++): the fewest digits that
+        // read back as the same float; 9 always do.
+        for (int digits = 6; digits <= 9; ++digits) {
+            std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+            if (std::strtof(buf, nullptr) == v) break;
+        }
+#endif
         return Json(std::strtod(buf, nullptr));
     }
     if (std::isinf(v)) return Json(v > 0 ? "Infinity" : "-Infinity");

@@ -24,7 +24,8 @@ const Color kPanel(0.1f, 0.1f, 0.1f, 1);
 // A lit red box in front of the camera, a green one to its right (on screen too: nothing is
 // mirrored) and a dark panel at the top-left with a Chinese label in white.
 struct Scene {
-    Engine engine;
+    // Development mode: release builds ask the driver for errors only then.
+    Engine engine{{.developmentMode = true}};
     Renderer& renderer;
     Text* label = nullptr;
 

@@ -1,8 +1,12 @@
 #include "platform/app/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cstring>
@@ -10,11 +14,19 @@
 
 #include "platform/core/Engine.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace eng {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// noopener: the new tab gets no handle back into the game's page (and window.open then answers
+// null whether or not the tab opened, so there is nothing to read back).
+EM_JS(void, kart_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+#endif
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -36,6 +48,10 @@ std::string Printable(std::string_view url) {
 Application::Application(Engine& engine, LinkOpener opener) : engine_(engine), opener_(std::move(opener)) {}
 
 void Application::Quit() {
+    if (!CanQuit()) {
+        Log::Info("quit asked for; a browser page stays open");
+        return;
+    }
     engine_.RequestQuit();
 }
 
@@ -70,6 +86,12 @@ bool Application::OpenLink(std::string_view url) {
 }
 
 Application::LinkOpener Application::SystemLinkOpener() {
+#ifdef __EMSCRIPTEN__
+    return [](const std::string& url) {
+        kart_open_tab(url.c_str());
+        return true;
+    };
+#else
     return [](const std::string& url) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -90,6 +112,7 @@ Application::LinkOpener Application::SystemLinkOpener() {
         }).detach();
         return true;
     };
+#endif
 }
 
 }  // namespace eng

@@ -15,14 +15,23 @@ public:
 
     explicit Application(Engine& engine, LinkOpener opener = SystemLinkOpener());
 
+    // Ends the run. A page cannot close itself, so in the browser this only logs that it was asked.
     void Quit();
+    // False in the browser: screens leave out their exit buttons and dialogs there.
+    static constexpr bool CanQuit() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
     // Opens http and https links only; anything else is refused with a log line. True when handed on.
     bool OpenLink(std::string_view url);
     bool IsDevelopment() const;
 
     // True for http:// or https:// followed by a host, with no spaces or control characters.
     static bool IsOpenableLink(std::string_view url);
-    // xdg-open started directly (no shell), the URL as one argument.
+    // xdg-open started directly (no shell), the URL as one argument; in the browser a new tab.
     static LinkOpener SystemLinkOpener();
 
 private:

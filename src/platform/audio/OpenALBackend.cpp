@@ -126,7 +126,8 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(AudioBackendKind kind, const 
         alcGetIntegerv(b->device_, ALC_FREQUENCY, 1, &rate);
         b->sampleRate_ = rate;
     }
-    b->floatBuffers_ = alIsExtensionPresent("AL_EXT_FLOAT32");
+    // The browser's OpenAL answers only to the lower-case name (and OpenAL Soft to either).
+    b->floatBuffers_ = alIsExtensionPresent("AL_EXT_FLOAT32") || alIsExtensionPresent("AL_EXT_float32");
     alDistanceModel(AL_NONE);
     alDopplerFactor(0.0f);
     alGetError();

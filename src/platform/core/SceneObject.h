@@ -106,7 +106,8 @@ T* SceneObject::GetComponent() const {
         if constexpr (std::is_final_v<T>) {
             // Nothing derives from T: comparing the exact type is enough, and cheaper than a cast
             // walking the class hierarchy (physics asks for the Rigidbody this way every step).
-            if (typeid(*c) == typeid(T)) {
+            const Component& component = *c;  // typeid of a plain reference: no side effects to warn of
+            if (typeid(component) == typeid(T)) {
                 found = static_cast<T*>(c.get());
                 break;
             }

@@ -1,9 +1,9 @@
 #pragma once
 // Small OpenGL helpers for the renderer: shader programs written once for both OpenGL 3.3 core
 // and OpenGL ES 3.0 (the body is shared, only the version line differs).
-#include <epoxy/gl.h>
-
 #include <string>
+
+#include "platform/render/Gl.h"
 
 namespace eng::gl {
 

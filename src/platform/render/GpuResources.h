@@ -1,13 +1,12 @@
 #pragma once
 // GPU copies of meshes and textures, re-uploaded when the asset's version changes and dropped
 // when the asset is gone.
-#include <epoxy/gl.h>
-
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 

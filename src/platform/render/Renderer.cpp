@@ -33,6 +33,11 @@ namespace {
 constexpr float kBatchCell = 64.0f;
 constexpr int kCollectEveryFrames = 120;
 constexpr int kShadowMapSize = 1024;
+#ifdef NDEBUG
+constexpr bool kCheckGlErrors = false;
+#else
+constexpr bool kCheckGlErrors = true;
+#endif
 
 struct Frustum {
     Vec4 planes[6];
@@ -457,10 +462,13 @@ void Renderer::Render(Engine& engine) {
         }
     }
     // A GL error is a renderer bug (often an API the ES subset lacks): say so once, not per frame.
-    if (GLenum err = glGetError(); err != GL_NO_ERROR && !im.reportedGlError) {
-        im.reportedGlError = true;
-        Log::Error("renderer: OpenGL error 0x", std::hex, err, " on ", window_->rendererInfo());
-    }
+    // Asking waits for the GPU (in WebGL a round trip to another process every frame), so release
+    // builds ask only in development mode.
+    if (kCheckGlErrors || engine.developmentMode())
+        if (GLenum err = glGetError(); err != GL_NO_ERROR && !im.reportedGlError) {
+            im.reportedGlError = true;
+            Log::Error("renderer: OpenGL error 0x", std::hex, err, " on ", window_->rendererInfo());
+        }
     window_->Swap();
     if (++im.frames % kCollectEveryFrames == 0) im.gpu.Collect();
 }

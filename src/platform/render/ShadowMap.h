@@ -1,9 +1,8 @@
 #pragma once
 // One shadow map for the sun: an orthographic depth view of a square around the part of the
 // world in front of the camera, snapped to whole texels so shadows do not shimmer as it moves.
-#include <epoxy/gl.h>
-
 #include "platform/core/Math.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GpuResources.h"
 
 namespace eng {

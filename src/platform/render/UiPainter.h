@@ -1,12 +1,11 @@
 #pragma once
 // Draws the UI draw list over the 3D frame: quads for panels, images and slider bars, glyph
 // quads for text from the lazily filled atlas of the CJK font.
-#include <epoxy/gl.h>
-
 #include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GpuResources.h"
 #include "platform/ui/UiSystem.h"
 

@@ -1,8 +1,15 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
+#include "platform/render/Gl.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace eng {
@@ -10,9 +17,21 @@ namespace eng {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    float maxPixelRatio = 2.0f;
+    int maxPixels = 0;
 };
 
-Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gles_(config.gles) {
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;  // WebGL 2 is OpenGL ES 3.0
+#else
+constexpr bool kBrowser = false;
+#endif
+}  // namespace
+
+Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gles_(config.gles || kBrowser) {
+    impl_->maxPixelRatio = std::max(0.25f, config.maxPixelRatio);
+    impl_->maxPixels = config.maxPixels;
     if (config.width <= 0 || config.height <= 0)
         throw std::invalid_argument("Window: size " + std::to_string(config.width) + "x" +
                                     std::to_string(config.height) + " is not positive");
@@ -25,7 +44,7 @@ Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gl
             "Window: no display (SDL chose its '" + driver +
             "' video driver); run headless, or under xvfb-run on a machine without a screen");
     }
-    if (config.gles) {
+    if (gles_) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -53,10 +72,12 @@ Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gl
         SDL_DestroyWindow(impl_->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(std::string("Window: cannot create an OpenGL ") +
-                                 (config.gles ? "ES 3.0" : "3.3 core") + " context: " + why);
+                                 (gles_ ? "ES 3.0" : "3.3 core") + " context: " + why);
     }
     fullscreen_ = config.fullscreen;
-    SetVsync(config.vsync);
+    // The browser paces frames itself (requestAnimationFrame); there is no swap interval to set.
+    if (!kBrowser) SetVsync(config.vsync);
+    FollowPage();
 }
 
 Window::~Window() {
@@ -97,6 +118,26 @@ std::string Window::rendererInfo() const {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(impl_->window);
+    FollowPage();
+}
+
+void Window::FollowPage() {
+#ifdef __EMSCRIPTEN__
+    // The page lays the canvas out (CSS, full page); SDL sizes its drawing buffer at one pixel per
+    // CSS pixel. Draw sharper on high-density screens, within the caps.
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 ||
+        cssH < 1)
+        return;
+    double ratio = std::min<double>(emscripten_get_device_pixel_ratio(), impl_->maxPixelRatio);
+    if (impl_->maxPixels > 0) ratio = std::min(ratio, std::sqrt(impl_->maxPixels / (cssW * cssH)));
+    ratio = std::max(ratio, 0.25);
+    const int w = static_cast<int>(std::lround(cssW * ratio)),
+              h = static_cast<int>(std::lround(cssH * ratio));
+    int curW = 0, curH = 0;
+    emscripten_get_canvas_element_size("#canvas", &curW, &curH);
+    if (curW != w || curH != h) emscripten_set_canvas_element_size("#canvas", w, h);
+#endif
 }
 
 }  // namespace eng

@@ -20,6 +20,11 @@ struct WindowConfig {
     // Without a display SDL falls back to an offscreen driver that draws nowhere; that is an
     // error unless asked for (tools that only want screenshots).
     bool allowOffscreen = false;
+    // Browser: the page's canvas fills the page, and draws at the device pixel ratio up to this
+    // cap and up to maxPixels (phones report ratios of 3 and more, which no phone GPU holds at 60
+    // frames a second). Other hosts ignore both.
+    float maxPixelRatio = 2.0f;
+    int maxPixels = 1920 * 1080;
 };
 
 class Window {
@@ -43,6 +48,8 @@ public:
     // "OpenGL 4.5 (Core Profile) Mesa ... / llvmpipe ..."
     std::string rendererInfo() const;
     void Swap();
+    // Browser: the canvas's drawing size for the page's current layout (done by Swap).
+    void FollowPage();
 
 private:
     struct Impl;

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/core/Log.h"
+#include "platform/store/BrowserStorage.h"
 #include "platform/store/MemoryStore.h"
 
 namespace eng {
@@ -51,9 +52,13 @@ void MakeDirectories(const fs::path& dir) {
         built /= part;
         if (::mkdir(built.c_str(), 0700) == 0) {
             ::chmod(built.c_str(), 0700);  // the umask may have taken bits we need
-        } else if (errno != EEXIST) {
-            throw StoreError(built.string() + ": cannot create the data directory: " + std::strerror(errno));
+            continue;
         }
+        const int err = errno;
+        // Some systems answer EINVAL or EPERM for an existing folder such as "/" (the browser's
+        // file system does); only a folder that is missing and cannot be made is an error.
+        if (err != EEXIST && !fs::is_directory(built))
+            throw StoreError(built.string() + ": cannot create the data directory: " + std::strerror(err));
     }
     if (!fs::is_directory(dir)) throw StoreError(dir.string() + ": the data directory is not a directory");
 }
@@ -253,7 +258,7 @@ fs::path DefaultDataDirectory(const std::string& game) {
 
 std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& directory) {
     try {
-        return std::make_unique<SqliteStore>(directory);
+        return SyncAfterWrites(std::make_unique<SqliteStore>(directory));
     } catch (const std::exception& e) {
         Log::Error("settings store: ", e.what(), "; progress will not be saved in this run");
         return std::make_unique<MemoryStore>();

@@ -14,7 +14,11 @@
 namespace eng {
 
 namespace {
+#ifdef KART_FONT_FILE
+constexpr const char* kKnownFontPath = KART_FONT_FILE;  // shipped with the build (the browser's)
+#else
 constexpr const char* kKnownFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+#endif
 constexpr const char* kFontFamily = "WenQuanYi Micro Hei";
 }  // namespace
 
@@ -73,6 +77,9 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
 
 std::string Font::FindDefaultPath() {
     if (std::ifstream(kKnownFontPath).good()) return kKnownFontPath;
+#ifdef KART_FONT_FILE
+    return {};
+#else
     std::string cmd = std::string("fc-match -f '%{file}' '") + kFontFamily + ":lang=zh-cn' 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -89,6 +96,7 @@ std::string Font::FindDefaultPath() {
         }
     }
     return {};
+#endif
 }
 
 std::shared_ptr<Font> Font::Default() {

@@ -1,0 +1,61 @@
+#include "platform/app/MainLoop.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include <memory>
+
+namespace eng {
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// The main thread's time in each frame, for the page's benchmark: the last frames' milliseconds
+// in Module.kartFrameMs (a ring of 1200), their count in Module.kartFrameCount.
+EM_JS(void, kart_note_frame, (double ms), {
+    var ring = Module.kartFrameMs || (Module.kartFrameMs = []);
+    var n = Module.kartFrameCount = (Module.kartFrameCount || 0) + 1;
+    ring[(n - 1) % 1200] = ms;
+});
+
+EM_JS(void, kart_first_frame, (), {
+    Module.kartFirstFrameAt = performance.now();
+    window.dispatchEvent(new Event("kart-first-frame"));
+});
+
+void BrowserFrame(void* arg) {
+    auto* frame = static_cast<std::function<bool()>*>(arg);
+    const double start = emscripten_get_now();
+    const bool more = (*frame)();
+    kart_note_frame(emscripten_get_now() - start);
+    if (!more) {
+        emscripten_cancel_main_loop();
+        delete frame;
+    }
+}
+
+}  // namespace
+
+void MarkFirstFrameDrawn() {
+    kart_first_frame();
+}
+
+void RunMainLoop(std::function<bool()> frame) {
+    // Rate 0: the browser's requestAnimationFrame paces the frames (the display's refresh).
+    emscripten_set_main_loop_arg(BrowserFrame, new std::function<bool()>(std::move(frame)), 0, 0);
+}
+
+#else
+
+void RunMainLoop(std::function<bool()> frame) {
+    while (frame()) {
+    }
+}
+
+void MarkFirstFrameDrawn() {}
+
+#endif
+
+}  // namespace eng
