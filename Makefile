@@ -35,12 +35,14 @@ run: build
 	./$(BUILD)/apps/kart $(ARGS)
 
 # The release suite, then the same suite under AddressSanitizer and UBSan, then a short run of
-# every fuzz target. Each configuration is built once.
+# every fuzz target, then the browser build played in headless Chromium. Each configuration is
+# built once. KART_SKIP_WEB=1 leaves the browser part out (and says so).
 test: CMAKE_FLAGS += -DKART_WERROR=ON
 test: format-check build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory asan
 	@$(MAKE) --no-print-directory fuzz-smoke
+	@$(MAKE) --no-print-directory test-web
 
 format-check: deps
 	@./scripts/check-format
@@ -90,6 +92,15 @@ web: web-deps
 
 serve-web: web
 	@./web/serve $(WEB_OUT) $(WEB_PORT)
+
+# The page in headless Chromium, played by touch (web/test.mjs); the race screenshot stays in
+# build/web-test.
+test-web:
+	@if [ "$(KART_SKIP_WEB)" = "1" ]; then \
+		echo "test-web: SKIPPED, KART_SKIP_WEB=1: the browser build and its test did not run"; \
+	else \
+		$(MAKE) --no-print-directory web && node web/test.mjs $(WEB_OUT) build/web-test; \
+	fi
 
 clean:
 	rm -rf build

@@ -88,7 +88,7 @@ function(kart_web_app target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-    -lidbfs.js
+    -lidbfs.js -sEXPORTED_RUNTIME_METHODS=ccall
     # The data folders, without the loaders' sources that live beside the JSON files.
     "SHELL:--preload-file ${content}/data@/content/data" "SHELL:--preload-file ${content}/tracks@/content/tracks"
     "SHELL:--exclude-file *.cpp" "SHELL:--exclude-file *.h"

@@ -16,6 +16,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/PageProbe.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/BrowserStorage.h"
 #include "progress/PlayerPrefsController.h"
@@ -69,6 +70,7 @@ struct Game {
         engine = std::make_unique<eng::Engine>(
             eng::EngineConfig{.seed = seed, .physicsStep = 0.02f, .developmentMode = o.dev});
         eng::Engine& e = *engine;
+        eng::ExposeToPage(e);
         try {
             content::InstallServices(e, {.headless = false,
                                          .windowWidth = width,

@@ -65,15 +65,17 @@ void DesktopControls::OnFrame() {
         held_[k++] = now;
         return now && !was;
     };
-    if (pressed(Key::Alpha1) | edge(pad.connected && pad.Held(GamepadButton::LeftShoulder)))
-        manager->Missile1();
-    if (pressed(Key::Alpha2) | edge(pad.connected && pad.Held(GamepadButton::RightShoulder)))
-        manager->Missile2();
-    if (pressed(Key::Alpha3) | edge(pad.connected && pad.Held(GamepadButton::Back))) manager->Missile3();
+    // Every edge is taken each frame, whatever the keys say, so that held_ stays current.
+    const bool shoulderL = edge(pad.connected && pad.Held(GamepadButton::LeftShoulder));
+    const bool shoulderR = edge(pad.connected && pad.Held(GamepadButton::RightShoulder));
+    const bool back = edge(pad.connected && pad.Held(GamepadButton::Back));
+    if (pressed(Key::Alpha1) || shoulderL) manager->Missile1();
+    if (pressed(Key::Alpha2) || shoulderR) manager->Missile2();
+    if (pressed(Key::Alpha3) || back) manager->Missile3();
     GameplayController* race = GameplayController::instance(engine()).get();
     if (!race) return;
-    bool pauseKey =
-        pressed(Key::P) | pressed(Key::Escape) | edge(pad.connected && pad.Held(GamepadButton::Start));
+    const bool start = edge(pad.connected && pad.Held(GamepadButton::Start));
+    bool pauseKey = pressed(Key::P) || pressed(Key::Escape) || start;
     if (pauseKey && race->pausePanel) {
         if (race->pausePanel->activeSelf()) {
             race->Resume();

@@ -25,7 +25,9 @@ namespace {
 #ifdef __EMSCRIPTEN__
 // noopener: the new tab gets no handle back into the game's page (and window.open then answers
 // null whether or not the tab opened, so there is nothing to read back).
+// clang-format off
 EM_JS(void, kart_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// clang-format on
 #endif
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {

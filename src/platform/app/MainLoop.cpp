@@ -14,6 +14,7 @@ namespace {
 
 // The main thread's time in each frame, for the page's benchmark: the last frames' milliseconds
 // in Module.kartFrameMs (a ring of 1200), their count in Module.kartFrameCount.
+// clang-format off
 EM_JS(void, kart_note_frame, (double ms), {
     var ring = Module.kartFrameMs || (Module.kartFrameMs = []);
     var n = Module.kartFrameCount = (Module.kartFrameCount || 0) + 1;
@@ -24,6 +25,7 @@ EM_JS(void, kart_first_frame, (), {
     Module.kartFirstFrameAt = performance.now();
     window.dispatchEvent(new Event("kart-first-frame"));
 });
+// clang-format on
 
 void BrowserFrame(void* arg) {
     auto* frame = static_cast<std::function<bool()>*>(arg);

@@ -45,7 +45,7 @@ const char* ToString(AudioBackendKind kind) {
 }
 
 AudioSystem::AudioSystem(Engine& engine, AudioSettings settings)
-    : engine_(engine), settings_(settings), backend_(OpenBackend(settings)), registryId_(NextRegistryId()) {
+    : settings_(settings), backend_(OpenBackend(settings)), registryId_(NextRegistryId()) {
     // A system installed after the scene was built (or replacing another) adopts what is there.
     for (AudioSource* s : engine.FindObjectsOfType<AudioSource>(true)) Register(*s);
     for (AudioListener* l : engine.FindObjectsOfType<AudioListener>(true)) Register(*l);

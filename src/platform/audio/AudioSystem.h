@@ -60,7 +60,6 @@ private:
     void Advance(float dt);
     void AddVoice(const AudioSource::Voice& voice, bool loop, float gain, const Vec3& direction, bool paused);
 
-    Engine& engine_;
     AudioSettings settings_;
     std::unique_ptr<AudioBackend> backend_;
     uint64_t registryId_;

@@ -88,7 +88,12 @@ Window::~Window() {
 
 Vec2 Window::size() const {
     int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+    // SDL reports its window's size there; the canvas's drawing buffer is what FollowPage made it.
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+#endif
     return Vec2(static_cast<float>(w), static_cast<float>(h));
 }
 
