@@ -17,6 +17,7 @@ WEB_BUILD ?= build/web-build
 WEB_OUT ?= build/web
 WEB_CACHE ?= $(HOME)/.cache/kart-web
 WEB_PORT ?= 8765
+WEB_BENCH_SECONDS ?= 6
 WEB_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: deps configure build run test format format-check debug asan fuzz-build fuzz fuzz-smoke bench clean \
@@ -101,6 +102,10 @@ test-web:
 	else \
 		$(MAKE) --no-print-directory web && node web/test.mjs $(WEB_OUT) build/web-test; \
 	fi
+
+# The page's frame rate, main-thread time, first frame and sizes in headless Chromium (bench/web).
+bench-web: web
+	node bench/web/bench.mjs $(WEB_OUT) $(WEB_BENCH_SECONDS)
 
 clean:
 	rm -rf build
