@@ -91,8 +91,9 @@ web: web-deps
 	cmake --build $(WEB_BUILD) -j $(WEB_JOBS)
 	@ls -l $(WEB_OUT)
 
+WEB_HOST ?= 127.0.0.1
 serve-web: web
-	@./web/serve $(WEB_OUT) $(WEB_PORT)
+	@./web/serve $(WEB_OUT) $(WEB_PORT) $(WEB_HOST)
 
 # The page in headless Chromium, played by touch (web/test.mjs); the race screenshot stays in
 # build/web-test.

@@ -1,6 +1,10 @@
 #pragma once
 // The phone's activity, reached through JNI: the engine's player class holds the current activity
 // in its static field "currentActivity"; host methods are its public void no-argument methods.
+//
+// Class lookup happens once, on the thread that loads the game's library (the app's main thread):
+// FindClass on a thread attached from native code searches only the system class loader and
+// cannot find the app's classes. Host calls may then come from any thread.
 #include <jni.h>
 
 #include <string>
@@ -11,13 +15,39 @@ namespace eng {
 
 class AndroidHost final : public HostActivity {
 public:
-    // `playerClass` in JNI form, with slashes (a/b/Player).
-    AndroidHost(JavaVM* vm, std::string playerClass) : vm_(vm), playerClass_(std::move(playerClass)) {}
+    // `playerClass` in JNI form, with slashes (a/b/Player). Looks the class up now, on the
+    // calling thread (which must see the app's classes); throws HostCallError when it cannot.
+    AndroidHost(JavaVM* vm, JNIEnv* env, const std::string& playerClass);
+    ~AndroidHost() override;
+    AndroidHost(const AndroidHost&) = delete;
+    AndroidHost& operator=(const AndroidHost&) = delete;
+
     void Call(std::string_view method) override;
 
 private:
+    JNIEnv* Env(std::string_view method) const;
+
     JavaVM* vm_;
-    std::string playerClass_;
+    jclass playerClass_ = nullptr;  // global reference
+    jfieldID currentActivity_ = nullptr;
+    std::string playerClassName_;
 };
+
+// The host's answers: the Java side declares, on `bridgeClass` (JNI form),
+//     static native void InitQuDao(String callBack);   // the answer to "InitInterface"
+//     static native void AddMoneyCallBack();           // the answer to "GameVideo", once watched
+// BindHostAnswers registers them; call it from JNI_OnLoad, on the loading thread, for the class
+// lookup. Throws HostCallError when the class or its methods are missing.
+void BindHostAnswers(JNIEnv* env, const std::string& bridgeClass);
+
+struct HostAnswerTargets {
+    std::string mainMenuObject = "MainMenuController";      // receives InitQuDao
+    std::string garageObject = "PlayerSelecionController";  // receives AddMoneyCallBack
+};
+// From when the engine exists (any thread) until StopHostAnswers: each answer reaches the named
+// scene object's operation at the next frame, from whatever thread the host answers on. Answers
+// outside that time are dropped with a log line.
+void DeliverHostAnswers(Engine& engine, HostAnswerTargets targets = {});
+void StopHostAnswers();
 
 }  // namespace eng
