@@ -170,7 +170,7 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     menu.coinTexts.push_back(&coins);
 
     ui::OnClick(
-        ui::Button(e, "PlayButton", m, {0.5f, 0}, {0, 60}, {320, 100}, "开始游戏", Theme::kButton, 44), menu,
+        ui::Button(e, "PlayButton", m, {0.5f, 0}, {0, 120}, {320, 100}, "开始游戏", Theme::kButton, 44), menu,
         [&menu] { menu.Play(); });
     // Sound toggle: only the start chooses which one shows; a press swaps them.
     eng::Button& off =

@@ -8,7 +8,10 @@ using eng::Vec2;
 
 eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder, bool navigation) {
     eng::SceneObject& o = e.CreateObject(name);
-    o.AddComponent<eng::UiCanvas>().sortOrder = sortOrder;
+    auto& canvas = o.AddComponent<eng::UiCanvas>();
+    canvas.sortOrder = sortOrder;
+    // Layouts are made on the 1280x720 reference: other screen shapes only add room around them.
+    canvas.expand = true;
     o.AddComponent<eng::UiRect>().Stretch();
     if (navigation) o.AddComponent<eng::UiNavigation>();
     return o;

@@ -99,6 +99,26 @@ TEST_F(UiTest, CanvasScalesFromTheReferenceScreen) {
     EXPECT_LT(s, 2400.0f / 1280.0f);
 }
 
+TEST_F(UiTest, AnExpandingCanvasFitsTheWholeReferenceOnEveryShape) {
+    canvas.GetComponent<UiCanvas>()->expand = true;
+    auto& r = engine.CreateObject("probe", &canvas.transform()).AddComponent<UiRect>();
+    const struct {
+        Vec2 screen;
+        float scale;  // the smaller of the two ratios
+    } cases[] = {
+        {{1280, 720}, 1.0f},
+        {{2400, 1080}, 1.5f},  // 20:9: the height decides, the canvas is wider than 1280
+        {{1024, 768}, 0.8f},   // 4:3: the width decides, the canvas is taller than 720
+        {{915, 412}, 412.0f / 720.0f},
+    };
+    for (const auto& c : cases) {
+        ui.SetScreenSize(c.screen);
+        EXPECT_FLOAT_EQ(r.scale(), c.scale) << c.screen.x << "x" << c.screen.y;
+        EXPECT_GE(c.screen.x / r.scale(), 1280.0f - 0.01f);
+        EXPECT_GE(c.screen.y / r.scale(), 720.0f - 0.01f);
+    }
+}
+
 TEST_F(UiTest, SeveralFingersHoldSeveralButtonsEachReleasedByItsOwnFinger) {
     Button& throttle = MakeButton("throttle", {1200, 80});
     Button& left = MakeButton("left", {80, 80});

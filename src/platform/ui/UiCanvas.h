@@ -11,6 +11,11 @@ public:
     // 0 scales with the width, 1 with the height; in between blends them (logarithmically), so
     // phones of other shapes keep the layout readable.
     float matchWidthOrHeight = 0.5f;
+    // Expand: the reference rectangle is scaled to fit the screen whole (the smaller of the two
+    // ratios), so the canvas is at least as wide and as tall as the reference in canvas units: a
+    // layout that has no overlap on the reference screen has none from 4:3 to 21:9, its anchored
+    // edges only move apart. matchWidthOrHeight is then not used.
+    bool expand = false;
     int sortOrder = 0;
 
     // Pixels per canvas unit on a screen of that size.
