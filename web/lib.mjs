@@ -17,14 +17,15 @@ const TYPES = {
 
 // Serves `dir` on 127.0.0.1 at a free port, gzip-compressed when the browser asks (as a real
 // server would); counts the bytes sent. Resolves to {url, close(), sent}.
-export async function servePage(dir) {
+export async function servePage(pageDir) {
+  const dir = path.resolve(pageDir);
   if (!fs.existsSync(path.join(dir, 'index.html'))) throw new Error(`${dir}/index.html is missing: run make web`);
   const stats = { sent: 0, gzipSent: 0 };
   const cache = new Map();
   const server = http.createServer((req, res) => {
     const name = new URL(req.url, 'http://127.0.0.1').pathname;
     const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
