@@ -253,7 +253,7 @@ public:
 
     // Ground.
     void GroundCheck();
-    // The first hit, in reported order, on a collider outside this kart; false if none.
+    // The nearest hit on a collider outside this kart (the first of equally near ones); false if none.
     bool EvaluateGroundHits(std::span<const eng::RaycastHit> hits, eng::RaycastHit& hit) const;
     bool IsWheelSliding() const;
     std::shared_ptr<GroundSurfacePreset> GetWheelSurface() const { return GetWheelSurface(false); }

@@ -33,16 +33,21 @@ int Kart::Cast(const Vec3& origin, const Vec3& dir, float length, std::vector<Ra
     return world->RaycastAll(origin, dir, length, buffer, wheelCastMask, eng::QueryTriggers::Ignore);
 }
 
+// Rule of this game: the wheels stand on the nearest surface a cast meets, not on the first one the
+// physics engine happens to report. The report order is the broadphase's, so taking the first hit
+// read the grass under a road slab, or the road under a ramp, for some karts and not others.
 bool Kart::EvaluateGroundHits(std::span<const RaycastHit> hits, RaycastHit& hit) const {
     hit = RaycastHit{};
     const eng::Transform* own = tr.get();
+    bool found = false;
     for (const RaycastHit& h : hits) {
         if (!h.collider) continue;
         if (own && h.collider->transform().IsChildOf(*own)) continue;
+        if (found && !(h.distance < hit.distance)) continue;
         hit = h;
-        return true;
+        found = true;
     }
-    return false;
+    return found;
 }
 
 void Kart::CastWheelContact(KartWheel& wheel, ContactCast& cast) {

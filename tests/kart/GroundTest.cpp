@@ -73,6 +73,64 @@ TEST(GroundTest, CastsIgnoreTriggersAndTheKartsOwnColliders) {
     EXPECT_NEAR(k.kart->compression, 0.7f, 0.02f);
 }
 
+TEST(GroundTest, WheelsStandOnTheNearestOfStackedSurfaces) {
+    // A road slab 5 cm over slow grass, as free mode lays its dirt road, with karts across it: the
+    // engine reports the two hits in its own order, which differs from kart to kart.
+    KartHarness h;
+    h.CreateFloor(0, 200).AddComponent<GroundSurface>().props = Surface(1, 0.5f);
+    h.CreateBox(Vec3(0, 0.025f, 60), Vec3(60, 0.05f, 160)).AddComponent<GroundSurface>().props =
+        Surface(1, 1);
+    std::vector<TestKart> karts;
+    for (int i = 0; i < 8; ++i) {
+        karts.push_back(h.AddKart(Vec3(-21.0f + 6.0f * static_cast<float>(i), 0.75f, 0)));
+        karts.back().driver->accel = 1;
+    }
+    h.Simulate(4);
+    for (size_t i = 0; i < karts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(karts[i].kart->maxGroundSpeed, 1);
+        for (KartWheel* w : karts[i].wheels) EXPECT_NEAR(w->contactPoint().y, 0.05f, 0.02f);
+        EXPECT_GT(karts[i].kart->localVel.z, 25);  // the road's full speed, not the grass's 15
+    }
+}
+
+TEST(GroundTest, EvaluateGroundHitsTakesTheNearestForeignHit) {
+    KartHarness h;
+    auto& a = h.CreateBox(Vec3(0, -5, 0), Vec3(1, 1, 1));
+    auto& b = h.CreateBox(Vec3(0, -6, 0), Vec3(1, 1, 1));
+    auto k = h.AddKart();
+    eng::Collider* own = k.rotator->object().GetComponent<eng::Collider>();
+    eng::Collider* ca = a.GetComponent<eng::Collider>();
+    eng::Collider* cb = b.GetComponent<eng::Collider>();
+    auto hit = [](eng::Collider* c, float d) {
+        eng::RaycastHit r;
+        r.collider = c;
+        r.distance = d;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::vector<eng::RaycastHit> hits;
+        const eng::Collider* expected;  // none: no accepted hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"far one reported first", {hit(cb, 0.9f), hit(ca, 0.3f)}, ca, 0.3f},
+        {"near one reported first", {hit(ca, 0.3f), hit(cb, 0.9f)}, ca, 0.3f},
+        {"own body nearer still", {hit(cb, 0.9f), hit(own, 0.1f)}, cb, 0.9f},
+        {"equally near: the first", {hit(cb, 0.5f), hit(ca, 0.5f)}, cb, 0.5f},
+        {"only the kart itself", {hit(own, 0.2f), hit(nullptr, 0.1f)}, nullptr, 0},
+        {"no hits", {}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::RaycastHit out = hit(ca, 7);
+        EXPECT_EQ(k.kart->EvaluateGroundHits(c.hits, out), c.expected != nullptr);
+        EXPECT_EQ(out.collider, c.expected);
+        EXPECT_FLOAT_EQ(out.distance, c.distance);
+    }
+}
+
 TEST(GroundTest, CornerCastsHoldTheGroundNormalOffALedge) {
     KartHarness h;
     // A 20-degree slope well below the wheels but within long corner casts.

@@ -54,22 +54,9 @@ public:
     eng::Engine& engine() { return engine_; }
     eng::PhysicsWorld& physics() { return *physics_; }
 
-    // A square floor whose top is at y = `top`, built from tiles of at most 100 units: ray hits
-    // on one huge box come back with centimetres of noise, which shakes the suspension.
+    // A square floor whose top is at y = `top`.
     eng::SceneObject& CreateFloor(float top = 0, float size = 400) {
-        // An odd count puts a whole tile under the origin.
-        const int n = std::max(1, static_cast<int>(std::ceil(size / 100))) | 1;
-        const float tile = size / static_cast<float>(n);
-        eng::SceneObject* centre = nullptr;
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                const Vec3 c((static_cast<float>(i) + 0.5f) * tile - size * 0.5f, top - 0.5f,
-                             (static_cast<float>(j) + 0.5f) * tile - size * 0.5f);
-                eng::SceneObject& o = Torvane::CreateBox(engine_, "Floor", c, Vec3(tile, 1, tile));
-                if (!centre || eng::math::Magnitude(c) < eng::math::Magnitude(centre->transform().position()))
-                    centre = &o;
-            }
-        return *centre;  // the tile under the origin
+        return Torvane::CreateBox(engine_, "Floor", Vec3(0, top - 0.5f, 0), Vec3(size, 1, size));
     }
     eng::SceneObject& CreateBox(const Vec3& center, const Vec3& size, const Vec3& rotation = Vec3(0.0f),
                                 int layer = 0) {

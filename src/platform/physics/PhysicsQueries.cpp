@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PrimitiveRay.h"
 
 namespace eng {
 namespace {
@@ -39,17 +40,66 @@ struct Filtered : btCollisionWorld::RayResultCallback {
             filter::kDynamic | filter::kKinematic | filter::kStatic | (triggers ? filter::kTrigger : 0);
     }
 
+    // Primitives (alone or in a body's compound) and meshes with a grid are tested here, where
+    // Bullet would test them, so the hits keep their order; Bullet tests the rest itself.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!RayResultCallback::needsCollision(proxy)) return false;
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj->getUserIndex() != kOwnObject) return true;  // a body: its colliders are tested one by one
+        auto* self = const_cast<Filtered*>(this);
+        // A body: its colliders are tested one by one.
+        if (obj->getUserIndex() != kOwnObject) return !self->CastCompound(*obj);
         const auto* c = static_cast<const Collider*>(obj->getUserPointer());
         if (!mask.Contains(c->object().layer())) return false;
+        const btCollisionShape& shape = *obj->getCollisionShape();
+        if (IsPrimitive(shape)) {
+            self->CastPrimitive(*obj, shape, obj->getWorldTransform(), -1);
+            return false;
+        }
         const Collider::Impl& ci = *c->impl();
-        if (!grids || !ci.rayGrid || obj->getCollisionShape() != ci.shape.get()) return true;
-        // A mesh is tested here, where Bullet would test it, so the hits keep their order; Bullet
-        // walks it only when the grid declines the ray.
-        return !const_cast<Filtered*>(this)->CastMesh(*obj, *ci.rayGrid);
+        if (!grids || !ci.rayGrid || &shape != ci.shape.get()) return true;
+        // Bullet walks the mesh only when the grid declines the ray.
+        return !self->CastMesh(*obj, *ci.rayGrid);
+    }
+
+    // Reports the exact hit on a primitive as Bullet's ray test would: only when closer than the
+    // closest so far, with a compound child's index as its triangle index.
+    void CastPrimitive(const btCollisionObject& obj, const btCollisionShape& shape, const btTransform& pose,
+                       int child) {
+        btScalar fraction;
+        btVector3 normal;
+        if (!RayPrimitive(shape, pose, cast.from, cast.to, fraction, normal)) return;
+        if (!(fraction < m_closestHitFraction)) return;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult r(&obj, child >= 0 ? &info : nullptr, normal, fraction);
+        addSingleResult(r, true);
+    }
+
+    // A body's compound of primitives, children in the order Bullet's compound ray test visits
+    // them (its tree, else its list). False, untested, when a child is something else.
+    bool CastCompound(const btCollisionObject& obj) {
+        const btCollisionShape* shape = obj.getCollisionShape();
+        if (!shape || !shape->isCompound()) return false;
+        const auto& compound = *static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (!IsPrimitive(*compound.getChildShape(i))) return false;
+        const btTransform& pose = obj.getWorldTransform();
+        auto child = [&](int i) {
+            if (m_closestHitFraction == btScalar(0)) return;
+            CastPrimitive(obj, *compound.getChildShape(i), pose * compound.getChildTransform(i), i);
+        };
+        if (const btDbvt* tree = compound.getDynamicAabbTree()) {
+            struct Leaves final : btDbvt::ICollide {
+                decltype(child)& visit;
+                explicit Leaves(decltype(child)& v) : visit(v) {}
+                void Process(const btDbvtNode* leaf) override { visit(leaf->dataAsInt); }
+            } leaves(child);
+            btDbvt::rayTest(tree->m_root, pose.invXform(cast.from), pose.invXform(cast.to), leaves);
+        } else {
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) child(i);
+        }
+        return true;
     }
 
     // Bullet's own ray test of a mesh, with the grid in place of the tree walk.
