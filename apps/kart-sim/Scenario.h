@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/data/GameData.h"
 #include "kart/BoostPad.h"
 #include "kart/GroundSurfacePreset.h"
 #include "kart/Hazard.h"
@@ -37,6 +38,10 @@ struct KartSetup {
     float yaw = 0;
     eng::Json set = eng::Json::object();  // checked Kart fields, applied before creation
     Torvane::KartPresetSet presets;       // loaded before `set`
+    bool hasPreset = false;
+    // A game vehicle, built as the race builds it; its own presets go in before `presets`.
+    std::optional<content::VehicleInfo> vehicle;
+    Torvane::KartPresetSet vehiclePresets;
 };
 
 struct Call {
@@ -71,10 +76,14 @@ struct Scenario {
 std::span<const Torvane::FieldEntry<Torvane::BoostPad>> BoostPadFields();
 std::span<const Torvane::FieldEntry<Torvane::Hazard>> HazardFields();
 
-// Throws eng::DataError "FILE: path.to.key: what is wrong".
-Scenario LoadScenario(const std::string& path);
+// Throws eng::DataError "FILE: path.to.key: what is wrong". A non-empty `vehicle` replaces the
+// vehicle of every kart entry (to run one sample with each of the game's vehicles).
+Scenario LoadScenario(const std::string& path, const std::string& vehicle = "");
 // The same from a parsed document; `path` names it in errors and anchors relative preset paths.
 Scenario ParseScenario(const std::string& path, const eng::Json& doc);
+
+// Record fields that are not Kart fields: the rigid body's motion and the visible model's pose.
+bool IsTraceField(const std::string& name);
 // Runs the scenario and writes the trace to `out`.
 void RunScenario(const Scenario& scenario, std::ostream& out);
 

@@ -161,8 +161,47 @@ std::string ResolveNear(const std::string& scenarioFile, const std::string& path
     return (fs::path(scenarioFile).parent_path() / p).lexically_normal().string();
 }
 
+// The game's vehicle list and tuning files, read as the race reads them.
+struct Garage {
+    std::vector<content::VehicleInfo> vehicles;
+    std::vector<Torvane::KartPresetSet> presets;
+};
+
+const Garage& LoadGarage() {
+    static const Garage garage = [] {
+        Garage g;
+        const std::string dir = content::DataDir();
+        g.vehicles = content::LoadVehicles(dir + "/vehicles.json");
+        for (const content::VehicleInfo& v : g.vehicles)
+            g.presets.push_back(v.presets.empty() ? Torvane::KartPresetSet{}
+                                                  : Torvane::ReadKartPresetFile(dir + "/" + v.presets));
+        return g;
+    }();
+    return garage;
+}
+
+void ReadVehicle(const Reader& r, const Json& j, const std::string& path, KartSetup& k) {
+    const std::string name = r.Value<std::string>(j, path);
+    const Garage* garage = nullptr;
+    try {
+        garage = &LoadGarage();
+    } catch (const eng::DataError& e) {
+        r.Fail(path, std::string("the game's vehicles could not be read: ") + e.what());
+    }
+    std::string known;
+    for (size_t i = 0; i < garage->vehicles.size(); ++i) {
+        if (garage->vehicles[i].name == name) {
+            k.vehicle = garage->vehicles[i];
+            k.vehiclePresets = garage->presets[i];
+            return;
+        }
+        known += (i ? ", " : "") + garage->vehicles[i].name;
+    }
+    r.Fail(path, "unknown vehicle \"" + name + "\" (" + known + ")");
+}
+
 KartSetup ReadKart(const Reader& r, const Json& j, const std::string& path, const std::string& file) {
-    r.RequireObject(j, path, {"name", "position", "yaw", "set", "preset"});
+    r.RequireObject(j, path, {"name", "position", "yaw", "set", "preset", "vehicle"});
     KartSetup k;
     if (!j.contains("name")) r.Fail(Reader::Join(path, "name"), "missing");
     k.name = r.Value<std::string>(j["name"], Reader::Join(path, "name"));
@@ -178,7 +217,9 @@ KartSetup ReadKart(const Reader& r, const Json& j, const std::string& path, cons
         } catch (const eng::DataError& e) {
             r.Fail(Reader::Join(path, "preset"), e.what());
         }
+        k.hasPreset = true;
     }
+    if (j.contains("vehicle")) ReadVehicle(r, j["vehicle"], Reader::Join(path, "vehicle"), k);
     if (j.contains("set")) {
         Torvane::Kart scratch;
         r.Fields(Torvane::KartFields(), j["set"], scratch, Reader::Join(path, "set"));
@@ -260,8 +301,19 @@ ScriptEntry ReadScriptEntry(const Reader& r, const Json& j, const std::string& p
 
 }  // namespace
 
-Scenario LoadScenario(const std::string& path) {
-    return ParseScenario(path, eng::ReadJsonFile(path));
+bool IsTraceField(const std::string& name) {
+    for (const char* f :
+         {"position", "velocity", "visualPitch", "visualRoll", "rideHeight", "wheelClearance"})
+        if (name == f) return true;
+    return false;
+}
+
+Scenario LoadScenario(const std::string& path, const std::string& vehicle) {
+    Json doc = eng::ReadJsonFile(path);
+    if (!vehicle.empty() && doc.is_object() && doc.contains("karts") && doc["karts"].is_array())
+        for (Json& k : doc["karts"])
+            if (k.is_object()) k["vehicle"] = vehicle;
+    return ParseScenario(path, doc);
 }
 
 Scenario ParseScenario(const std::string& path, const Json& doc) {
@@ -313,7 +365,7 @@ Scenario ParseScenario(const std::string& path, const Json& doc) {
             for (size_t i = 0; i < f.size(); ++i) {
                 const std::string fp = Reader::Index("record.fields", i);
                 const std::string name = r.Value<std::string>(f[i], fp);
-                if (name != "position" && name != "velocity" && !Torvane::FindKartField(name))
+                if (!IsTraceField(name) && !Torvane::FindKartField(name))
                     r.Fail(fp, "unknown field \"" + name + "\"");
                 s.recordFields.push_back(name);
             }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Scenario.h"
+#include "content/scenes/GameKart.h"
 #include "kart/GroundSurface.h"
 #include "kart/KartFields.h"
 #include "kart/KartFixture.h"
@@ -107,7 +108,48 @@ public:
     Json Value(const KartRun& k, const std::string& field) const {
         if (field == "position") return Torvane::ToJson(k.parts.body->position());
         if (field == "velocity") return Torvane::ToJson(k.parts.body->velocity());
+        if (field == "visualPitch" || field == "visualRoll") {
+            // The model's pose on the kart (the rotator), so a ramp's slope is not counted.
+            const eng::Quat r = k.parts.visualHolder->localRotation();
+            const eng::Vec3 axis = field == "visualPitch" ? r * eng::math::kForward : r * eng::math::kRight;
+            const double a = std::atan2(axis.y, std::hypot(axis.x, axis.z)) * 180.0 / M_PI;
+            return Rounded(static_cast<float>(a));
+        }
+        if (field == "rideHeight") return RideHeight(k);
+        if (field == "wheelClearance") return WheelClearance(k);
         return Torvane::FindKartField(field)->write(*k.parts.kart);
+    }
+    // Height of the ground straight under `from`, as the kart's casts see ground.
+    bool GroundUnder(const KartRun& k, const eng::Vec3& from, float& y) const {
+        auto* world = engine_.TryService<eng::PhysicsWorld>();
+        constexpr float kLook = 100;
+        eng::RaycastHit hit;
+        if (!world || !world->Raycast(from, eng::math::kDown, kLook, &hit, k.parts.kart->wheelCastMask))
+            return false;
+        y = hit.point.y;
+        return true;
+    }
+    static Json Rounded(float v) { return std::round(v * 1e4) / 1e4; }
+    // The body collider's lowest point above the ground straight under it; null over nothing.
+    Json RideHeight(const KartRun& k) const {
+        const eng::Collider* body = k.parts.rotator->object().GetComponent<eng::Collider>();
+        float ground;
+        if (!body || !GroundUnder(k, (body->boundsMin() + body->boundsMax()) * 0.5f, ground)) return nullptr;
+        return Rounded(body->boundsMin().y - ground);
+    }
+    // The lowest visible wheel's bottom above the ground under that wheel; null over nothing.
+    Json WheelClearance(const KartRun& k) const {
+        float lowest = 0;
+        bool any = false;
+        for (const Torvane::KartWheel* w : k.parts.wheels) {
+            float ground;
+            if (!w || !GroundUnder(k, w->transform().position(), ground)) continue;
+            const eng::Transform* shown = w->visualWheel ? w->visualWheel.get() : &w->transform();
+            const float clearance = shown->position().y - w->radius - ground;
+            lowest = any ? std::min(lowest, clearance) : clearance;
+            any = true;
+        }
+        return any ? Rounded(lowest) : Json(nullptr);
     }
     // Records are written by a routine after the step is counted.
     void Record(const KartRun& k) {
@@ -222,15 +264,35 @@ void RunScenario(const Scenario& s, std::ostream& out) {
         auto& driver = driverObject.AddComponent<ScriptDriver>();
         for (const ScriptEntry& e : s.script)
             if (e.kart == static_cast<int>(i)) driver.entries.push_back(&e);
-        Torvane::StandardKartOptions options;
-        options.name = setup.name;
-        options.position = setup.position;
-        options.yawDegrees = setup.yaw;
         // Settings go in before creation so that, like scene values, they shape the wall detector.
-        run->parts = Torvane::BuildStandardKart(engine, options, [&](Torvane::StandardKart& k) {
+        auto tune = [&](Torvane::StandardKart& k) {
             setup.presets.LoadInto(*k.kart);
             Torvane::ReadFields(Torvane::KartFields(), setup.set, *k.kart);
-        });
+        };
+        if (setup.vehicle) {
+            content::GameKartOptions options;
+            options.name = setup.name;
+            options.vehicle = &*setup.vehicle;
+            options.presets = &setup.vehiclePresets;
+            // The race loads the vehicle's presets as the kart is created; a file preset or `set`
+            // on top of them needs them in first.
+            if (setup.hasPreset || !setup.set.empty())
+                options.configure = [&](Torvane::StandardKart& k) {
+                    k.presets->loadOnAwake = false;
+                    setup.vehiclePresets.LoadInto(*k.kart);
+                    tune(k);
+                };
+            run->parts = content::BuildGameKart(engine, options, nullptr);
+            // Placed as the race places its karts: the whole kart turned, the rotator straight.
+            run->parts.object->transform().SetPositionAndRotation(setup.position,
+                                                                  eng::math::Euler(0, setup.yaw, 0));
+        } else {
+            Torvane::StandardKartOptions options;
+            options.name = setup.name;
+            options.position = setup.position;
+            options.yawDegrees = setup.yaw;
+            run->parts = Torvane::BuildStandardKart(engine, options, tune);
+        }
         driver.kart = run->parts.kart;
         KartRun* r = run.get();
         Kart& k = *run->parts.kart;

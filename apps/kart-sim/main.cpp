@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     auto* scenario =
         app.add_subcommand("scenario", "Run a scripted kart scenario and print its trace (JSON lines)");
     scenario->add_option("FILE", file, "Scenario file (JSON)")->required();
+    std::string scenarioVehicle;
+    scenario->add_option("--vehicle", scenarioVehicle,
+                         "Game vehicle (a name from vehicles.json) for every kart of the file");
     kartsim::RaceOptions race;
     auto* raceCmd = app.add_subcommand("race", "Run one race with the autopilot and print its result (JSON)");
     raceCmd->add_option("--level", race.level, "Level number (1-11)");
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
     if (*scenario) {
         kartsim::Scenario s;
         try {
-            s = kartsim::LoadScenario(file);
+            s = kartsim::LoadScenario(file, scenarioVehicle);
         } catch (const eng::DataError& e) {
             std::cerr << e.what() << '\n';
             return 2;

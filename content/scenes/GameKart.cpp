@@ -86,6 +86,7 @@ Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& 
             eng::SceneObject& rider = engine.CreateObject(a->name, &seat.transform());
             Render(rider, rit->second, eng::Material::Create());
         }
+        if (o.configure) o.configure(k);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A race kart as the game builds it: the standard kart tree with the vehicle's tuning, model,
 // wheels, item caster and (for the player's vehicles) the rider switcher.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct GameKartOptions {
     // Riders: all animals for a player's vehicle (an AnimalControl picks one), or one for a computer kart.
     std::vector<const AnimalInfo*> riders;
     bool animalControl = false;
+    // Runs last, inside the creation batch (tools that tune a kart beyond its presets).
+    std::function<void(Torvane::StandardKart&)> configure;
 };
 
 Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& options,
