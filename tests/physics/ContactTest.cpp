@@ -100,3 +100,28 @@ TEST(ContactTest, MaterialsSetFrictionAndBounce) {
         EXPECT_EQ(highest > 1.5f, c.bounces) << highest;
     }
 }
+
+TEST(ContactTest, SphereGlancesOffABoxWallOfAnyLength) {
+    // A frictionless ball glancing off a wall at 20 degrees loses its speed into the wall and
+    // keeps the rest, however long the wall box is; the iterative convex test sent it back off
+    // a 400 m wall at 6 m/s.
+    for (float length : {4.0f, 40.0f, 400.0f, 4000.0f}) {
+        SCOPED_TRACE(length);
+        PhysicsHarness h;
+        auto smooth = std::make_shared<PhysicsMaterial>();
+        smooth->dynamicFriction = smooth->staticFriction = 0;
+        SceneObject& wall = h.StaticBox("wall", {1.5f, 0, 0.5f}, {1, 2, length});
+        wall.GetComponent<Collider>()->material = smooth;
+        SceneObject& ball = h.Sphere({0, 0, 0}, 0.5f);
+        ball.GetComponent<Collider>()->material = smooth;
+        Rigidbody& body = PhysicsHarness::Body(ball);
+        body.useGravity = false;
+        body.SetFreezeRotation(true);
+        const Vec3 v = Vec3(std::sin(math::kDeg2Rad * 20), 0, std::cos(math::kDeg2Rad * 20)) * 28.0f;
+        body.SetVelocity(v);
+        h.Simulate(0.3f);
+        EXPECT_NEAR(body.velocity().z, v.z, 0.05f);
+        EXPECT_NEAR(body.velocity().x, 0, 1.0f);  // a little push-out, no bounce
+        EXPECT_NEAR(body.position().x, 0.5f, 0.05f) << "rests against the face at x = 1";
+    }
+}

@@ -36,6 +36,14 @@ PhysicsWorld::Impl::Impl()
     world->getPairCache()->setOverlapFilterCallback(overlapFilter.get());
     // Static objects are re-bounded only when they move (see SyncPoses).
     world->setForceUpdateAllAabbs(false);
+    // Bullet's default pairs a sphere with a box through its iterative convex test, whose contact
+    // normal drifts on long boxes (a kart's body meeting a 400 m wall box bounced off it at
+    // 6 m/s); the closed-form sphere-box test answers the same for any length.
+    sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere->m_swapped = true;
+    dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphereBox.get());
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxSphere.get());
     InstallShapeCallbacks();
 }
 
