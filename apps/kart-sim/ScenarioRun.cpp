@@ -132,10 +132,16 @@ public:
     static Json Rounded(float v) { return std::round(v * 1e4) / 1e4; }
     // The body collider's lowest point above the ground straight under it; null over nothing.
     Json RideHeight(const KartRun& k) const {
-        const eng::Collider* body = k.parts.rotator->object().GetComponent<eng::Collider>();
+        const std::vector<eng::Collider*> body = k.parts.rotator->object().GetComponents<eng::Collider>();
+        if (body.empty()) return nullptr;
+        eng::Vec3 lo = body[0]->boundsMin(), hi = body[0]->boundsMax();
+        for (const eng::Collider* c : body) {
+            lo = glm::min(lo, c->boundsMin());
+            hi = glm::max(hi, c->boundsMax());
+        }
         float ground;
-        if (!body || !GroundUnder(k, (body->boundsMin() + body->boundsMax()) * 0.5f, ground)) return nullptr;
-        return Rounded(body->boundsMin().y - ground);
+        if (!GroundUnder(k, (lo + hi) * 0.5f, ground)) return nullptr;
+        return Rounded(lo.y - ground);
     }
     // The lowest visible wheel's bottom above the ground under that wheel; null over nothing.
     Json WheelClearance(const KartRun& k) const {

@@ -26,8 +26,27 @@ StandardKart BuildStandardKart(eng::Engine& engine, const StandardKartOptions& o
     rot.SetLayer(o.layer);
     rot.transform().SetLocalRotation(eng::math::Euler(0, o.yawDegrees, 0));
     k.rotator = &rot.transform();
-    auto& body = rot.AddComponent<eng::SphereCollider>();
-    body.radius = o.bodyRadius;
+    std::vector<eng::Collider*> body;
+    if (o.bumperRadius > 0) {
+        for (float x : {o.bumperX, -o.bumperX})
+            for (float z : {o.bumperZ, -o.bumperZ}) {
+                auto& bumper = rot.AddComponent<eng::SphereCollider>();
+                bumper.radius = o.bumperRadius;
+                bumper.center = Vec3(x, o.bodyHeight, z);
+                body.push_back(&bumper);
+            }
+    } else {
+        auto& sphere = rot.AddComponent<eng::SphereCollider>();
+        sphere.radius = o.bodyRadius;
+        sphere.center = Vec3(0, o.bodyHeight, 0);
+        body.push_back(&sphere);
+    }
+    if (o.bodyFriction >= 0) {
+        auto material = std::make_shared<eng::PhysicsMaterial>();
+        material->dynamicFriction = o.bodyFriction;
+        material->staticFriction = o.bodyFriction;
+        for (eng::Collider* c : body) c->material = material;
+    }
 
     for (const char* name : {"Hitparticle1", "Hitparticle2"}) {
         eng::SceneObject& p = engine.CreateObject(name, &root.transform());

@@ -3,7 +3,7 @@
 // tests, the benchmarks and the scenario runner.
 //
 //   kart (Rigidbody, Kart, KartPresetControl)
-//     0 rotator (SphereCollider body)
+//     0 rotator (the body: a sphere collider, or four corner spheres)
 //         visual holder
 //         wheel FL, FR, RL, RR (KartWheel; left ones at negative x), each with a visible wheel
 //     1 Hitparticle1 (inactive)
@@ -26,7 +26,15 @@ struct StandardKartOptions {
     float yawDegrees = 0;
     float mass = 100;
     int layer = layers::kKarts;
-    float bodyRadius = 0.4f;      // sphere body; the wheels ride below it
+    float bodyRadius = 0.4f;  // sphere body; the wheels ride below it
+    // Above 0: instead of the sphere, four spheres of this radius (bumpers) at the corners
+    // (+-bumperX, bodyHeight, +-bumperZ).
+    float bumperRadius = 0;
+    float bumperX = 0, bumperZ = 0;
+    float bodyHeight = 0;  // centre of the body above the rotator
+    // Friction of the body's material against walls and the ground it scrapes; below 0 the
+    // collider keeps no material (the physics default).
+    float bodyFriction = -1;
     float wheelHalfTrack = 0.5f;  // x of the wheels
     float wheelHalfBase = 0.7f;   // z of the wheels
     float wheelRadius = 0.3f;
