@@ -143,7 +143,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btOverlapFilterCallback> overlapFilter;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
 
-    std::vector<Collider*> colliders;  // registered: enabled and active
+    std::vector<Collider*> colliders;              // registered: enabled and active
+    std::vector<btCompoundShape*> movedCompounds;  // SyncPoses scratch
     std::vector<Rigidbody*> bodies;
     bool topologyDirty = false;
     bool rayAcceleration = true;  // mesh grids and the broadphase index (SetRayAcceleration)

@@ -82,8 +82,14 @@ struct Filtered : btCollisionWorld::RayResultCallback {
         const btCollisionShape* shape = obj.getCollisionShape();
         if (!shape || !shape->isCompound()) return false;
         const auto& compound = *static_cast<const btCompoundShape*>(shape);
-        for (int i = 0; i < compound.getNumChildShapes(); ++i)
-            if (!IsPrimitive(*compound.getChildShape(i))) return false;
+        bool wanted = false;  // a kart's own body under its wheel casts, on a layer they skip
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const btCollisionShape& c = *compound.getChildShape(i);
+            if (!IsPrimitive(c)) return false;
+            const Collider* collider = ColliderOfShape(&c);
+            wanted = wanted || (collider && mask.Contains(collider->object().layer()));
+        }
+        if (!wanted) return true;
         const btTransform& pose = obj.getWorldTransform();
         auto child = [&](int i) {
             if (m_closestHitFraction == btScalar(0)) return;

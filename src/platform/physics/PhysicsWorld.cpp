@@ -295,7 +295,9 @@ void PhysicsWorld::Impl::SyncPoses() {
         }
     }
     // Compound children follow their transforms relative to the body (the kart's rotator turns
-    // its box every step).
+    // its body colliders every step). A compound's bounds are summed once, after all its children
+    // moved, rather than once per child.
+    movedCompounds.clear();
     for (Collider* c : colliders) {
         Collider::Impl& ci = *c->impl();
         if (ci.placement != Placement::Compound) continue;
@@ -305,10 +307,13 @@ void PhysicsWorld::Impl::SyncPoses() {
         btTransform local = PoseOf(ci.body->transform()).inverse() * ci.ShapePose();
         for (int i = 0; i < compound.getNumChildShapes(); ++i)
             if (compound.getChildShape(i) == ci.shape.get()) {
-                compound.updateChildTransform(i, local, true);
+                compound.updateChildTransform(i, local, false);
                 break;
             }
+        if (std::find(movedCompounds.begin(), movedCompounds.end(), &compound) == movedCompounds.end())
+            movedCompounds.push_back(&compound);
     }
+    for (btCompoundShape* compound : movedCompounds) compound->recalculateLocalAabb();
 }
 
 void PhysicsWorld::Impl::Step(float dt) {

@@ -12,7 +12,7 @@ namespace {
 constexpr float kMinMass = 1e-4f;
 }  // namespace
 
-Rigidbody::Impl::Impl(Rigidbody& b) : self(b), compound(std::make_unique<btCompoundShape>(true, 0)) {
+Rigidbody::Impl::Impl(Rigidbody& b) : self(b), compound(std::make_unique<btCompoundShape>(false, 0)) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound.get(), btVector3(1, 1, 1));
     info.m_friction = 0.6f;
     body = std::make_unique<btRigidBody>(info);
