@@ -28,13 +28,14 @@ StandardKart BuildStandardKart(eng::Engine& engine, const StandardKartOptions& o
     k.rotator = &rot.transform();
     std::vector<eng::Collider*> body;
     if (o.bumperRadius > 0) {
-        for (float x : {o.bumperX, -o.bumperX})
-            for (float z : {o.bumperZ, -o.bumperZ}) {
-                auto& bumper = rot.AddComponent<eng::SphereCollider>();
-                bumper.radius = o.bumperRadius;
-                bumper.center = Vec3(x, o.bodyHeight, z);
-                body.push_back(&bumper);
-            }
+        for (float z : {o.bumperZ, -o.bumperZ}) {
+            auto& bumper = rot.AddComponent<eng::CapsuleCollider>();
+            bumper.radius = o.bumperRadius;
+            bumper.height = o.bumperWidth;
+            bumper.direction = 0;
+            bumper.center = Vec3(0, o.bodyHeight, z);
+            body.push_back(&bumper);
+        }
     } else {
         auto& sphere = rot.AddComponent<eng::SphereCollider>();
         sphere.radius = o.bodyRadius;

@@ -3,7 +3,7 @@
 // tests, the benchmarks and the scenario runner.
 //
 //   kart (Rigidbody, Kart, KartPresetControl)
-//     0 rotator (the body: a sphere collider, or four corner spheres)
+//     0 rotator (the body: a sphere collider, or two capsule bumpers)
 //         visual holder
 //         wheel FL, FR, RL, RR (KartWheel; left ones at negative x), each with a visible wheel
 //     1 Hitparticle1 (inactive)
@@ -27,10 +27,11 @@ struct StandardKartOptions {
     float mass = 100;
     int layer = layers::kKarts;
     float bodyRadius = 0.4f;  // sphere body; the wheels ride below it
-    // Above 0: instead of the sphere, four spheres of this radius (bumpers) at the corners
-    // (+-bumperX, bodyHeight, +-bumperZ).
+    // Above 0: instead of the sphere, two capsules of this radius across the kart (bumpers over
+    // the axles), `bumperWidth` end to end, at z = +-bumperZ.
     float bumperRadius = 0;
-    float bumperX = 0, bumperZ = 0;
+    float bumperWidth = 1;
+    float bumperZ = 0;
     float bodyHeight = 0;  // centre of the body above the rotator
     // Friction of the body's material against walls and the ground it scrapes; below 0 the
     // collider keeps no material (the physics default).
