@@ -14,13 +14,13 @@ using eng::Vec3;
 Torvane::StandardKartOptions GameKartShape() {
     Torvane::StandardKartOptions o;
     o.mass = 120;
-    // Four round bumpers at the corners: their bottoms ride 0.35 m up, clear of a curb and a
-    // ramp's lip, their tops below the track walls, and their sides just outside the wheels, so a
+    // Two round bumpers over the axles: their bottoms ride 0.35 m up, clear of a curb and a
+    // ramp's lip, their tops below the track walls, and their ends just outside the wheels, so a
     // wheel's cast never starts inside a wall it touches and takes the wall for ground. Round so
     // they slide along a curved wall; smooth so a graze or a hard landing slides instead of
     // braking the kart.
     o.bumperRadius = 0.3f;
-    o.bumperX = 0.45f;
+    o.bumperWidth = 1.5f;
     o.bumperZ = 0.48f;
     o.bodyHeight = 0.01f;
     o.bodyFriction = 0;

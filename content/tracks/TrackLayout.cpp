@@ -161,7 +161,7 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     t.closed = top.Bool("closed", false);
     t.sampleSpacing = Within(top, "sampleSpacing", 2.0f, 0.5f, 50);
     t.walls = top.Bool("walls", true);
-    t.wallHeight = Positive(top, "wallHeight", 1.2f, 100);
+    t.wallHeight = Positive(top, "wallHeight", 1.6f, 100);
     t.shoulder = NonNegative(top, "shoulder", 3.0f, 100);
     t.roadSurface = top.String("roadSurface", "asphalt");
     t.shoulderSurface = top.String("shoulderSurface", "grass");

@@ -56,7 +56,7 @@ struct TrackLayout {
     std::vector<TrackPoint> points;
     float sampleSpacing = 2.0f;
     bool walls = true;
-    float wallHeight = 1.2f;
+    float wallHeight = 1.6f;
     float shoulder = 3.0f;  // off-road strip beyond each edge, m
     std::string roadSurface = "asphalt";
     std::string shoulderSurface = "grass";
