@@ -82,14 +82,16 @@ struct Filtered : btCollisionWorld::RayResultCallback {
         const btCollisionShape* shape = obj.getCollisionShape();
         if (!shape || !shape->isCompound()) return false;
         const auto& compound = *static_cast<const btCompoundShape*>(shape);
-        bool wanted = false;  // a kart's own body under its wheel casts, on a layer they skip
+        bool wanted = false, primitives = true;
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
             const btCollisionShape& c = *compound.getChildShape(i);
-            if (!IsPrimitive(c)) return false;
+            primitives = primitives && IsPrimitive(c);
             const Collider* collider = ColliderOfShape(&c);
             wanted = wanted || (collider && mask.Contains(collider->object().layer()));
         }
+        // A kart's own body under its wheel casts, on a layer they skip.
         if (!wanted) return true;
+        if (!primitives) return false;
         const btTransform& pose = obj.getWorldTransform();
         auto child = [&](int i) {
             if (m_closestHitFraction == btScalar(0)) return;
