@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -69,6 +70,60 @@ TEST_P(StoreContract, AwkwardKeysAreStoredVerbatim) {
     }
     EXPECT_FALSE(store->HasKey("nul"));  // the bytes after a NUL count
     EXPECT_EQ(store->GetInt("TotalCoins"), 1);
+}
+
+TEST_P(StoreContract, AddIntKeepsTheSumWithinItsBounds) {
+    struct Case {
+        const char* what;
+        bool stored;  // false: the key is absent
+        int32_t before, delta, lo, hi, after;
+    } cases[] = {
+        {"absent key counts as 0", false, 0, 2000, 0, INT32_MAX, 2000},
+        {"plain sum", true, 6000, -4500, 0, INT32_MAX, 1500},
+        {"saturates at the 32-bit limit", true, 2147480000, 35000, 0, INT32_MAX, INT32_MAX},
+        {"never below the floor", true, 300, -4500, 0, INT32_MAX, 0},
+        {"a stored value below the floor counts as the floor", true, -4500, 2000, 0, INT32_MAX, 2000},
+        {"a stored value above the ceiling counts as the ceiling", true, 9, 1, 0, 3, 3},
+        {"full range: no wrap at the top", true, INT32_MAX, 1, INT32_MIN, INT32_MAX, INT32_MAX},
+        {"full range: no wrap at the bottom", true, INT32_MIN, -1, INT32_MIN, INT32_MAX, INT32_MIN},
+    };
+    auto store = Make();
+    for (const Case& c : cases) {
+        if (c.stored) store->SetInt(c.what, c.before);
+        EXPECT_EQ(store->AddInt(c.what, c.delta, c.lo, c.hi), c.after) << c.what;
+        EXPECT_EQ(store->GetInt(c.what), c.after) << c.what;
+    }
+    EXPECT_THROW(store->AddInt("k", 1, 5, 4), std::invalid_argument);
+}
+
+TEST_P(StoreContract, PurchaseChangesBothOrNeither) {
+    struct Case {
+        const char* what;
+        int32_t coins, item, price;
+        bool add;
+        int32_t limit;
+        PurchaseResult result;
+        int32_t coinsAfter, itemAfter;
+    } cases[] = {
+        {"affordable vehicle", 6000, 0, 4500, false, 1, PurchaseResult::Bought, 1500, 1},
+        {"exactly affordable", 4500, 0, 4500, false, 1, PurchaseResult::Bought, 0, 1},
+        {"one coin short", 4499, 0, 4500, false, 1, PurchaseResult::NotEnoughCoins, 4499, 0},
+        {"already owned", 6000, 1, 4500, false, 1, PurchaseResult::AtLimit, 6000, 1},
+        {"upgrade adds a level", 5000, 2, 3000, true, 3, PurchaseResult::Bought, 2000, 3},
+        {"upgrade at the top level", 5000, 3, 3000, true, 3, PurchaseResult::AtLimit, 5000, 3},
+        {"free item", 0, 0, 0, false, 1, PurchaseResult::Bought, 0, 1},
+        {"negative balance counts as none", -100, 0, 1, false, 1, PurchaseResult::NotEnoughCoins, -100, 0},
+    };
+    auto store = Make();
+    for (const Case& c : cases) {
+        store->SetInt("TotalCoins", c.coins);
+        store->SetInt("Item", c.item);
+        PurchaseOrder order{"TotalCoins", c.price, "Item", c.add, 1, c.limit};
+        EXPECT_EQ(store->Purchase(order), c.result) << c.what;
+        EXPECT_EQ(store->GetInt("TotalCoins"), c.coinsAfter) << c.what;
+        EXPECT_EQ(store->GetInt("Item"), c.itemAfter) << c.what;
+    }
+    EXPECT_THROW(store->Purchase({"TotalCoins", -1, "Item"}), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("memory", "sqlite"));
@@ -176,8 +231,6 @@ const DamageCase kDamage[] = {
     // The header survives, so SQLite opens it; only the integrity check finds the missing pages.
     {"truncated", MakeTruncatedDatabase},
     {"truncated_with_log", MakeTruncatedWithLog},
-    // Something that can never be opened as a file.
-    {"directory", [](const fs::path& d) { fs::create_directory(d / "settings.db"); }},
 };
 
 class DamagedStore : public ::testing::TestWithParam<DamageCase> {};
@@ -231,17 +284,6 @@ TEST(SqliteStore, SecondRecoveryKeepsTheFirstAsideFile) {
     EXPECT_EQ(contents, (std::vector<std::string>{"junk one", "junk two"}));
 }
 
-TEST(SqliteStore, UnusableDirectoryFallsBackToMemoryWithAnError) {
-    TempDir dir;
-    WriteAll(dir.path / "file", "a file where the directory should be");
-    ScopedLogCapture log;
-    auto store = OpenSettingsStore(dir.path / "file" / "kart-racer");
-    ASSERT_NE(store, nullptr);
-    store->SetInt("k", 3);
-    EXPECT_EQ(store->GetInt("k"), 3);
-    EXPECT_TRUE(log->Contains("progress will not be saved", LogLevel::Error));
-}
-
 TEST(SqliteStore, DefaultDirectoryFollowsXdgDataHome) {
     const char* oldXdg = getenv("XDG_DATA_HOME");
     const char* oldHome = getenv("HOME");
@@ -255,6 +297,210 @@ TEST(SqliteStore, DefaultDirectoryFollowsXdgDataHome) {
     EXPECT_EQ(DefaultDataDirectory("kart-racer"), fs::path("/home/racer/.local/share/kart-racer"));
     if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
+
+// ---- stored values the game did not write ----
+
+// Runs SQL on a store file directly, as a player with the sqlite3 tool would.
+void Sql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// The value of one key as the sqlite3 tool sees it, or "none".
+std::string SqlValue(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    std::string out = "none";
+    const std::string sql = "SELECT value FROM settings WHERE key = '" + key + "'";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(SqliteStore, KeysAreTextThatOtherToolsFindByName) {
+    TempDir dir;
+    {
+        SqliteStore store(dir.path);
+        store.SetInt("TotalCoins", 1234);
+    }
+    EXPECT_EQ(SqlValue(dir.path / "settings.db", "TotalCoins"), "1234");
+    // And a key written by such a tool is seen by the game.
+    Sql(dir.path / "settings.db", "INSERT INTO settings VALUES('LevelUnlocked1', 5)");
+    SqliteStore store(dir.path);
+    EXPECT_EQ(store.GetInt("LevelUnlocked1"), 5);
+}
+
+TEST(SqliteStore, BadStoredValuesReadAsTheNearestSoundValueAndAreKeptUntilWritten) {
+    struct Case {
+        const char* key;
+        const char* stored;  // SQL literal
+        int32_t readsAs;
+        const char* logged;
+    } cases[] = {
+        {"TotalCoins", "99999999999", INT32_MAX, "99999999999, beyond the 32-bit range"},
+        {"Debt", "-99999999999", INT32_MIN, "-99999999999, beyond the 32-bit range"},
+        {"LevelUnlocked1", "'five'", 0, "'five', not a whole number"},
+        {"Half", "2.5", 0, "'2.5', not a whole number"},
+        {"Bytes", "x'0102'", 0, "a blob of 2 bytes, not a whole number"},
+        {"Digits", "'42'", 42, nullptr},  // the column's type turns digits into a number
+    };
+    TempDir dir;
+    const fs::path file = dir.path / "settings.db";
+    { SqliteStore store(dir.path); }
+    for (const Case& c : cases)
+        Sql(file, std::string("INSERT INTO settings VALUES('") + c.key + "', " + c.stored + ")");
+    ScopedLogCapture log;
+    SqliteStore store(dir.path);
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.GetInt(c.key), c.readsAs) << c.key;
+        EXPECT_EQ(store.GetInt(c.key), c.readsAs) << c.key;  // read twice, reported once
+        if (c.logged) {
+            int lines = 0;
+            for (const auto& e : log->entries())
+                lines +=
+                    e.message.find(std::string("'") + c.key + "' holds " + c.logged) != std::string::npos;
+            EXPECT_EQ(lines, 1) << c.key;
+        }
+    }
+    // Reading rewrote nothing; the next real change starts from the sound value.
+    EXPECT_EQ(SqlValue(file, "LevelUnlocked1"), "five");
+    EXPECT_EQ(SqlValue(file, "TotalCoins"), "99999999999");
+    EXPECT_EQ(store.AddInt("TotalCoins", 2000, 0, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(store.AddInt("LevelUnlocked1", 1, 1, INT32_MAX), 2);
+    EXPECT_EQ(SqlValue(file, "LevelUnlocked1"), "2");
+}
+
+// ---- saves of earlier versions ----
+
+// A save written by the version that stored keys as BLOBs (fixtures/old-blob-keys.db), and every
+// value it holds.
+const std::vector<std::pair<std::string, int32_t>> kOldSave = {
+    {"TotalCoins", 12345},
+    {"RateUs", 0},
+    {"MusicOn", 0},
+    {"SoundOn", 1},
+    {"LevelUnlocked1", 7},
+    {"LevelUnlocked2", 1},
+    {"PlayerSpeedUpgrade", 0},
+    {"PlayerBrakingUpgrade", 0},
+    {"PlayerHandlingUpgrade", 0},
+    {"Player0", 1},
+    {"Player1", 1},
+    {"Player2", 0},
+    {"Player3", 0},
+    {"Player4", 0},
+    {"Player5", 0},
+    {"Player6", 0},
+    {"PlayerSpeedUpgrade0", 3},
+    {"PlayerBrakingUpgrade0", 2},
+    {"PlayerHandlingUpgrade0", 1},
+    {"PlayerSpeedUpgrade1", 1},
+    {"Animal0", 1},
+    {"Animal1", 0},
+    {"Animal2", 1},
+    {"ShopItem1", 1},
+    {"金币", -7},
+    {"", 42},
+    {"max", INT32_MAX},
+    {"min", INT32_MIN},
+    {std::string("nul\0inside", 10), 10},
+    {std::string("\xff\xfe not utf-8", 13), 13},
+};
+
+fs::path CopyOldSave(const fs::path& dir) {
+    const fs::path file = dir / "settings.db";
+    fs::copy_file(KART_TEST_SOURCE_DIR "/platform/fixtures/old-blob-keys.db", file);
+    return file;
+}
+
+int CountRows(const fs::path& file, const std::string& where) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    int n = -1;
+    const std::string sql = "SELECT count(*) FROM settings WHERE " + where;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+}
+
+TEST(SqliteStore, AnOldSaveKeepsEveryValueWhenItsKeysBecomeText) {
+    TempDir dir;
+    const fs::path file = CopyOldSave(dir.path);
+    ASSERT_EQ(CountRows(file, "typeof(key) = 'blob'"), static_cast<int>(kOldSave.size()));
+    {
+        SqliteStore store(dir.path);
+        for (const auto& [key, value] : kOldSave) {
+            EXPECT_TRUE(store.HasKey(key)) << key;
+            EXPECT_EQ(store.GetInt(key), value) << key;
+        }
+    }
+    EXPECT_EQ(CountRows(file, "typeof(key) = 'text'"), static_cast<int>(kOldSave.size()));
+    EXPECT_EQ(CountRows(file, "typeof(key) <> 'text'"), 0);
+    EXPECT_EQ(SqlValue(file, "TotalCoins"), "12345");
+    EXPECT_TRUE(AsideFiles(dir.path).empty());
+    // Converted once: a second opening finds text keys and changes nothing.
+    SqliteStore again(dir.path);
+    for (const auto& [key, value] : kOldSave) EXPECT_EQ(again.GetInt(key), value) << key;
+}
+
+TEST(SqliteStore, AnOldSaveThatCannotBeWrittenIsReadAsItIs) {
+    TempDir dir;
+    const fs::path file = CopyOldSave(dir.path);
+    auto copy = ReadSettingsSnapshot(file, {StoreProblem::ReadOnly, "test"});
+    for (const auto& [key, value] : kOldSave) EXPECT_EQ(copy->GetInt(key), value) << key;
+    EXPECT_EQ(CountRows(file, "typeof(key) = 'blob'"), static_cast<int>(kOldSave.size()));  // untouched
+}
+
+TEST(SqliteStore, AKeyPresentAsBlobAndTextKeepsItsTextRow) {
+    // An older copy of the game still running beside this one may write a BLOB key after the
+    // conversion: reads prefer the text row, and the next conversion keeps it.
+    TempDir dir;
+    const fs::path file = dir.path / "settings.db";
+    {
+        SqliteStore store(dir.path);
+        store.SetInt("TotalCoins", 500);
+    }
+    Sql(file,
+        "INSERT INTO settings VALUES(CAST('TotalCoins' AS BLOB), 1); INSERT INTO settings "
+        "VALUES(CAST('Player3' AS BLOB), 1)");
+    {
+        auto copy = ReadSettingsSnapshot(file, {});
+        EXPECT_EQ(copy->GetInt("TotalCoins"), 500);
+        EXPECT_EQ(copy->GetInt("Player3"), 1);
+    }
+    SqliteStore store(dir.path);
+    EXPECT_EQ(store.GetInt("TotalCoins"), 500);
+    EXPECT_EQ(store.GetInt("Player3"), 1);
+    EXPECT_EQ(CountRows(file, "typeof(key) <> 'text'"), 0);
+}
+
+// ---- the hook a host uses to copy the file after each write ----
+
+TEST(SqliteStore, EveryCommittedWriteIsAnnouncedOnce) {
+    TempDir dir;
+    int committed = 0;
+    SqliteStoreOptions options;
+    options.afterCommit = [&] { ++committed; };
+    SqliteStore store(dir.path, options);
+    const int afterOpen = committed;  // creating the table is a write too
+    store.SetInt("a", 1);
+    store.AddInt("a", 1);
+    store.Purchase({"a", 1, "b"});
+    EXPECT_EQ(committed - afterOpen, 3);
+    store.GetInt("a");
+    store.HasKey("b");
+    EXPECT_EQ(committed - afterOpen, 3);
 }
 
 }  // namespace

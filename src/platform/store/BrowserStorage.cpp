@@ -52,20 +52,6 @@ EM_JS(void, kart_sync_storage, (), {
 });
 // clang-format on
 
-class SyncingStore final : public SettingsStore {
-public:
-    explicit SyncingStore(std::unique_ptr<SettingsStore> inner) : inner_(std::move(inner)) {}
-    bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
-    int32_t GetInt(std::string_view key) const override { return inner_->GetInt(key); }
-    void SetInt(std::string_view key, int32_t value) override {
-        inner_->SetInt(key, value);
-        SyncPersistentDirectory();
-    }
-
-private:
-    std::unique_ptr<SettingsStore> inner_;
-};
-
 }  // namespace
 
 void MountPersistentDirectory(const std::filesystem::path& directory) {
@@ -80,10 +66,6 @@ void SyncPersistentDirectory() {
     kart_sync_storage();
 }
 
-std::unique_ptr<SettingsStore> SyncAfterWrites(std::unique_ptr<SettingsStore> store) {
-    return std::make_unique<SyncingStore>(std::move(store));
-}
-
 #else
 
 void MountPersistentDirectory(const std::filesystem::path&) {}
@@ -93,10 +75,6 @@ bool PersistentDirectoryReady() {
 }
 
 void SyncPersistentDirectory() {}
-
-std::unique_ptr<SettingsStore> SyncAfterWrites(std::unique_ptr<SettingsStore> store) {
-    return store;
-}
 
 #endif
 

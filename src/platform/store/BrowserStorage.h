@@ -5,9 +5,6 @@
 // phone may kill a hidden tab without warning). On the desktop the files are on disk already and
 // every call here is immediate.
 #include <filesystem>
-#include <memory>
-
-#include "platform/store/SettingsStore.h"
 
 namespace eng {
 
@@ -17,9 +14,7 @@ void MountPersistentDirectory(const std::filesystem::path& directory);
 bool PersistentDirectoryReady();
 // Starts writing the mounted folder back; a call during a write-back queues one more after it.
 void SyncPersistentDirectory();
-
-// In the browser, a store that writes the folder back after each of its writes; on the desktop
-// `store` itself (its writes are durable when they return).
-std::unique_ptr<SettingsStore> SyncAfterWrites(std::unique_ptr<SettingsStore> store);
+// OpenSettingsStore calls SyncPersistentDirectory after every committed write of the SQLite store
+// (SqliteStoreOptions::afterCommit): purchases and coin changes included, each once.
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #pragma once
-// A settings store that lives in memory only: tests, and the fallback when no file can be used.
+// A settings store that lives in memory only: tests, tools that keep nothing, and the read-only
+// copy of a save that cannot be written (its health says why).
 #include <map>
+#include <utility>
 
 #include "platform/store/SettingsStore.h"
 
@@ -8,6 +10,8 @@ namespace eng {
 
 class MemoryStore final : public SettingsStore {
 public:
+    explicit MemoryStore(StoreHealth health = {}) : health_(std::move(health)) {}
+
     bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
     int32_t GetInt(std::string_view key) const override {
         auto it = values_.find(key);
@@ -16,10 +20,12 @@ public:
     void SetInt(std::string_view key, int32_t value) override {
         values_.insert_or_assign(std::string(key), value);
     }
+    StoreHealth health() const override { return health_; }
     size_t size() const { return values_.size(); }
 
 private:
     std::map<std::string, int32_t, std::less<>> values_;
+    StoreHealth health_;
 };
 
 }  // namespace eng

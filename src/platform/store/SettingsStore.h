@@ -1,27 +1,79 @@
 #pragma once
 // The persistent settings store: integers under string keys that outlive the process.
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace eng {
 
-// The store could not do what was asked (disk error, file in use by another process, ...).
+// Why the store cannot do something; callers pick what to tell the player from it.
+enum class StoreProblem {
+    None,
+    ReadOnly,  // the file or its folder cannot be written: values can be read, not saved
+    DiskFull,  // nothing more fits on the device; what was saved before is intact
+    Busy,      // another process held the file for longer than the store waits
+    Unusable,  // cannot be opened at all (no file handles, not a file, a foreign layout, ...)
+    Failed,    // any other failure of a read or a write
+};
+
+// The store could not do what was asked. The message names the file and says what is wrong.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const std::string& what) : std::runtime_error(what) {}
+    explicit StoreError(const std::string& what, StoreProblem problem = StoreProblem::Failed)
+        : std::runtime_error(what), problem_(problem) {}
+    StoreProblem problem() const { return problem_; }
+
+private:
+    StoreProblem problem_;
 };
+
+// How the store is doing, for a line on screen: `problem` is None while writes reach the device.
+struct StoreHealth {
+    StoreProblem problem = StoreProblem::None;
+    std::string detail;  // one line naming the file and the cause
+};
+
+// One purchase: `price` is taken from `coinsKey` and `itemKey` changes, all or nothing.
+struct PurchaseOrder {
+    std::string coinsKey;
+    int32_t price = 0;  // 0 or more
+    std::string itemKey;
+    bool addToItem = false;  // true: item += itemValue; false: item = itemValue
+    int32_t itemValue = 1;
+    // Refused when the stored item value is already this or more (owned, or at the top level).
+    int32_t itemLimit = std::numeric_limits<int32_t>::max();
+};
+
+enum class PurchaseResult { Bought, NotEnoughCoins, AtLimit };
 
 // Keys are arbitrary strings from game data and are stored verbatim.
 class SettingsStore {
 public:
+    static constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    static constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
     virtual ~SettingsStore() = default;
     virtual bool HasKey(std::string_view key) const = 0;
     // An absent key reads 0.
     virtual int32_t GetInt(std::string_view key) const = 0;
     // Durable once it returns, for stores that persist at all.
     virtual void SetInt(std::string_view key, int32_t value) = 0;
+
+    // Adds `delta` to the stored value (absent: 0) and keeps the sum within lo..hi; a stored
+    // value outside lo..hi counts as the nearer bound. Returns the new value. One change that
+    // no other writer can split, so two processes adding at once both count.
+    virtual int32_t AddInt(std::string_view key, int32_t delta, int32_t lo = kMin, int32_t hi = kMax);
+    // Checks the balance and the item and makes both changes in one transaction. Throws
+    // std::invalid_argument for a negative price.
+    virtual PurchaseResult Purchase(const PurchaseOrder& order);
+
+    virtual StoreHealth health() const { return {}; }
+
+protected:
+    // The single-process forms of AddInt and Purchase, for stores nobody else writes.
+    static int32_t ClampedSum(int32_t stored, int32_t delta, int32_t lo, int32_t hi);
 };
 
 }  // namespace eng

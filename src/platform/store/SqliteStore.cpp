@@ -1,51 +1,33 @@
+// Opening the SQLite store: what stands at the path, which failures mean a damaged file, the
+// one-time conversion of BLOB keys, and the read-only copy the apps fall back to.
 #include "platform/store/SqliteStore.h"
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/store/BrowserStorage.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteCommon.h"
 
 namespace eng {
 
 namespace fs = std::filesystem;
+using namespace sqlite;
 
 namespace {
 
-// Resets a statement however the use of it ends, so a failed step never leaves it busy.
-struct StatementUse {
-    sqlite3_stmt* s;
-    ~StatementUse() {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
-};
-
-// Conditions that say the file itself is bad; renaming it aside cures them.
-bool IsDamage(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-        case SQLITE_CANTOPEN:
-        case SQLITE_FORMAT:
-        case SQLITE_ERROR:  // a database, but not ours (foreign schema)
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Creates the missing directories of `dir`, each owner-only. Existing ones are left as they are.
+// Creates the missing directories of `dir`, each owner-only. Existing ones are left as they are
+// (a symbolic link to a directory counts as one).
 void MakeDirectories(const fs::path& dir) {
     fs::path built;
     for (const fs::path& part : dir) {
@@ -58,9 +40,11 @@ void MakeDirectories(const fs::path& dir) {
         // Some systems answer EINVAL or EPERM for an existing folder such as "/" (the browser's
         // file system does); only a folder that is missing and cannot be made is an error.
         if (err != EEXIST && !fs::is_directory(built))
-            throw StoreError(built.string() + ": cannot create the data directory: " + std::strerror(err));
+            throw StoreError(built.string() + ": cannot create the data directory: " + std::strerror(err),
+                             StoreProblem::Unusable);
     }
-    if (!fs::is_directory(dir)) throw StoreError(dir.string() + ": the data directory is not a directory");
+    if (!fs::is_directory(dir))
+        throw StoreError(dir.string() + ": the data directory is not a directory", StoreProblem::Unusable);
 }
 
 std::string Timestamp() {
@@ -79,44 +63,113 @@ fs::path AsidePath(const fs::path& file) {
     return aside;
 }
 
-void RenameOrThrow(const fs::path& from, const fs::path& to) {
+void RenameOrThrow(const fs::path& from, const fs::path& to, const std::string& why) {
     if (std::rename(from.c_str(), to.c_str()) != 0)
-        throw StoreError(from.string() + ": cannot be used and cannot be moved to " + to.string() + ": " +
-                         std::strerror(errno));
+        throw StoreError(from.string() + ": is damaged (" + why + ") and cannot be moved to " + to.string() +
+                             ": " + std::strerror(errno),
+                         StoreProblem::Unusable);
 }
 
-// Keys go in as blobs: compared byte for byte, whatever bytes game data puts in them.
-bool BindKey(sqlite3_stmt* s, std::string_view key) {
-    // A null pointer would bind SQL NULL; the empty key is a key like any other.
-    const char* bytes = key.data() ? key.data() : "";
-    return sqlite3_bind_blob64(s, 1, bytes, key.size(), SQLITE_STATIC) == SQLITE_OK;
+// What stands at the file's path, when it is something SQLite must not be handed: empty when it is
+// a regular file (or a link to one) or nothing yet.
+std::string CheckPath(const fs::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(file, ec);
+        if (::stat(file.c_str(), &st) != 0)
+            return "is a symbolic link to '" + target.string() + "', which cannot be reached (" +
+                   std::strerror(errno) + "); remove the link or restore its target";
+    }
+    if (S_ISDIR(st.st_mode)) return "is a directory, not a save file";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    return {};
+}
+
+// Why a save can be read but not written, in the player's terms; empty when no reason is found.
+std::string ReadOnlyCause(const fs::path& file) {
+    const fs::path dir = file.parent_path();
+    struct statvfs fsInfo {};
+    if (::statvfs(dir.c_str(), &fsInfo) == 0 && (fsInfo.f_flag & ST_RDONLY))
+        return "; the file system is mounted read-only";
+    if (::access(dir.c_str(), W_OK) != 0) return "; the folder '" + dir.string() + "' cannot be written";
+    if (::access(file.c_str(), W_OK) != 0) return "; the file cannot be written";
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path part = file.string() + suffix;
+        if (::access(part.c_str(), F_OK) == 0 && ::access(part.c_str(), R_OK | W_OK) != 0)
+            return "; '" + part.filename().string() + "' cannot be opened (left by another user?)";
+    }
+    return {};
+}
+
+// `file` as the path of an SQLite URI.
+std::string UriPath(const fs::path& file) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string Message(sqlite3* db, int rc) {
+    std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int e = db ? sqlite3_system_errno(db) : 0;
+    if (e != 0 && (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB)
+        m += std::string(" (") + std::strerror(e) + ")";
+    return m;
+}
+
+// Reads one statement's single text column per row.
+bool Rows(sqlite3* db, const char* sql, std::vector<std::string>& out, int& rc) {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return false;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
 }
 
 }  // namespace
 
-SqliteStore::SqliteStore(const fs::path& directory) : file_(directory / kFileName) {
+SqliteStore::SqliteStore(const fs::path& directory, SqliteStoreOptions options)
+    : file_(directory / kFileName), options_(std::move(options)) {
     MakeDirectories(directory);
     bool damaged = false;
-    std::string why = TryOpen(damaged);
+    StoreProblem problem = StoreProblem::None;
+    std::string why = TryOpen(damaged, problem);
     if (why.empty()) return;
     Close();
-    if (!damaged) throw StoreError(file_.string() + ": " + why);
+    if (!damaged) {
+        if (problem == StoreProblem::ReadOnly) why += ReadOnlyCause(file_);
+        throw StoreError(file_.string() + ": " + why, problem);
+    }
 
     // Keep the old file (and its write-ahead log, which may hold its latest writes) for inspection;
     // a stale log left beside a fresh file would be replayed into it.
     fs::path aside = AsidePath(file_);
-    RenameOrThrow(file_, aside);
+    RenameOrThrow(file_, aside, why);
     std::error_code ec;
     fs::path wal = file_.string() + "-wal";
     if (fs::exists(fs::symlink_status(wal)) && fs::file_size(wal, ec) > 0)
-        RenameOrThrow(wal, aside.string() + "-wal");
+        RenameOrThrow(wal, aside.string() + "-wal", why);
     // What is left holds no data: an empty log, and the log's index (SQLite rebuilds it).
     fs::remove(wal, ec);
     fs::remove(file_.string() + "-shm", ec);
-    std::string again = TryOpen(damaged);
+    std::string again = TryOpen(damaged, problem);
     if (!again.empty()) {
         Close();
-        throw StoreError(file_.string() + ": a fresh store cannot be started either: " + again);
+        throw StoreError(file_.string() + ": a fresh store cannot be started either: " + again, problem);
     }
     Log::Error("settings store: '", file_.string(), "' could not be used (", why, "); moved it to '",
                aside.string(), "' and started a fresh store");
@@ -126,117 +179,127 @@ SqliteStore::~SqliteStore() {
     Close();
 }
 
-void SqliteStore::Close() {
-    for (sqlite3_stmt** s : {&has_, &get_, &set_}) {
-        sqlite3_finalize(*s);
-        *s = nullptr;
-    }
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-}
-
-std::string SqliteStore::TryOpen(bool& damaged) {
+std::string SqliteStore::TryOpen(bool& damaged, StoreProblem& problem) {
     damaged = false;
+    problem = StoreProblem::Unusable;
+    if (std::string odd = CheckPath(file_); !odd.empty()) return odd;
+    const bool existed = fs::exists(file_);
     // Create the file ourselves so it is owner-only from the start; SQLite gives its log and
     // shared-memory files the same mode.
-    int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        damaged = errno != EACCES && errno != EROFS && errno != ENOSPC;
-        return std::string("cannot open the file: ") + std::strerror(errno);
+        const int e = errno;
+        problem = ProblemOfErrno(e);
+        // Nothing to read: a folder that cannot take a new file is as good as none.
+        if (!existed && problem == StoreProblem::ReadOnly) problem = StoreProblem::Unusable;
+        return std::string(existed ? "cannot open the file: " : "cannot create the file: ") +
+               std::strerror(e);
     }
     ::fchmod(fd, 0600);
     ::close(fd);
 
-    int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // Symbolic links on the way (a linked home or data folder) are followed.
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto failure = [&](int code, const char* step) {
         damaged = IsDamage(code);
-        return std::string(step) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+        problem = ProblemOf(code, db_ ? sqlite3_system_errno(db_) : 0);
+        return std::string(step) + ": " + Message(db_, code);
     };
     if (rc != SQLITE_OK) return failure(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
     // Until the file has passed its checks, closing must not fold the write-ahead log into it: a
     // damaged file goes aside exactly as it was found, its log beside it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Another running copy of the game may hold the file for a moment.
-    sqlite3_busy_timeout(db_, 2000);
-
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return failure(rc, "integrity check");
-    std::string verdict;
-    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
-        if (!verdict.empty()) verdict += "; ";
-        verdict += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        problem = StoreProblem::ReadOnly;
+        return "the file cannot be written";
     }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) return failure(rc, "integrity check");
-    if (verdict != "ok") {
+
+    std::vector<std::string> verdict;
+    if (!Rows(db_, "PRAGMA integrity_check", verdict, rc)) return failure(rc, "integrity check");
+    if (verdict.size() != 1 || verdict[0] != "ok") {
         damaged = true;
-        return "integrity check: " + verdict;
+        std::string joined;
+        for (const std::string& v : verdict) joined += (joined.empty() ? "" : "; ") + v;
+        return "integrity check: " + joined;
     }
-
-    sqlite3_stmt* mode = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
-    if (rc != SQLITE_OK) return failure(rc, "journal mode");
-    rc = sqlite3_step(mode);
-    std::string journal = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : "";
-    sqlite3_finalize(mode);
-    if (rc != SQLITE_ROW) return failure(rc, "journal mode");
-    if (journal != "wal") return "journal mode: WAL refused (got " + journal + ")";
-
-    const char* setup =
-        "PRAGMA synchronous=FULL;"
-        "CREATE TABLE IF NOT EXISTS settings(key BLOB PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT "
-        "ROWID;";
-    rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
+    // The layout is checked before anything is written: a file of another program stays as found.
+    Layout layout = Layout::Ours;
+    try {
+        layout = CheckLayout();
+    } catch (const StoreError& e) {
+        problem = e.problem();
+        return e.what();
+    }
+    std::vector<std::string> journal;
+    if (!Rows(db_, "PRAGMA journal_mode=WAL", journal, rc)) return failure(rc, "journal mode");
+    if (journal.empty() || journal[0] != "wal")
+        return "journal mode: WAL refused (got " + (journal.empty() ? std::string() : journal[0]) + ")";
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(rc, "set-up");
-
-    struct {
-        sqlite3_stmt** stmt;
-        const char* sql;
-    } statements[] = {
-        {&has_, "SELECT 1 FROM settings WHERE key = ?1"},
-        {&get_, "SELECT value FROM settings WHERE key = ?1"},
-        {&set_,
-         "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
-         "excluded.value"},
-    };
-    for (auto& s : statements) {
-        rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-        if (rc != SQLITE_OK) return failure(rc, "prepare");
+    if (options_.maxPageCount > 0) {
+        const std::string limit = "PRAGMA max_page_count=" + std::to_string(options_.maxPageCount);
+        sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr);
     }
+    try {
+        Migrate(layout);
+    } catch (const StoreError& e) {
+        problem = e.problem();
+        return e.what();
+    }
+    if (std::string prepared = Prepare(); !prepared.empty()) return prepared;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {};
 }
 
-void SqliteStore::Fail(const char* what, std::string_view key) const {
-    throw StoreError(file_.string() + ": " + what + " of key '" + std::string(key) +
-                     "' failed: " + sqlite3_errmsg(db_));
+SqliteStore::Layout SqliteStore::CheckLayout() const {
+    std::vector<std::string> columns;
+    int rc = 0;
+    if (!Rows(db_, "SELECT name || ' ' || upper(type) FROM pragma_table_info('settings')", columns, rc))
+        Fail(rc, "reading the table layout");
+    if (columns.empty()) return Layout::None;
+    if (columns.size() != 2 || !columns[0].starts_with("key ") || !columns[1].starts_with("value ")) {
+        std::string list;
+        for (const std::string& c : columns) list += (list.empty() ? "" : ", ") + c;
+        throw StoreError("table settings has the columns " + list +
+                             ", not key and value: it belongs to another program, so it was left as it is",
+                         StoreProblem::Unusable);
+    }
+    std::vector<std::string> stray;
+    if (!Rows(db_, "SELECT 1 FROM settings WHERE typeof(key) <> 'text' LIMIT 1", stray, rc))
+        Fail(rc, "reading the keys");
+    return columns[0] == "key TEXT" && stray.empty() ? Layout::Ours : Layout::BlobKeys;
 }
 
-bool SqliteStore::HasKey(std::string_view key) const {
-    StatementUse use{has_};
-    if (!BindKey(has_, key)) Fail("lookup", key);
-    int rc = sqlite3_step(has_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("lookup", key);
-    return rc == SQLITE_ROW;
-}
-
-int32_t SqliteStore::GetInt(std::string_view key) const {
-    StatementUse use{get_};
-    if (!BindKey(get_, key)) Fail("read", key);
-    int rc = sqlite3_step(get_);
-    if (rc == SQLITE_DONE) return 0;
-    if (rc != SQLITE_ROW) Fail("read", key);
-    return static_cast<int32_t>(sqlite3_column_int64(get_, 0));
-}
-
-void SqliteStore::SetInt(std::string_view key, int32_t value) {
-    StatementUse use{set_};
-    if (!BindKey(set_, key) || sqlite3_bind_int64(set_, 2, value) != SQLITE_OK) Fail("write", key);
-    // Autocommit: the statement is its own transaction, committed (and synced) before step returns.
-    if (sqlite3_step(set_) != SQLITE_DONE) Fail("write", key);
+void SqliteStore::Migrate(Layout layout) {
+    if (layout == Layout::None) {
+        Write("creating the table", [&] {
+            Check(sqlite3_exec(db_,
+                               "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                               "WITHOUT ROWID; PRAGMA user_version=1",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK, "creating the table");
+        });
+        return;
+    }
+    if (layout == Layout::Ours) return;
+    // Saves of earlier versions keep BLOB keys, which other tools cannot look up by name. One
+    // transaction: a kill midway leaves the old table whole. A key present both ways keeps its TEXT row.
+    Write("converting the keys to text", [&] {
+        Check(
+            sqlite3_exec(db_,
+                         "CREATE TABLE settings_text(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                         "WITHOUT ROWID;"
+                         "INSERT OR IGNORE INTO settings_text(key, value) SELECT CAST(key AS TEXT), value "
+                         "FROM settings ORDER BY typeof(key) = 'text' DESC;"
+                         "DROP TABLE settings;"
+                         "ALTER TABLE settings_text RENAME TO settings;"
+                         "PRAGMA user_version=1",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK, "converting the keys to text");
+    });
+    Log::Info("settings store: '", file_.string(), "': keys converted to text");
 }
 
 fs::path DefaultDataDirectory(const std::string& game) {
@@ -252,16 +315,69 @@ fs::path DefaultDataDirectory(const std::string& game) {
         if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
             homeDir = found->pw_dir;
     }
-    if (homeDir.empty()) throw StoreError("no data directory: neither XDG_DATA_HOME nor HOME is set");
+    if (homeDir.empty())
+        throw StoreError("no data directory: neither XDG_DATA_HOME nor HOME is set", StoreProblem::Unusable);
     return fs::path(homeDir) / ".local" / "share" / game;
+}
+
+std::unique_ptr<SettingsStore> ReadSettingsSnapshot(const fs::path& file, StoreHealth health) {
+    std::string why = "there is no file";
+    // First as any reader would; then ignoring the -wal and -shm files, for when those cannot be
+    // opened (another user's): the main file alone holds every write up to its last checkpoint.
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+        if (!fs::exists(file)) break;
+        sqlite3* db = nullptr;
+        const std::string uri = "file:" + UriPath(file) + "?" + mode;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::map<std::string, int32_t> values;
+        sqlite3_stmt* s = nullptr;
+        if (rc == SQLITE_OK) {
+            // TEXT rows last, so they win over a BLOB row of the same key.
+            rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings ORDER BY typeof(key) = 'text'", -1,
+                                    &s, nullptr);
+        }
+        if (rc == SQLITE_OK) {
+            std::set<std::string> reported;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                const std::string key(KeyOf(s, 0));
+                values[key] = ValueOf(s, 1, [&](const std::string& stored, int32_t readAs) {
+                    if (reported.insert(key).second)
+                        Log::Warning("settings store: '", file.string(), "': key '", key, "' holds ", stored,
+                                     "; read as ", readAs);
+                });
+            }
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_OK) why = Message(db, rc);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        if (rc == SQLITE_OK) {
+            auto store = std::make_unique<MemoryStore>(std::move(health));
+            for (const auto& [key, value] : values) store->SetInt(key, value);
+            return store;
+        }
+        if (IsDamage(rc)) break;
+    }
+    throw StoreError(file.string() + ": cannot be read: " + why, StoreProblem::Unusable);
 }
 
 std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& directory) {
     try {
-        return SyncAfterWrites(std::make_unique<SqliteStore>(directory));
-    } catch (const std::exception& e) {
-        Log::Error("settings store: ", e.what(), "; progress will not be saved in this run");
-        return std::make_unique<MemoryStore>();
+        SqliteStoreOptions options;
+        // In the browser every committed write is copied to the page's storage; on disk it is there.
+        options.afterCommit = SyncPersistentDirectory;
+        return std::make_unique<SqliteStore>(directory, options);
+    } catch (const StoreError& e) {
+        if (e.problem() != StoreProblem::ReadOnly && e.problem() != StoreProblem::DiskFull) throw;
+        std::unique_ptr<SettingsStore> copy;
+        try {
+            copy = ReadSettingsSnapshot(directory / SqliteStore::kFileName, {e.problem(), e.what()});
+        } catch (const StoreError& r) {
+            throw StoreError(std::string(e.what()) + "; reading it alone failed too: " + r.what(),
+                             StoreProblem::Unusable);
+        }
+        Log::Warning("settings store: ", e.what(), "; progress is shown but will not be saved in this run");
+        return copy;
     }
 }
 

@@ -1,0 +1,217 @@
+// Reads and writes of the SQLite store. Every write is one IMMEDIATE transaction: it takes the
+// file's write lock first, so what it reads inside is what it changes, whatever other processes do.
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/store/SqliteCommon.h"
+#include "platform/store/SqliteStore.h"
+
+namespace eng {
+
+using namespace sqlite;
+
+namespace {
+// A key written again holds a sound value: a later bad one is worth a new report.
+void Forget(std::set<std::string, std::less<>>& reported, std::string_view key) {
+    if (auto it = reported.find(key); it != reported.end()) reported.erase(it);
+}
+}  // namespace
+
+std::string SqliteStore::Prepare() {
+    auto st = std::make_unique<Statements>();
+    const std::string sane = kSaneValue;
+    const std::string balance = "MIN(MAX(" + sane + ", 0), 2147483647)";
+    // A key is looked up as TEXT and, for a row an older version wrote, as BLOB; TEXT wins.
+    const std::string lookup =
+        " FROM settings WHERE key IN (?1, CAST(?1 AS BLOB)) ORDER BY typeof(key) = 'text' DESC";
+    const std::string sql[] = {
+        "SELECT value" + lookup + " LIMIT 1",
+        "SELECT 1" + lookup + " LIMIT 1",
+        "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+        "excluded.value",
+        // ?2 delta, ?3 lo, ?4 hi: the stored value is first brought within the bounds, then the sum.
+        "INSERT INTO settings(key, value) VALUES(?1, MIN(MAX(MIN(MAX(0, ?3), ?4) + ?2, ?3), ?4)) "
+        "ON CONFLICT(key) DO UPDATE SET value = MIN(MAX(MIN(MAX(" +
+            sane + ", ?3), ?4) + ?2, ?3), ?4) RETURNING value",
+        // Spends ?2 only where the balance covers it: a refused debit changes no row.
+        "UPDATE settings SET value = " + balance + " - ?2 WHERE key = ?1 AND " + balance + " >= ?2",
+    };
+    sqlite3_stmt** slots[] = {&st->get, &st->has, &st->set, &st->add, &st->debit};
+    for (size_t i = 0; i < std::size(slots); ++i) {
+        const int rc =
+            sqlite3_prepare_v3(db_, sql[i].c_str(), -1, SQLITE_PREPARE_PERSISTENT, slots[i], nullptr);
+        if (rc != SQLITE_OK) return std::string("prepare: ") + sqlite3_errmsg(db_);
+    }
+    st_ = std::move(st);
+    return {};
+}
+
+void SqliteStore::Close() {
+    st_.reset();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void SqliteStore::Fail(int rc, const std::string& what) const {
+    std::string why = sqlite3_errmsg(db_);
+    if (const int e = sqlite3_system_errno(db_)) why += std::string(" (") + std::strerror(e) + ")";
+    throw StoreError(file_.string() + ": " + what + " failed: " + why,
+                     ProblemOf(rc, sqlite3_system_errno(db_)));
+}
+
+void SqliteStore::Check(int rc, int wanted, const std::string& what) const {
+    if (rc == wanted) return;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw Busy{};
+    Fail(rc, what);
+}
+
+void SqliteStore::Retrying(const std::function<void()>& attempt) const {
+    try {
+        attempt();
+        return;
+    } catch (const Busy&) {
+    }
+    // Another copy of the game is in the middle of a write; give it much longer before giving up.
+    sqlite3_busy_timeout(db_, options_.longBusyTimeoutMs);
+    struct Restore {
+        sqlite3* db;
+        int ms;
+        ~Restore() { sqlite3_busy_timeout(db, ms); }
+    } restore{db_, options_.busyTimeoutMs};
+    try {
+        attempt();
+    } catch (const Busy&) {
+        throw StoreError(file_.string() + ": another process has held the file for more than " +
+                             std::to_string((options_.busyTimeoutMs + options_.longBusyTimeoutMs) / 1000) +
+                             " s",
+                         StoreProblem::Busy);
+    }
+}
+
+void SqliteStore::Write(const std::string& what, const std::function<void()>& body) {
+    try {
+        Retrying([&] {
+            Check(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK, what);
+            try {
+                body();
+                if (options_.beforeCommit) options_.beforeCommit();
+                Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, what);
+            } catch (...) {
+                // A full disk or an I/O error may already have ended the transaction.
+                if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        });
+    } catch (const StoreError& e) {
+        health_ = {e.problem(), e.what()};
+        throw;
+    }
+    health_ = {};
+    if (options_.afterCommit) options_.afterCommit();
+}
+
+int32_t SqliteStore::Read(std::string_view key) const {
+    StatementUse use{st_->get};
+    Check(BindKey(st_->get, 1, key), SQLITE_OK, "read of key '" + std::string(key) + "'");
+    const int rc = sqlite3_step(st_->get);
+    if (rc == SQLITE_DONE) return 0;
+    Check(rc, SQLITE_ROW, "read of key '" + std::string(key) + "'");
+    return ValueOf(st_->get, 0, [&](const std::string& stored, int32_t readAs) {
+        if (reported_.insert(std::string(key)).second)
+            Log::Warning("settings store: '", file_.string(), "': key '", key, "' holds ", stored,
+                         "; read as ", readAs, " until it is next written");
+    });
+}
+
+bool SqliteStore::HasKey(std::string_view key) const {
+    bool found = false;
+    Retrying([&] {
+        StatementUse use{st_->has};
+        Check(BindKey(st_->has, 1, key), SQLITE_OK, "lookup of key '" + std::string(key) + "'");
+        const int rc = sqlite3_step(st_->has);
+        if (rc != SQLITE_DONE) Check(rc, SQLITE_ROW, "lookup of key '" + std::string(key) + "'");
+        found = rc == SQLITE_ROW;
+    });
+    return found;
+}
+
+int32_t SqliteStore::GetInt(std::string_view key) const {
+    int32_t value = 0;
+    Retrying([&] { value = Read(key); });
+    return value;
+}
+
+void SqliteStore::SetInt(std::string_view key, int32_t value) {
+    const std::string what = "write of key '" + std::string(key) + "'";
+    Write(what, [&] {
+        StatementUse use{st_->set};
+        Check(BindKey(st_->set, 1, key), SQLITE_OK, what);
+        Check(sqlite3_bind_int64(st_->set, 2, value), SQLITE_OK, what);
+        Check(sqlite3_step(st_->set), SQLITE_DONE, what);
+    });
+    Forget(reported_, key);
+}
+
+int32_t SqliteStore::AddInt(std::string_view key, int32_t delta, int32_t lo, int32_t hi) {
+    if (lo > hi) throw std::invalid_argument("settings store: lower bound above the upper bound");
+    const std::string what = "change of key '" + std::string(key) + "'";
+    int32_t value = 0;
+    Write(what, [&] {
+        sqlite3_stmt* s = st_->add;
+        StatementUse use{s};
+        Check(BindKey(s, 1, key), SQLITE_OK, what);
+        Check(sqlite3_bind_int64(s, 2, delta), SQLITE_OK, what);
+        Check(sqlite3_bind_int64(s, 3, lo), SQLITE_OK, what);
+        Check(sqlite3_bind_int64(s, 4, hi), SQLITE_OK, what);
+        Check(sqlite3_step(s), SQLITE_ROW, what);
+        value = static_cast<int32_t>(sqlite3_column_int64(s, 0));
+        Check(sqlite3_step(s), SQLITE_DONE, what);
+    });
+    Forget(reported_, key);
+    return value;
+}
+
+PurchaseResult SqliteStore::Purchase(const PurchaseOrder& o) {
+    if (o.price < 0)
+        throw std::invalid_argument("settings store: purchase of '" + o.itemKey + "' with a negative price");
+    const std::string what = "purchase of '" + o.itemKey + "'";
+    PurchaseResult result = PurchaseResult::Bought;
+    Write(what, [&] {
+        result = PurchaseResult::Bought;
+        // Read under the write lock this transaction holds: no other process spends these coins now.
+        const int32_t item = Read(o.itemKey);
+        if (item >= o.itemLimit) {
+            result = PurchaseResult::AtLimit;
+            return;
+        }
+        if (o.price > 0) {
+            StatementUse use{st_->debit};
+            Check(BindKey(st_->debit, 1, o.coinsKey), SQLITE_OK, what);
+            Check(sqlite3_bind_int64(st_->debit, 2, o.price), SQLITE_OK, what);
+            Check(sqlite3_step(st_->debit), SQLITE_DONE, what);
+            if (sqlite3_changes(db_) != 1) {
+                result = PurchaseResult::NotEnoughCoins;
+                return;
+            }
+        }
+        sqlite3_stmt* s = o.addToItem ? st_->add : st_->set;
+        StatementUse use{s};
+        Check(BindKey(s, 1, o.itemKey), SQLITE_OK, what);
+        Check(sqlite3_bind_int64(s, 2, o.itemValue), SQLITE_OK, what);
+        if (o.addToItem) {
+            Check(sqlite3_bind_int64(s, 3, kMin), SQLITE_OK, what);
+            Check(sqlite3_bind_int64(s, 4, kMax), SQLITE_OK, what);
+            Check(sqlite3_step(s), SQLITE_ROW, what);
+            Check(sqlite3_step(s), SQLITE_DONE, what);
+        } else {
+            Check(sqlite3_step(s), SQLITE_DONE, what);
+        }
+    });
+    if (result == PurchaseResult::Bought) {
+        Forget(reported_, o.coinsKey);
+        Forget(reported_, o.itemKey);
+    }
+    return result;
+}
+
+}  // namespace eng
