@@ -1,0 +1,194 @@
+// Two processes on one save (two copies of the game, or the game and kart-sim): coin changes
+// add up exactly, coins are never spent twice, a purchase is whole or absent after a kill, and
+// a write waits out another process's lock.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+#include "platform/core/Log.h"
+#include "platform/store/SqliteStore.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A child that waits for the go byte, then runs `body`; its exit status is 0 when body returns true.
+pid_t StartWaiting(int goFd, const std::function<bool()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        char go;
+        if (read(goFd, &go, 1) != 1) _exit(3);
+        try {
+            _exit(body() ? 0 : 1);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+            _exit(2);
+        }
+    }
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST(StoreProcesses, CoinChangesFromFourProcessesAddUpExactly) {
+    TempDir dir;
+    { SqliteStore(dir.path).SetInt("TotalCoins", 0); }
+    constexpr int kChildren = 4, kRewards = 60;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int c = 0; c < kChildren; ++c)
+        children.push_back(StartWaiting(go[0], [&] {
+            ScopedLogCapture quiet;
+            SqliteStore store(dir.path);
+            for (int i = 0; i < kRewards; ++i) {
+                store.AddInt("TotalCoins", 50, 0, SettingsStore::kMax);  // a coin picked up
+                if (i % 20 == 19) store.AddInt("TotalCoins", 2000, 0, SettingsStore::kMax);  // a win
+            }
+            return true;
+        }));
+    ASSERT_EQ(write(go[1], std::string(kChildren, 'g').data(), kChildren), kChildren);
+    for (pid_t p : children) EXPECT_EQ(Wait(p), 0);
+    close(go[0]);
+    close(go[1]);
+    EXPECT_EQ(SqliteStore(dir.path).GetInt("TotalCoins"), kChildren * (kRewards * 50 + 3 * 2000));
+}
+
+TEST(StoreProcesses, TwoPurchasesAtOnceCannotSpendTheSameCoins) {
+    // Both copies of the game show 6000 coins; one buys a 6000 vehicle, the other a 4500 one. The
+    // first holds its transaction open while the second starts.
+    TempDir dir;
+    { SqliteStore(dir.path).SetInt("TotalCoins", 6000); }
+    int inside[2], go[2];
+    ASSERT_EQ(pipe(inside), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t first = StartWaiting(go[0], [&] {
+        SqliteStoreOptions o;
+        o.beforeCommit = [&] {
+            (void)!write(inside[1], "i", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        SqliteStore store(dir.path, o);
+        return store.Purchase({"TotalCoins", 6000, "Player3", false, 1, 1}) == PurchaseResult::Bought;
+    });
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    char c;
+    ASSERT_EQ(read(inside[0], &c, 1), 1);
+    const pid_t second = StartWaiting(go[0], [&] {
+        SqliteStore store(dir.path);
+        return store.Purchase({"TotalCoins", 4500, "Player2", false, 1, 1}) == PurchaseResult::NotEnoughCoins;
+    });
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    for (int fd : {inside[0], inside[1], go[0], go[1]}) close(fd);
+    SqliteStore store(dir.path);
+    EXPECT_EQ(store.GetInt("TotalCoins"), 0);
+    EXPECT_EQ(store.GetInt("Player3"), 1);
+    EXPECT_EQ(store.GetInt("Player2"), 0);
+}
+
+TEST(StoreProcesses, APurchaseKilledBeforeItCommitsChangesNothing) {
+    // Killed after both changes were made inside the transaction, before the commit: the worst
+    // moment for two separate writes (coins taken, vehicle still locked).
+    struct Case {
+        const char* what;
+        PurchaseOrder order;
+        const char* item;
+    } cases[] = {
+        {"vehicle", {"TotalCoins", 4500, "Player2", false, 1, 1}, "Player2"},
+        {"upgrade", {"TotalCoins", 2000, "PlayerSpeedUpgrade0", true, 1, 3}, "PlayerSpeedUpgrade0"},
+        {"shop item", {"TotalCoins", 800, "ShopItem0", false, 1, 1}, "ShopItem0"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        {
+            SqliteStore store(dir.path);
+            store.SetInt("TotalCoins", 6000);
+            store.SetInt("PlayerSpeedUpgrade0", 1);
+        }
+        const int32_t itemBefore = SqliteStore(dir.path).GetInt(c.item);
+        const test::ChildOutcome child = test::RunInChild([&]() -> std::string {
+            SqliteStoreOptions o;
+            o.beforeCommit = [] { raise(SIGKILL); };
+            SqliteStore store(dir.path, o);
+            store.Purchase(c.order);
+            return "not killed";
+        });
+        ASSERT_TRUE(WIFSIGNALED(child.status)) << c.what << ": " << child.output;
+        ScopedLogCapture log;
+        SqliteStore store(dir.path);  // the integrity check finds a sound file
+        EXPECT_TRUE(log->entries().empty()) << c.what;
+        EXPECT_EQ(store.GetInt("TotalCoins"), 6000) << c.what;
+        EXPECT_EQ(store.GetInt(c.item), itemBefore) << c.what;
+        // The same purchase let through commits both halves.
+        EXPECT_EQ(store.Purchase(c.order), PurchaseResult::Bought) << c.what;
+        EXPECT_EQ(store.GetInt("TotalCoins"), 6000 - c.order.price) << c.what;
+        EXPECT_EQ(store.GetInt(c.item), c.order.addToItem ? itemBefore + 1 : 1) << c.what;
+    }
+}
+
+TEST(StoreProcesses, AWriteWaitsOutALongLockBeforeFailing) {
+    struct Case {
+        const char* what;
+        int busyMs, longBusyMs;
+        bool succeeds;
+    } cases[] = {
+        // The first wait runs out while the other process still holds the file; the longer one does not.
+        {"retried with the longer wait", 100, 3000, true},
+        {"both waits too short", 50, 100, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        { SqliteStore(dir.path).SetInt("TotalCoins", 100); }
+        int inside[2], go[2];
+        ASSERT_EQ(pipe(inside), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t holder = StartWaiting(go[0], [&] {
+            SqliteStoreOptions o;
+            o.beforeCommit = [&] {
+                (void)!write(inside[1], "i", 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            };
+            SqliteStore(dir.path, o).SetInt("Other", 1);
+            return true;
+        });
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+        char ch;
+        ASSERT_EQ(read(inside[0], &ch, 1), 1);
+        SqliteStoreOptions o;
+        o.busyTimeoutMs = c.busyMs;
+        o.longBusyTimeoutMs = c.longBusyMs;
+        SqliteStore store(dir.path, o);
+        if (c.succeeds) {
+            EXPECT_EQ(store.AddInt("TotalCoins", 2000, 0, SettingsStore::kMax), 2100) << c.what;
+            EXPECT_EQ(store.health().problem, StoreProblem::None);
+        } else {
+            try {
+                store.AddInt("TotalCoins", 2000, 0, SettingsStore::kMax);
+                ADD_FAILURE() << c.what << ": the write did not wait for the lock";
+            } catch (const StoreError& e) {
+                EXPECT_EQ(e.problem(), StoreProblem::Busy) << e.what();
+                EXPECT_NE(std::string(e.what()).find("another process has held the file"), std::string::npos);
+            }
+            EXPECT_EQ(store.health().problem, StoreProblem::Busy);
+        }
+        EXPECT_EQ(Wait(holder), 0);
+        for (int fd : {inside[0], inside[1], go[0], go[1]}) close(fd);
+    }
+}
+
+}  // namespace
