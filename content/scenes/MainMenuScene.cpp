@@ -95,6 +95,7 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
             (affordable ? sureRoot : poorRoot)->SetActive(true);
         });
         shop.LockHandlers.push_back(&handler);
+        shop.itemRecords.push_back({id, "ShopItem" + std::to_string(id), 1});
     }
 
     // Falling coins after a watched video.

@@ -1,5 +1,39 @@
 #include "progress/PlayerPrefsController.h"
 
+#include <algorithm>
+
+namespace {
+
+// What the player is told while saving does not work, by the store's problem.
+const char* ProblemLine(eng::StoreProblem problem) {
+    switch (problem) {
+        case eng::StoreProblem::None:
+            return "";
+        case eng::StoreProblem::ReadOnly:
+            return "存档只能读取：本次的进度不会保存";
+        case eng::StoreProblem::DiskFull:
+            return "磁盘已满：进度停在上次存档";
+        case eng::StoreProblem::Busy:
+            return "存档正被另一个游戏使用";
+        case eng::StoreProblem::Unusable:
+        case eng::StoreProblem::Failed:
+            return "存档失败：进度停在上次存档";
+    }
+    return "";
+}
+
+// 'key', for messages (built by appending: g++ 12 misreads the operator+ form as an overlap).
+std::string Quoted(std::string_view key) {
+    std::string q;
+    q.reserve(key.size() + 2);
+    q += '\'';
+    q += key;
+    q += '\'';
+    return q;
+}
+
+}  // namespace
+
 PlayerPrefsController::PlayerPrefsController() {
     using Self = PlayerPrefsController;
     ExposeMembers(this, {{"PlayerPrefRateUs", &Self::PlayerPrefRateUs},
@@ -57,6 +91,15 @@ void PlayerPrefsController::OnStart() {
     PlayerPrefTotalLevelsUnlocked2();
 }
 
+void PlayerPrefsController::OnFrame() {
+    if (pending_.empty()) return;
+    // Real time: a paused race (time scale 0) must not hold a reward back.
+    sinceRetry_ += engine().time().unscaledFrameTime();
+    if (sinceRetry_ < kRetrySeconds) return;
+    sinceRetry_ = 0;
+    RetryPending();
+}
+
 eng::SettingsStore& PlayerPrefsController::store() const {
     if (eng::SettingsStore* s = engine().TryService<eng::SettingsStore>()) return *s;
     throw std::logic_error("PlayerPrefsController: no settings store is installed in the engine");
@@ -66,20 +109,34 @@ bool PlayerPrefsController::ReadFlag(std::string_view key) const {
     return store().GetInt(key) != 0;
 }
 
+int32_t PlayerPrefsController::ReadWithin(std::string_view key, int32_t lo, int32_t hi) {
+    const int32_t stored = store().GetInt(key);
+    const int32_t counted = std::clamp(stored, lo, hi);
+    if (counted != stored && reported_.insert(std::string(key)).second)
+        eng::Log::Warning("progress: '", key, "' is stored as ", stored, ", outside ", lo, "..", hi,
+                          "; counted as ", counted, " until it next changes");
+    return counted;
+}
+
+bool PlayerPrefsController::TryWrite(const std::string& what, const std::function<void()>& write,
+                                     bool quiet) {
+    try {
+        write();
+        return true;
+    } catch (const eng::StoreError& e) {
+        if (!quiet) eng::Log::Error("progress: ", what, " was not saved: ", e.what());
+        return false;
+    }
+}
+
 void PlayerPrefsController::CreateIfAbsent(std::string_view key, int32_t value) {
-    if (!store().HasKey(key)) store().SetInt(key, value);
+    TryWrite(Quoted(key), [&] {
+        if (!store().HasKey(key)) store().SetInt(key, value);
+    });
 }
 
 std::string PlayerPrefsController::ItemKey(std::string_view base, int32_t number) {
     return std::string(base) + std::to_string(number);
-}
-
-int32_t PlayerPrefsController::AddToStored(std::string_view key, int32_t delta) {
-    // Wraps like the 32-bit arithmetic of the stored format instead of overflowing.
-    int32_t value =
-        static_cast<int32_t>(static_cast<uint32_t>(store().GetInt(key)) + static_cast<uint32_t>(delta));
-    store().SetInt(key, value);
-    return value;
 }
 
 // ---- loads ----
@@ -94,40 +151,86 @@ void PlayerPrefsController::PlayerPrefSoundOn() {
     isSoundOn = ReadFlag(soundOn);
 }
 void PlayerPrefsController::PlayerPrefTotalCoin() {
-    totalCoinsValue = store().GetInt(totalCoins);
+    totalCoinsValue = ReadWithin(totalCoins, 0, kMaxCoins);
 }
 void PlayerPrefsController::PlayerPrefTotalLevelsUnlocked1() {
-    totalLevelsUnlocked1 = store().GetInt(levelsUnlocked1);
+    totalLevelsUnlocked1 = ReadWithin(levelsUnlocked1, kFirstLevel, eng::SettingsStore::kMax);
 }
 void PlayerPrefsController::PlayerPrefTotalLevelsUnlocked2() {
-    totalLevelsUnlocked2 = store().GetInt(levelsUnlocked2);
+    totalLevelsUnlocked2 = ReadWithin(levelsUnlocked2, kFirstLevel, eng::SettingsStore::kMax);
 }
 
 // ---- switches ----
 
 void PlayerPrefsController::WriteFlag(std::string_view key, bool on,
                                       void (PlayerPrefsController::*reload)()) {
-    store().SetInt(key, on ? 1 : 0);
+    TryWrite(Quoted(key), [&] { store().SetInt(key, on ? 1 : 0); });
     (this->*reload)();
 }
 
 // ---- coins and levels ----
 
+void PlayerPrefsController::AddReward(std::string_view key, int32_t delta, int32_t lo, int32_t hi) {
+    if (TryWrite("a reward to " + Quoted(key), [&] { store().AddInt(key, delta, lo, hi); })) return;
+    pending_.push_back({std::string(key), delta, lo, hi});
+    sinceRetry_ = 0;
+}
+
+void PlayerPrefsController::RetryPending() {
+    while (!pending_.empty()) {
+        const PendingChange& p = pending_.front();
+        if (!TryWrite(
+                p.key, [&] { store().AddInt(p.key, p.delta, p.lo, p.hi); }, true))
+            break;
+        eng::Log::Info("progress: a reward to '", p.key, "' was saved on a later try");
+        pending_.erase(pending_.begin());
+    }
+    PlayerPrefTotalCoin();
+    PlayerPrefTotalLevelsUnlocked1();
+    PlayerPrefTotalLevelsUnlocked2();
+}
+
+int32_t PlayerPrefsController::PendingCoins() const {
+    int64_t coins = 0;
+    for (const PendingChange& p : pending_)
+        if (p.key == totalCoins) coins += p.delta;
+    return static_cast<int32_t>(std::clamp<int64_t>(coins, 0, kMaxCoins));
+}
+
 void PlayerPrefsController::AddTotalCoins(int32_t value) {
-    AddToStored(totalCoins, value);
+    if (value > 0) {
+        AddReward(totalCoins, value, 0, kMaxCoins);
+    } else {
+        TryWrite("a change of the coins", [&] { store().AddInt(totalCoins, value, 0, kMaxCoins); });
+    }
     PlayerPrefTotalCoin();
 }
 void PlayerPrefsController::SubtractTotalCoins(int32_t value) {
-    AddToStored(totalCoins, static_cast<int32_t>(0u - static_cast<uint32_t>(value)));
+    // An addition of the negated amount; INT32_MIN has no 32-bit negation, and 2^31 saturates anyway.
+    const int32_t negated = value == eng::SettingsStore::kMin ? eng::SettingsStore::kMax : -value;
+    TryWrite("a change of the coins", [&] { store().AddInt(totalCoins, negated, 0, kMaxCoins); });
     PlayerPrefTotalCoin();
 }
 void PlayerPrefsController::UnlockNextLevel1() {
-    AddToStored(levelsUnlocked1, 1);
+    AddReward(levelsUnlocked1, 1, kFirstLevel, eng::SettingsStore::kMax);
     PlayerPrefTotalLevelsUnlocked1();
 }
 void PlayerPrefsController::UnlockNextLevel2() {
-    AddToStored(levelsUnlocked2, 1);
+    AddReward(levelsUnlocked2, 1, kFirstLevel, eng::SettingsStore::kMax);
     PlayerPrefTotalLevelsUnlocked2();
+}
+
+std::string PlayerPrefsController::SaveStatus() const {
+    const eng::SettingsStore* s = engine().TryService<eng::SettingsStore>();
+    if (!s) return {};
+    std::string line = ProblemLine(s->health().problem);
+    if (!pending_.empty()) {
+        if (!line.empty()) line += "  ";
+        const int32_t coins = PendingCoins();
+        line += coins > 0 ? "奖励 +" + std::to_string(coins) + " 金币尚未存档，正在重试"
+                          : "奖励尚未存档，正在重试";
+    }
+    return line;
 }
 
 // ---- items ----
@@ -136,26 +239,31 @@ void PlayerPrefsController::UnlockNextLevel2() {
 // key 0 is never created and key count is never read. Harmless, as an absent key reads 0 too.
 void PlayerPrefsController::PlayerPrefPlayerData(int32_t value) {
     for (temp = 1; temp <= value; ++temp) {
-        if (store().HasKey(ItemKey(player, temp))) continue;
-        store().SetInt(ItemKey(player, temp), 0);
-        store().SetInt(ItemKey(speedUpgrade, temp), 0);
-        store().SetInt(ItemKey(brakingUpgrade, temp), 0);
-        store().SetInt(ItemKey(handlingUpgrade, temp), 0);
+        const int32_t n = temp;
+        TryWrite("the keys of vehicle " + std::to_string(n), [&] {
+            if (store().HasKey(ItemKey(player, n))) return;
+            store().SetInt(ItemKey(player, n), 0);
+            store().SetInt(ItemKey(speedUpgrade, n), 0);
+            store().SetInt(ItemKey(brakingUpgrade, n), 0);
+            store().SetInt(ItemKey(handlingUpgrade, n), 0);
+        });
     }
 }
 
 void PlayerPrefsController::PlayerPrefAnimalData(int32_t value) {
     for (temp = 1; temp <= value; ++temp) {
-        if (store().HasKey(ItemKey(animal, temp))) continue;
-        store().SetInt(ItemKey(animal, temp), 0);
+        const int32_t n = temp;
+        TryWrite("the key of animal " + std::to_string(n), [&] {
+            if (!store().HasKey(ItemKey(animal, n))) store().SetInt(ItemKey(animal, n), 0);
+        });
     }
 }
 
 void PlayerPrefsController::SetPlayerData(int32_t value) {
-    store().SetInt(ItemKey(player, value), 1);
+    TryWrite("vehicle " + std::to_string(value), [&] { store().SetInt(ItemKey(player, value), 1); });
 }
 void PlayerPrefsController::SetAnimalData(int32_t value) {
-    store().SetInt(ItemKey(animal, value), 1);
+    TryWrite("animal " + std::to_string(value), [&] { store().SetInt(ItemKey(animal, value), 1); });
 }
 bool PlayerPrefsController::CheckPlayerData(int32_t value) {
     return store().GetInt(ItemKey(player, value)) == 0;
@@ -176,6 +284,43 @@ int32_t PlayerPrefsController::CheckHandlingUpgrade(int32_t playerNumber) {
 
 void PlayerPrefsController::RaiseUpgrade(std::string_view base, int32_t playerNumber,
                                          int32_t (PlayerPrefsController::*check)(int32_t)) {
-    AddToStored(ItemKey(base, playerNumber), 1);
+    const std::string key = ItemKey(base, playerNumber);
+    TryWrite(Quoted(key), [&] { store().AddInt(key, 1); });
     (this->*check)(playerNumber);
+}
+
+// ---- purchases ----
+
+PlayerPrefsController::BuyResult PlayerPrefsController::Buy(const std::string& itemKey, int32_t price,
+                                                            bool addLevel, int32_t limit) {
+    BuyResult result = BuyResult::NotSaved;
+    TryWrite("the purchase of " + Quoted(itemKey), [&] {
+        switch (store().Purchase({totalCoins, price, itemKey, addLevel, 1, limit})) {
+            case eng::PurchaseResult::Bought:
+                result = BuyResult::Bought;
+                break;
+            case eng::PurchaseResult::NotEnoughCoins:
+                result = BuyResult::NotEnoughCoins;
+                break;
+            case eng::PurchaseResult::AtLimit:
+                result = BuyResult::AlreadyHave;
+                break;
+        }
+    });
+    PlayerPrefTotalCoin();
+    return result;
+}
+
+PlayerPrefsController::BuyResult PlayerPrefsController::BuyPlayerData(int32_t value, int32_t price) {
+    return Buy(ItemKey(player, value), price, false, 1);
+}
+PlayerPrefsController::BuyResult PlayerPrefsController::BuyAnimalData(int32_t value, int32_t price) {
+    return Buy(ItemKey(animal, value), price, false, 1);
+}
+
+PlayerPrefsController::BuyResult PlayerPrefsController::BuyUpgrade(
+    std::string_view base, int32_t n, int32_t price, int32_t (PlayerPrefsController::*check)(int32_t)) {
+    const BuyResult result = Buy(ItemKey(base, n), price, true, kTopUpgradeLevel);
+    (this->*check)(n);
+    return result;
 }

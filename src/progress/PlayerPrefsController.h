@@ -4,14 +4,26 @@
 // that the screens read directly; plus the run-time choices carried from scene to scene.
 // One instance for the whole run; copies in later scenes destroy themselves.
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
 
 class PlayerPrefsController : public eng::Component {
 public:
+    // Coins stay within 0..2^31-1; a level list always has its first level.
+    static constexpr int32_t kMaxCoins = eng::SettingsStore::kMax;
+    static constexpr int32_t kFirstLevel = 1;
+    static constexpr int32_t kTopUpgradeLevel = 3;
+    // A reward whose write failed is tried again this often (real seconds).
+    static constexpr float kRetrySeconds = 2;
+
+    enum class BuyResult { Bought, NotEnoughCoins, AlreadyHave, NotSaved };
+
     // Key names. Per-item keys append the item number: "Player" + 0 is the first vehicle.
     static inline const std::string totalCoins = "TotalCoins";
     static inline const std::string rateUs = "RateUs";
@@ -76,11 +88,15 @@ public:
     void SetSoundOn() { WriteFlag(soundOn, true, &PlayerPrefsController::PlayerPrefSoundOn); }
     void SetSoundOff() { WriteFlag(soundOn, false, &PlayerPrefsController::PlayerPrefSoundOn); }
 
-    // Read-modify-write on the stored value (the coin store may have written it directly).
+    // One change of the stored value (the coin store, or another copy of the game, may have
+    // written it meanwhile); coins saturate at 0 and at the 32-bit limit. A reward (coins added, a
+    // level unlocked) whose write fails is kept and written again every kRetrySeconds.
     void AddTotalCoins(int32_t value);
     void SubtractTotalCoins(int32_t value);
     void UnlockNextLevel1();
     void UnlockNextLevel2();
+    // Coins that still wait to be written.
+    int32_t PendingCoins() const;
 
     // Per-item keys for items 1..count (see the .cpp on why not 0..count-1).
     void PlayerPrefPlayerData(int32_t value);
@@ -105,18 +121,57 @@ public:
         RaiseUpgrade(handlingUpgrade, n, &PlayerPrefsController::CheckHandlingUpgrade);
     }
 
+    // Purchases with coins: the price is taken only when the stored balance covers it, and only
+    // together with what it buys (one transaction). The coin copy is reloaded whatever happens.
+    BuyResult BuyPlayerData(int32_t value, int32_t price);
+    BuyResult BuyAnimalData(int32_t value, int32_t price);
+    // One level more, up to kTopUpgradeLevel; then the matching check.
+    BuyResult BuySpeedUpgrade(int32_t n, int32_t price) {
+        return BuyUpgrade(speedUpgrade, n, price, &PlayerPrefsController::CheckSpeedUpgrade);
+    }
+    BuyResult BuyBrakingUpgrade(int32_t n, int32_t price) {
+        return BuyUpgrade(brakingUpgrade, n, price, &PlayerPrefsController::CheckBrakingUpgrade);
+    }
+    BuyResult BuyHandlingUpgrade(int32_t n, int32_t price) {
+        return BuyUpgrade(handlingUpgrade, n, price, &PlayerPrefsController::CheckHandlingUpgrade);
+    }
+
+    // What the player should know about saving, one short line; empty while every write reaches
+    // the device.
+    std::string SaveStatus() const;
+    // A change of a stored count that must not be lost (`key` += delta within lo..hi): written
+    // now, or kept and retried. The coin store pays its rewards through this too.
+    void AddReward(std::string_view key, int32_t delta, int32_t lo, int32_t hi);
+
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
 
 private:
+    struct PendingChange {
+        std::string key;
+        int32_t delta, lo, hi;
+    };
+
     eng::SettingsStore& store() const;
     bool ReadFlag(std::string_view key) const;
+    // The stored value counted within lo..hi; one outside is logged once, and left in the store.
+    int32_t ReadWithin(std::string_view key, int32_t lo, int32_t hi);
+    // Runs a write; a store failure is logged (unless `quiet`) and answered with false.
+    bool TryWrite(const std::string& what, const std::function<void()>& write, bool quiet = false);
     void CreateIfAbsent(std::string_view key, int32_t value);
     // "Base" + n.
     static std::string ItemKey(std::string_view base, int32_t number);
-    int32_t AddToStored(std::string_view key, int32_t delta);
     void WriteFlag(std::string_view key, bool on, void (PlayerPrefsController::*reload)());
     void RaiseUpgrade(std::string_view base, int32_t playerNumber,
                       int32_t (PlayerPrefsController::*check)(int32_t));
+    BuyResult Buy(const std::string& itemKey, int32_t price, bool addLevel, int32_t limit);
+    BuyResult BuyUpgrade(std::string_view base, int32_t n, int32_t price,
+                         int32_t (PlayerPrefsController::*check)(int32_t));
+    void RetryPending();
+
+    std::vector<PendingChange> pending_;
+    float sinceRetry_ = 0;
+    std::set<std::string, std::less<>> reported_;  // keys whose out-of-range values were logged
 };

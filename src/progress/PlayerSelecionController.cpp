@@ -197,21 +197,28 @@ void PlayerSelecionController::PreviousAnimal() {
 
 void PlayerSelecionController::BuyButton() {
     playButtonClick();
-    buyPlayerPanel->SetActive(true);
-    const bool affordable =
-        Prefs(engine()).totalCoinsValue >= players.at(static_cast<size_t>(playerNum)).price;
-    buyText->text = affordable ? kLetsBuy : kNotEnoughCash;
-    buyWithCoinButton->interactable = affordable;
+    ShowBuyDialog(*buyPlayerPanel, *buyText, *buyWithCoinButton, players, false);
+}
+
+void PlayerSelecionController::ShowBuyDialog(eng::SceneObject& panel, eng::Text& text, eng::Button& withCoins,
+                                             const std::vector<PlayerData>& items, bool logWhenAffordable) {
+    panel.SetActive(true);
+    const bool affordable = Prefs(engine()).totalCoinsValue >= items.at(static_cast<size_t>(playerNum)).price;
+    if (affordable && logWhenAffordable) Log::Info("确实有钱！！！");
+    text.text = affordable ? kLetsBuy : kNotEnoughCash;
+    withCoins.interactable = affordable;
 }
 
 void PlayerSelecionController::BuyPlayerCoin() {
     playButtonClick();
     buyPlayerPanel->SetActive(false);
-    PlayerPrefsController& prefs = Prefs(engine());
-    prefs.SubtractTotalCoins(players.at(static_cast<size_t>(playerNum)).price);
-    prefs.SetPlayerData(playerNum);
+    // Coins and ownership in one transaction; the store checks the balance itself, as another copy
+    // of the game may have spent it since this dialog opened.
+    const auto result = Prefs(engine()).BuyPlayerData(playerNum, players.at(static_cast<size_t>(playerNum)).price);
     updateCoin();
     showPlayer();
+    if (result == PlayerPrefsController::BuyResult::NotEnoughCoins)
+        ShowBuyDialog(*buyPlayerPanel, *buyText, *buyWithCoinButton, players, false);
 }
 
 void PlayerSelecionController::BuyPlayerIAP() {
@@ -222,22 +229,17 @@ void PlayerSelecionController::BuyPlayerIAP() {
 
 void PlayerSelecionController::BuyAnimalButton() {
     playButtonClick();
-    animalBuyPlayerPanel->SetActive(true);
-    const bool affordable =
-        Prefs(engine()).totalCoinsValue >= animals.at(static_cast<size_t>(playerNum)).price;
-    if (affordable) Log::Info("确实有钱！！！");
-    animalBuyText->text = affordable ? kLetsBuy : kNotEnoughCash;
-    animalBuyWithCoinButton->interactable = affordable;
+    ShowBuyDialog(*animalBuyPlayerPanel, *animalBuyText, *animalBuyWithCoinButton, animals, true);
 }
 
 void PlayerSelecionController::BuyAnimalCoin() {
     playButtonClick();
     animalBuyPlayerPanel->SetActive(false);
-    PlayerPrefsController& prefs = Prefs(engine());
-    prefs.SubtractTotalCoins(animals.at(static_cast<size_t>(playerNum)).price);
-    prefs.SetAnimalData(playerNum);
+    const auto result = Prefs(engine()).BuyAnimalData(playerNum, animals.at(static_cast<size_t>(playerNum)).price);
     updateCoin();
     showAnimal();
+    if (result == PlayerPrefsController::BuyResult::NotEnoughCoins)
+        ShowBuyDialog(*animalBuyPlayerPanel, *animalBuyText, *animalBuyWithCoinButton, animals, false);
 }
 
 void PlayerSelecionController::BuyAnimalIAP() {
@@ -337,10 +339,9 @@ void PlayerSelecionController::UpgradeHandlingCost() {
                      *handlingSlider, CurrentVehicle()->handling, handlingUpgradeCost);
 }
 
-void PlayerSelecionController::BuyUpgradeLevel(int32_t cost, void (PlayerPrefsController::*raise)(int32_t)) {
-    PlayerPrefsController& prefs = Prefs(engine());
-    prefs.SubtractTotalCoins(cost);
-    (prefs.*raise)(playerNum);
+void PlayerSelecionController::BuyUpgradeLevel(int32_t cost, BuyLevel buy) {
+    // The price and the level in one transaction; nothing is taken at the top level.
+    (Prefs(engine()).*buy)(playerNum, cost);
     updateCoin();
     ShowUpgrade();
 }
@@ -348,17 +349,17 @@ void PlayerSelecionController::BuyUpgradeLevel(int32_t cost, void (PlayerPrefsCo
 void PlayerSelecionController::UpgradeSpeed() {
     Log::Info("Speed Upgrade");
     playButtonClick();
-    BuyUpgradeLevel(speedUpgradeCost, &PlayerPrefsController::SetSpeedUpgrade);
+    BuyUpgradeLevel(speedUpgradeCost, &PlayerPrefsController::BuySpeedUpgrade);
 }
 
 void PlayerSelecionController::UpgradeBraking() {
     playButtonClick();
-    BuyUpgradeLevel(brakingUpgradeCost, &PlayerPrefsController::SetBrakingUpgrade);
+    BuyUpgradeLevel(brakingUpgradeCost, &PlayerPrefsController::BuyBrakingUpgrade);
 }
 
 void PlayerSelecionController::UpgradeHandling() {
     playButtonClick();
-    BuyUpgradeLevel(handlingUpgradeCost, &PlayerPrefsController::SetHandlingUpgrade);
+    BuyUpgradeLevel(handlingUpgradeCost, &PlayerPrefsController::BuyHandlingUpgrade);
 }
 
 // ---------------------------------------------------------------- leaving the pages

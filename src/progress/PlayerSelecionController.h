@@ -14,7 +14,7 @@
 class PlayerSelecionController : public eng::Component {
 public:
     static constexpr int32_t kVideoReward = 5000;  // coins for a watched video
-    static constexpr int32_t kTopUpgradeLevel = 3;
+    static constexpr int32_t kTopUpgradeLevel = PlayerPrefsController::kTopUpgradeLevel;
 
     std::vector<PlayerData> players;
     std::vector<PlayerData> animals;
@@ -87,7 +87,11 @@ private:
     // The price table of one stat, from its stored level.
     void ShowUpgradeLevel(int32_t level, eng::Button& button, eng::Text& label, eng::Slider& bar, float base,
                           int32_t& cost);
-    void BuyUpgradeLevel(int32_t cost, void (PlayerPrefsController::*raise)(int32_t));
+    using BuyLevel = PlayerPrefsController::BuyResult (PlayerPrefsController::*)(int32_t, int32_t);
+    void BuyUpgradeLevel(int32_t cost, BuyLevel buy);
+    // Opens a buy dialog for the current item: its message and coin button follow the balance.
+    void ShowBuyDialog(eng::SceneObject& panel, eng::Text& text, eng::Button& withCoins,
+                       const std::vector<PlayerData>& items, bool logWhenAffordable);
     // The current vehicle, or null when the index lies beyond the vehicle list (a coin grant on the
     // animal page).
     const PlayerData* CurrentVehicle() const;

@@ -1,5 +1,6 @@
 #include "progress/PurchasHandler.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/store/SettingsStore.h"
@@ -46,7 +47,13 @@ void PurchasHandler::OnCreate() {
 }
 
 void PurchasHandler::OnStart() {
-    Total_Coin_Amount = Store(engine()).GetInt(PlayerPrefsController::totalCoins);
+    RefreshCoins();
+    // What was bought in earlier runs stays bought.
+    eng::SettingsStore& store = Store(engine());
+    for (const ShopItemRecord& r : itemRecords) {
+        if (r.key.empty() || store.GetInt(r.key) < r.value) continue;
+        for (eng::SceneObject* handler : LockHandlersOf(r.id)) Unlock(*handler, r.id);
+    }
     RequestRewardedAd();
 }
 
@@ -59,15 +66,26 @@ void PurchasHandler::OnFrame() {
 
 // ---------------------------------------------------------------- coins
 
-void PurchasHandler::WriteCoins(int32_t balance) {
-    Total_Coin_Amount = balance;
-    Store(engine()).SetInt(PlayerPrefsController::totalCoins, balance);
+void PurchasHandler::RefreshCoins() {
+    Total_Coin_Amount = std::clamp(Store(engine()).GetInt(PlayerPrefsController::totalCoins), 0,
+                                   PlayerPrefsController::kMaxCoins);
     // Other screens show the progress store's copy; keep it in step with the shop's writes.
     if (auto* prefs = PlayerPrefsController::instance(engine()).get()) prefs->PlayerPrefTotalCoin();
 }
 
 void PurchasHandler::AddToStoredCoins(int32_t coins) {
-    WriteCoins(Store(engine()).GetInt(PlayerPrefsController::totalCoins) + coins);
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) {
+        // Written at once, or kept and retried (and shown) by the progress store when that fails.
+        prefs->AddReward(PlayerPrefsController::totalCoins, coins, 0, PlayerPrefsController::kMaxCoins);
+    } else {
+        try {
+            Store(engine()).AddInt(PlayerPrefsController::totalCoins, coins, 0,
+                                   PlayerPrefsController::kMaxCoins);
+        } catch (const eng::StoreError& e) {
+            eng::Log::Error("coin store: ", coins, " coins were not saved: ", e.what());
+        }
+    }
+    RefreshCoins();
 }
 
 void PurchasHandler::Add_Coins_To_Total() {
@@ -98,38 +116,58 @@ void PurchasHandler::IAP_Button_6() {
 
 // ---------------------------------------------------------------- items
 
-void PurchasHandler::Unlock(const std::vector<eng::Ref<eng::SceneObject>>& list, const char* listName,
-                            int32_t id) {
-    if (id < 0 || static_cast<size_t>(id) >= list.size())
-        throw std::out_of_range(std::string("PurchasHandler.Buy_Button: ") + listName + " has no entry " +
-                                std::to_string(id) + " (it has " + std::to_string(list.size()) + ")");
-    eng::Transform& handler = list[static_cast<size_t>(id)]->transform();
-    eng::Button* button = handler.GetChild(0).object().GetComponent<eng::Button>();
+std::vector<eng::SceneObject*> PurchasHandler::LockHandlersOf(int32_t id) const {
+    auto at = [id](const std::vector<eng::Ref<eng::SceneObject>>& list, const char* listName, int32_t index) {
+        if (index < 0 || static_cast<size_t>(index) >= list.size() || !list[static_cast<size_t>(index)])
+            throw std::out_of_range(std::string("PurchasHandler.Buy_Button: ") + listName + " has no entry " +
+                                    std::to_string(index) + " (it has " + std::to_string(list.size()) +
+                                    ") for item " + std::to_string(id));
+        return list[static_cast<size_t>(index)].get();
+    };
+    if (id <= kLastFirstListId) return {at(LockHandlers, "LockHandlers", id)};
+    // 43..53 each come with a twin 11 entries further on.
+    if (id <= kPairedIdsEnd)
+        return {at(LockHandlers2, "LockHandlers2", id), at(LockHandlers2, "LockHandlers2", id + kPairOffset)};
+    return {at(LockHandlers2, "LockHandlers2", id)};
+}
+
+void PurchasHandler::Unlock(eng::SceneObject& handler, int32_t id) {
+    eng::Button* button = handler.transform().GetChild(0).object().GetComponent<eng::Button>();
     if (!button)
-        throw eng::MissingReference(std::string("PurchasHandler.Buy_Button: the first child of ") + listName +
-                                    " entry " + std::to_string(id) + " has no button");
+        throw eng::MissingReference(
+            "PurchasHandler.Buy_Button: the first child of the lock handler of item " + std::to_string(id) +
+            " has no button");
     button->interactable = true;
-    handler.GetChild(1).object().SetActive(false);  // the lock mark
+    handler.transform().GetChild(1).object().SetActive(false);  // the lock mark
 }
 
 void PurchasHandler::Buy_Button() {
     const int32_t id = Current_Item_Id;
-    if (id <= kLastFirstListId) {
-        Unlock(LockHandlers, "LockHandlers", id);
-    } else {
-        // 43..53 each come with a twin 11 entries further on.
-        if (id <= kPairedIdsEnd) {
-            Unlock(LockHandlers2, "LockHandlers2", id);
-            Unlock(LockHandlers2, "LockHandlers2", id + kPairOffset);
-        }
-        Unlock(LockHandlers2, "LockHandlers2", id);
+    const std::vector<eng::SceneObject*> handlers = LockHandlersOf(id);
+    // The record and the coins in one transaction, the balance checked by the store itself: the
+    // shop's copy may be older than a purchase made meanwhile by another copy of the game.
+    const eng::PurchaseOrder order{PlayerPrefsController::totalCoins,
+                                   Current_Item_Price,
+                                   CurrentItemName,
+                                   false,
+                                   Prefnumber,
+                                   Prefnumber > 0 ? Prefnumber : eng::SettingsStore::kMax};
+    eng::PurchaseResult result = eng::PurchaseResult::NotEnoughCoins;
+    bool saved = true;
+    try {
+        result = Store(engine()).Purchase(order);
+    } catch (const eng::StoreError& e) {
+        eng::Log::Error("coin store: the purchase of '", CurrentItemName, "' was not saved: ", e.what());
+        saved = false;
     }
-    eng::SettingsStore& store = Store(engine());
-    store.SetInt(CurrentItemName, Prefnumber);
-    // From the stored balance, not the shop's copy: coins granted elsewhere since the shop opened
-    // (a race, the garage's video) must not be written over.
-    WriteCoins(store.GetInt(PlayerPrefsController::totalCoins) - Current_Item_Price);
     SureToBuy->SetActive(false);
+    RefreshCoins();
+    if (!saved) return;
+    if (result == eng::PurchaseResult::NotEnoughCoins) {
+        NotEnough->SetActive(true);
+        return;
+    }
+    for (eng::SceneObject* handler : handlers) Unlock(*handler, id);
 }
 
 void PurchasHandler::Sure_To_Buy_Exit() {

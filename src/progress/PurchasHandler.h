@@ -13,6 +13,13 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
 
+// What one shop item stores when it is bought: items whose record is in the store start unlocked.
+struct ShopItemRecord {
+    int32_t id = 0;
+    std::string key;
+    int32_t value = 1;
+};
+
 class PurchasHandler : public eng::Component {
 public:
     static constexpr int32_t kVideoReward = 200;     // whatever the service reports
@@ -46,6 +53,7 @@ public:
     bool Check = false;  // set by Item_Purchasing; nothing reads it
     std::shared_ptr<eng::ads::RewardedAd> rewarded;
     std::string rewardedId = eng::ads::kTestRewardedUnit;
+    std::vector<ShopItemRecord> itemRecords;  // scene-set: the items for sale and their records
 
     PurchasHandler();
 
@@ -80,9 +88,11 @@ protected:
     void OnFrame() override;
 
 private:
-    // Stored balance + coins, into the copy and the store (read-modify-write, like every coin change).
+    // Stored balance + coins, as one change of the store (saturating); the copy follows the store.
     void AddToStoredCoins(int32_t coins);
-    void WriteCoins(int32_t balance);
+    void RefreshCoins();
     void AddPack(int index);
-    void Unlock(const std::vector<eng::Ref<eng::SceneObject>>& list, const char* listName, int32_t id);
+    // The lock handlers that item `id` unlocks; throws std::out_of_range when a list lacks one.
+    std::vector<eng::SceneObject*> LockHandlersOf(int32_t id) const;
+    static void Unlock(eng::SceneObject& handler, int32_t id);
 };

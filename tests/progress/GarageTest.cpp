@@ -175,6 +175,53 @@ TEST_F(GarageFixture, BuyingAVehicleWithCoins) {
     EXPECT_TRUE(On(g().selectButton));
 }
 
+TEST_F(GarageFixture, CoinsSpentElsewhereSinceTheDialogOpenedBuyNothing) {
+    // Another copy of the game on the same save spends the coins while this one's dialog is open.
+    struct Case {
+        const char* what;
+        bool animal;
+    } cases[] = {{"vehicle", false}, {"animal", true}};
+    for (const Case& c : cases) {
+        Start(kThree, kTwo, 6000);
+        if (c.animal) {
+            g().Play();
+            g().NextAnimal();
+            g().BuyAnimalButton();
+        } else {
+            g().Next();
+            g().Next();
+            g().BuyButton();
+        }
+        EXPECT_TRUE((c.animal ? g().animalBuyWithCoinButton : g().buyWithCoinButton)->interactable) << c.what;
+        store->SetInt("TotalCoins", 1000);
+        if (c.animal) {
+            g().BuyAnimalCoin();
+        } else {
+            g().BuyPlayerCoin();
+        }
+        EXPECT_EQ(store->GetInt("TotalCoins"), 1000) << c.what;
+        EXPECT_EQ(store->GetInt(c.animal ? "Animal1" : "Player2"), 0) << c.what;
+        EXPECT_EQ(g().coinTexts[0]->text, "1000") << c.what;
+        EXPECT_TRUE(On(c.animal ? g().animalBuyButton : g().buyButton)) << c.what;  // still for sale
+        // The dialog says why, with its coin button off.
+        EXPECT_TRUE(On(c.animal ? g().animalBuyPlayerPanel : g().buyPlayerPanel)) << c.what;
+        EXPECT_EQ((c.animal ? g().animalBuyText : g().buyText)->text, "Oppss! Don't Have Enough Cash")
+            << c.what;
+        EXPECT_FALSE((c.animal ? g().animalBuyWithCoinButton : g().buyWithCoinButton)->interactable)
+            << c.what;
+        engine.Destroy(garage->object());
+        run.RunFrames(1);
+    }
+}
+
+TEST_F(GarageFixture, AnUpgradeAtTheTopLevelTakesNoCoins) {
+    Start(kThree, kTwo, 5000);
+    store->SetInt("PlayerSpeedUpgrade0", 3);
+    g().UpgradeSpeed();  // a binding reached with the button off
+    EXPECT_EQ(store->GetInt("PlayerSpeedUpgrade0"), 3);
+    EXPECT_EQ(store->GetInt("TotalCoins"), 5000);
+}
+
 TEST_F(GarageFixture, TakingWithoutPayingLeavesCoinsAndDialog) {
     Build(kThree, kTwo, 10);
     garage->isIAP = true;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../platform/TempDir.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
 #include "progress/PlayerPrefsController.h"
+#include "support/FlakyStore.h"
 
 using namespace eng;
 
@@ -151,8 +156,9 @@ TEST_F(PrefsFixture, CoinsAndLevelsChangeTheStoredValueNotTheCopy) {
     prefs.AddTotalCoins(5000);
     EXPECT_EQ(Stored("TotalCoins"), 5100);
     EXPECT_EQ(prefs.totalCoinsValue, 5100);
-    prefs.SubtractTotalCoins(6000);  // the screens check the price; the store just records
-    EXPECT_EQ(prefs.totalCoinsValue, -900);
+    prefs.SubtractTotalCoins(6000);  // more than there is: the balance stops at 0
+    EXPECT_EQ(prefs.totalCoinsValue, 0);
+    EXPECT_EQ(Stored("TotalCoins"), 0);
 
     store->inner.SetInt("LevelUnlocked1", 4);
     prefs.UnlockNextLevel1();
@@ -237,6 +243,175 @@ TEST_F(PrefsFixture, TheFirstInstanceSurvivesSceneLoadsAndLaterCopiesDestroyThem
     Load("Splash");  // going back does not duplicate it either
     EXPECT_EQ(PlayerPrefsController::instance(engine).get(), &first);
     EXPECT_EQ(engine.FindObjectsOfType<PlayerPrefsController>().size(), 1u);
+}
+
+TEST_F(PrefsFixture, CoinsSaturateAtTheLimitsAndNeverGoNegative) {
+    PlayerPrefsController& prefs = Boot();
+    struct Case {
+        const char* what;
+        int32_t stored;
+        void (PlayerPrefsController::*change)(int32_t);
+        int32_t by;
+        int32_t after;
+    } cases[] = {
+        {"a coin pack near the limit", 2147480000, &PlayerPrefsController::AddTotalCoins, 35000, INT32_MAX},
+        {"a race win at the limit", INT32_MAX, &PlayerPrefsController::AddTotalCoins, 2000, INT32_MAX},
+        {"a price above the balance", 300, &PlayerPrefsController::SubtractTotalCoins, 4500, 0},
+        {"taking away the most negative amount adds", 300, &PlayerPrefsController::SubtractTotalCoins,
+         INT32_MIN, INT32_MAX},
+        {"adding a negative amount", 300, &PlayerPrefsController::AddTotalCoins, -1000, 0},
+        {"an old negative balance counts as none", -4500, &PlayerPrefsController::AddTotalCoins, 2000, 2000},
+    };
+    for (const Case& c : cases) {
+        store->inner.SetInt("TotalCoins", c.stored);
+        (prefs.*c.change)(c.by);
+        EXPECT_EQ(Stored("TotalCoins"), c.after) << c.what;
+        EXPECT_EQ(prefs.totalCoinsValue, c.after) << c.what;
+    }
+}
+
+TEST_F(PrefsFixture, CopiesOutsideTheirRangeAreReportedOnceAndLeftInTheStore) {
+    store->inner.SetInt("TotalCoins", -4500);  // left by a version that let it go negative
+    store->inner.SetInt("LevelUnlocked1", 0);
+    ScopedLogCapture log;
+    PlayerPrefsController& prefs = Boot();
+    EXPECT_EQ(prefs.totalCoinsValue, 0);
+    EXPECT_EQ(prefs.totalLevelsUnlocked1, 1);  // the first level is always there
+    prefs.PlayerPrefTotalCoin();
+    EXPECT_EQ(
+        log->Count("progress: 'TotalCoins' is stored as -4500, outside 0..2147483647; counted as 0 until it "
+                   "next changes"),
+        1);
+    EXPECT_EQ(Stored("TotalCoins"), -4500);
+    EXPECT_EQ(Stored("LevelUnlocked1"), 0);
+    prefs.UnlockNextLevel1();  // winning level 1 counts from the first level
+    EXPECT_EQ(Stored("LevelUnlocked1"), 2);
+}
+
+TEST(PrefsOnAFile, TextAndHugeValuesInTheSaveAreCountedSoundlyAndRaceRewardsStillWork) {
+    // Values a player typed into the save with the sqlite3 tool.
+    TempDir dir;
+    { eng::SqliteStore(dir.path).SetInt("MusicOn", 1); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "settings.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "INSERT INTO settings VALUES('TotalCoins', 99999999999), ('LevelUnlocked1', 'five')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    Engine engine;
+    engine.Install<SettingsStore>(std::make_unique<eng::SqliteStore>(dir.path));
+    HeadlessRunner run(engine);
+    ScopedLogCapture quiet;
+    PlayerPrefsController& prefs = engine.CreateObject("Prefs").AddComponent<PlayerPrefsController>();
+    run.RunFrames(1);
+    EXPECT_EQ(prefs.totalCoinsValue, INT32_MAX);
+    EXPECT_EQ(prefs.totalLevelsUnlocked1, 1);
+    prefs.AddTotalCoins(2000);
+    prefs.UnlockNextLevel1();
+    EXPECT_EQ(prefs.totalCoinsValue, INT32_MAX);
+    EXPECT_EQ(prefs.totalLevelsUnlocked1, 2);
+}
+
+struct FlakyPrefs : ::testing::Test {
+    Engine engine;
+    HeadlessRunner run{engine};
+    test::FlakyStore* store = nullptr;
+    PlayerPrefsController* prefs = nullptr;
+
+    void SetUp() override {
+        auto flaky = std::make_unique<test::FlakyStore>();
+        store = flaky.get();
+        engine.Install<SettingsStore>(std::move(flaky));
+        prefs = &engine.CreateObject("Prefs").AddComponent<PlayerPrefsController>();
+        run.RunFrames(1);
+        store->inner.SetInt("TotalCoins", 6000);
+        prefs->PlayerPrefTotalCoin();
+    }
+};
+
+TEST_F(FlakyPrefs, AFailedRewardIsShownAndWrittenOnALaterTry) {
+    ScopedLogCapture log;
+    store->failing = StoreProblem::DiskFull;
+    prefs->AddTotalCoins(2000);  // the race's win
+    prefs->AddTotalCoins(50);    // a coin picked up
+    prefs->UnlockNextLevel1();
+    EXPECT_EQ(prefs->totalCoinsValue, 6000);  // what the file holds
+    EXPECT_EQ(prefs->PendingCoins(), 2050);
+    EXPECT_EQ(prefs->SaveStatus(), "磁盘已满：进度停在上次存档  奖励 +2050 金币尚未存档，正在重试");
+    EXPECT_TRUE(
+        log->Contains("progress: a reward to 'TotalCoins' was not saved: settings.db: the test made it fail",
+                      LogLevel::Error));
+    // Retries wait between tries and stay quiet while the disk is still full.
+    const int before = store->failedWrites;
+    run.RunSeconds(PlayerPrefsController::kRetrySeconds * 0.5);
+    EXPECT_EQ(store->failedWrites, before);
+    run.RunSeconds(PlayerPrefsController::kRetrySeconds * 2);
+    EXPECT_GT(store->failedWrites, before);
+    EXPECT_EQ(log->entries().size(), 3u);  // the three first failures only
+    // Space again: everything owed arrives, once.
+    store->failing = StoreProblem::None;
+    run.RunSeconds(PlayerPrefsController::kRetrySeconds * 1.5);
+    EXPECT_EQ(store->inner.GetInt("TotalCoins"), 8050);
+    EXPECT_EQ(store->inner.GetInt("LevelUnlocked1"), 2);
+    EXPECT_EQ(prefs->totalCoinsValue, 8050);
+    EXPECT_EQ(prefs->totalLevelsUnlocked1, 2);
+    EXPECT_EQ(prefs->PendingCoins(), 0);
+    EXPECT_EQ(prefs->SaveStatus(), "");
+    run.RunSeconds(PlayerPrefsController::kRetrySeconds * 3);
+    EXPECT_EQ(store->inner.GetInt("TotalCoins"), 8050);
+}
+
+TEST_F(FlakyPrefs, ARetryIsNotHeldBackByAPausedGame) {
+    store->failing = StoreProblem::Busy;
+    prefs->AddTotalCoins(2000);
+    store->failing = StoreProblem::None;
+    engine.time().SetTimeScale(0);  // the race's pause panel
+    run.RunSeconds(PlayerPrefsController::kRetrySeconds * 1.5);
+    EXPECT_EQ(store->inner.GetInt("TotalCoins"), 8000);
+}
+
+TEST_F(FlakyPrefs, WhatThePlayerIsToldForEachProblem) {
+    const std::pair<StoreProblem, const char*> lines[] = {
+        {StoreProblem::None, ""},
+        {StoreProblem::ReadOnly, "存档只能读取：本次的进度不会保存"},
+        {StoreProblem::DiskFull, "磁盘已满：进度停在上次存档"},
+        {StoreProblem::Busy, "存档正被另一个游戏使用"},
+        {StoreProblem::Failed, "存档失败：进度停在上次存档"},
+    };
+    for (auto [problem, line] : lines) {
+        store->failing = problem;
+        EXPECT_EQ(prefs->SaveStatus(), line);
+    }
+}
+
+TEST_F(FlakyPrefs, APurchaseThatCannotBeSavedTakesNothing) {
+    store->failing = StoreProblem::DiskFull;
+    ScopedLogCapture quiet;
+    EXPECT_EQ(prefs->BuyPlayerData(2, 4500), PlayerPrefsController::BuyResult::NotSaved);
+    EXPECT_EQ(prefs->BuySpeedUpgrade(0, 1000), PlayerPrefsController::BuyResult::NotSaved);
+    store->failing = StoreProblem::None;
+    EXPECT_EQ(store->inner.GetInt("TotalCoins"), 6000);
+    EXPECT_TRUE(prefs->CheckPlayerData(2));
+    EXPECT_EQ(prefs->CheckSpeedUpgrade(0), 0);
+    EXPECT_EQ(prefs->PendingCoins(), 0);  // a purchase is not a reward: nothing is owed
+}
+
+TEST_F(PrefsFixture, PurchasesTakeThePriceOnlyTogetherWithWhatItBuys) {
+    PlayerPrefsController& prefs = Boot();
+    using R = PlayerPrefsController::BuyResult;
+    store->inner.SetInt("TotalCoins", 6000);
+    EXPECT_EQ(prefs.BuyPlayerData(3, 6000), R::Bought);
+    EXPECT_EQ(prefs.totalCoinsValue, 0);
+    EXPECT_FALSE(prefs.CheckPlayerData(3));
+    EXPECT_EQ(prefs.BuyPlayerData(2, 4500), R::NotEnoughCoins);  // the copy said 6000 a moment ago
+    EXPECT_TRUE(prefs.CheckPlayerData(2));
+    store->inner.SetInt("TotalCoins", 10000);
+    EXPECT_EQ(prefs.BuyPlayerData(3, 6000), R::AlreadyHave);
+    EXPECT_EQ(prefs.BuyAnimalData(1, 1500), R::Bought);
+    EXPECT_FALSE(prefs.CheckAnimalData(1));
+    for (int32_t level = 0; level < 3; ++level) EXPECT_EQ(prefs.BuyBrakingUpgrade(1, 1000), R::Bought);
+    EXPECT_EQ(prefs.brakingUpgradeValue, 3);
+    EXPECT_EQ(prefs.BuyBrakingUpgrade(1, 1000), R::AlreadyHave);  // no fourth level is sold
+    EXPECT_EQ(prefs.totalCoinsValue, 10000 - 1500 - 3000);
 }
 
 }  // namespace
