@@ -181,6 +181,7 @@ void BuildGarage(eng::Engine& e) {
     for (size_t i = 0; i < animals.size(); ++i)
         caption.entries.push_back({room.animals[i], animals[i].label});
     g.loadingPanel = &LoadingPanel(e, canvas);
+    ui::SaveStatus(e, canvas);
 }
 
 }  // namespace content::menus

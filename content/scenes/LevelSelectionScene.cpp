@@ -89,6 +89,7 @@ void BuildLevelSelection(eng::Engine& e) {
         ui::Button(e, "LevelBackButton", canvas, {1, 1}, {30, 30}, {160, 64}, "返回", Theme::kButtonAlt), ls,
         [&ls] { ls.Back(); });
     ls.loadingPanel = &LoadingPanel(e, canvas);
+    ui::SaveStatus(e, canvas);
 }
 
 }  // namespace content::menus

@@ -214,6 +214,7 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
         Switches(ui::Button(e, "ExitButton", m, {1, 0}, {390, 30}, {160, 64}, "退出", Theme::kButtonAlt),
                  menu, menu.exitPanel.get(), nullptr);
     menu.loadingPanel = &LoadingPanel(e, canvas);
+    ui::SaveStatus(e, canvas);
 }
 
 }  // namespace content::menus

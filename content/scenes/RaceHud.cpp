@@ -236,6 +236,8 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     fader.AddComponent<eng::CanvasGroup>();
     fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
     gc.FaderPanel = &fader;
+    // Below the held item; over the panels too, so a reward that could not be saved is seen.
+    ui::SaveStatus(e, c, 100);
     return &status;
 }
 

@@ -1,6 +1,7 @@
 #include "content/scenes/UiKit.h"
 
 #include "platform/ui/UiNavigation.h"
+#include "progress/SaveStatusLine.h"
 
 namespace content::ui {
 
@@ -88,6 +89,19 @@ DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& pare
     d.box = &box.transform();
     Label(e, name + "Title", *d.box, {0.5f, 1}, {0, 16}, {size.x - 40, 56}, title, 40);
     return d;
+}
+
+void SaveStatus(eng::Engine& e, eng::Transform& canvas, float top) {
+    static constexpr eng::Color kWarning{0.55f, 0.08f, 0.06f, 0.92f};
+    // Along the top edge, above the coin labels, drawn over whatever is shown.
+    const Vec2 size{760, 38};
+    eng::SceneObject& holder = Node(e, "SaveStatus", canvas, {0.5f, 1}, {0, top}, size);
+    auto& line = holder.AddComponent<SaveStatusLine>();
+    eng::Image& strip =
+        Box(e, "SaveStatusStrip", holder.transform(), {0.5f, 0.5f}, Vec2(0.0f), size, kWarning);
+    line.strip = &strip.object();
+    line.text =
+        &Label(e, "SaveStatusText", strip.transform(), {0.5f, 0.5f}, Vec2(0.0f), size - Vec2(16, 4), "", 26);
 }
 
 void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn) {

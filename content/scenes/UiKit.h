@@ -48,6 +48,9 @@ struct DialogParts {
 DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 size,
                    const std::string& title);
 
+// The strip at the top of a screen that says when progress is not being saved (SaveStatusLine).
+void SaveStatus(eng::Engine& e, eng::Transform& canvas, float top = 0);
+
 // Wires a click to an operation; the listener dies with `owner`.
 void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn);
 // Wires press and release of a held button.

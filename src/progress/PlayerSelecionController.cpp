@@ -214,7 +214,8 @@ void PlayerSelecionController::BuyPlayerCoin() {
     buyPlayerPanel->SetActive(false);
     // Coins and ownership in one transaction; the store checks the balance itself, as another copy
     // of the game may have spent it since this dialog opened.
-    const auto result = Prefs(engine()).BuyPlayerData(playerNum, players.at(static_cast<size_t>(playerNum)).price);
+    const auto result =
+        Prefs(engine()).BuyPlayerData(playerNum, players.at(static_cast<size_t>(playerNum)).price);
     updateCoin();
     showPlayer();
     if (result == PlayerPrefsController::BuyResult::NotEnoughCoins)
@@ -235,7 +236,8 @@ void PlayerSelecionController::BuyAnimalButton() {
 void PlayerSelecionController::BuyAnimalCoin() {
     playButtonClick();
     animalBuyPlayerPanel->SetActive(false);
-    const auto result = Prefs(engine()).BuyAnimalData(playerNum, animals.at(static_cast<size_t>(playerNum)).price);
+    const auto result =
+        Prefs(engine()).BuyAnimalData(playerNum, animals.at(static_cast<size_t>(playerNum)).price);
     updateCoin();
     showAnimal();
     if (result == PlayerPrefsController::BuyResult::NotEnoughCoins)

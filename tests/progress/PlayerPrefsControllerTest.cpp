@@ -12,6 +12,7 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/SaveStatusLine.h"
 #include "support/FlakyStore.h"
 
 using namespace eng;
@@ -412,6 +413,24 @@ TEST_F(PrefsFixture, PurchasesTakeThePriceOnlyTogetherWithWhatItBuys) {
     EXPECT_EQ(prefs.brakingUpgradeValue, 3);
     EXPECT_EQ(prefs.BuyBrakingUpgrade(1, 1000), R::AlreadyHave);  // no fourth level is sold
     EXPECT_EQ(prefs.totalCoinsValue, 10000 - 1500 - 3000);
+}
+
+TEST_F(FlakyPrefs, TheScreensLineShowsOnlyWhileSavingFails) {
+    SceneObject& holder = engine.CreateObject("SaveStatus");
+    auto& line = holder.AddComponent<SaveStatusLine>();
+    line.strip = &engine.CreateObject("Strip", &holder.transform());
+    line.text = &engine.CreateObject("Text", &line.strip->transform()).AddComponent<Text>();
+    run.RunFrames(1);
+    EXPECT_FALSE(line.strip->activeSelf());
+    store->failing = StoreProblem::DiskFull;
+    ScopedLogCapture quiet;
+    prefs->AddTotalCoins(2000);
+    run.RunFrames(1);
+    EXPECT_TRUE(line.strip->activeSelf());
+    EXPECT_EQ(line.text->text, "磁盘已满：进度停在上次存档  奖励 +2000 金币尚未存档，正在重试");
+    store->failing = StoreProblem::None;
+    run.RunSeconds(PlayerPrefsController::kRetrySeconds * 1.5);
+    EXPECT_FALSE(line.strip->activeSelf());
 }
 
 }  // namespace
