@@ -1,12 +1,13 @@
 // The progress store under SIGKILL at random moments of real play: races (coins and unlocks paid
-// by the race flow) and garage purchases (coins taken, ownership written through
-// PlayerPrefsController). After each kill the store must open without being found damaged and
-// hold every write that had returned.
+// by the race flow) and garage purchases (coins and ownership or an upgrade level in one
+// transaction, through PlayerPrefsController). After each kill the store must open without being found
+// damaged and hold every write that had returned.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -27,31 +28,56 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One message of the child: a write it is about to make, then the same write once it has returned.
+// One message of the child: a write it is about to make (one key, or two for a purchase, which
+// land together or not at all), then the same write once it has returned.
 struct Report {
     char key[40];
     int32_t value;
+    char key2[40];  // empty for a single key
+    int32_t value2;
     bool done;
 };
 
-// Tells the parent about every write of the game's store, before and after it.
+// Tells the parent about every write of the game's store, before and after it. The values a
+// change will give are worked out here: no other process writes while this child runs.
 class ReportingStore final : public eng::SettingsStore {
 public:
     ReportingStore(const fs::path& dir, int fd) : store_(dir), fd_(fd) {}
     bool HasKey(std::string_view key) const override { return store_.HasKey(key); }
     int32_t GetInt(std::string_view key) const override { return store_.GetInt(key); }
     void SetInt(std::string_view key, int32_t value) override {
-        Send(key, value, false);
+        Send(key, value, {}, 0, false);
         store_.SetInt(key, value);
-        Send(key, value, true);
+        Send(key, value, {}, 0, true);
+    }
+    int32_t AddInt(std::string_view key, int32_t delta, int32_t lo, int32_t hi) override {
+        const int32_t expected = ClampedSum(store_.GetInt(key), delta, lo, hi);
+        Send(key, expected, {}, 0, false);
+        const int32_t value = store_.AddInt(key, delta, lo, hi);
+        if (value != expected) _exit(5);
+        Send(key, value, {}, 0, true);
+        return value;
+    }
+    eng::PurchaseResult Purchase(const eng::PurchaseOrder& o) override {
+        const int32_t coins = store_.GetInt(o.coinsKey), item = store_.GetInt(o.itemKey);
+        if (std::max(coins, 0) < o.price || item >= o.itemLimit)
+            return store_.Purchase(o);  // changes nothing
+        const int32_t itemAfter = o.addToItem ? ClampedSum(item, o.itemValue, kMin, kMax) : o.itemValue;
+        Send(o.coinsKey, coins - o.price, o.itemKey, itemAfter, false);
+        const eng::PurchaseResult result = store_.Purchase(o);
+        if (result != eng::PurchaseResult::Bought) _exit(5);
+        Send(o.coinsKey, coins - o.price, o.itemKey, itemAfter, true);
+        return result;
     }
 
 private:
-    void Send(std::string_view key, int32_t value, bool done) {
+    void Send(std::string_view key, int32_t value, std::string_view key2, int32_t value2, bool done) {
         Report r{};
-        if (key.size() >= sizeof r.key) _exit(4);
+        if (key.size() >= sizeof r.key || key2.size() >= sizeof r.key2) _exit(4);
         std::memcpy(r.key, key.data(), key.size());
+        std::memcpy(r.key2, key2.data(), key2.size());
         r.value = value;
+        r.value2 = value2;
         r.done = done;
         if (write(fd_, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(2);
     }
@@ -73,19 +99,17 @@ private:
         PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine);
         const content::RaceData& data = content::LoadRaceData();
         for (int round = 0;; ++round) {
+            // As the garage buys: coins and what they buy in one transaction.
             for (size_t i = 0; i < data.vehicles.size(); ++i) {
                 const int price = data.vehicles[i].price;
-                if (prefs.CheckPlayerData(static_cast<int32_t>(i)) && prefs.totalCoinsValue >= price) {
-                    prefs.SubtractTotalCoins(price);
-                    prefs.SetPlayerData(static_cast<int32_t>(i));
-                }
+                if (prefs.CheckPlayerData(static_cast<int32_t>(i)) && prefs.totalCoinsValue >= price)
+                    prefs.BuyPlayerData(static_cast<int32_t>(i), price);
+                if (prefs.totalCoinsValue >= 1000) prefs.BuySpeedUpgrade(static_cast<int32_t>(i), 1000);
             }
             for (size_t i = 0; i < data.animals.size(); ++i) {
                 const int price = data.animals[i].price;
-                if (prefs.CheckAnimalData(static_cast<int32_t>(i)) && prefs.totalCoinsValue >= price) {
-                    prefs.SubtractTotalCoins(price);
-                    prefs.SetAnimalData(static_cast<int32_t>(i));
-                }
+                if (prefs.CheckAnimalData(static_cast<int32_t>(i)) && prefs.totalCoinsValue >= price)
+                    prefs.BuyAnimalData(static_cast<int32_t>(i), price);
             }
             prefs.currentLevel = round % content::kLevelCount + 1;
             prefs.currentMode = 2;
@@ -107,19 +131,25 @@ private:
     }
 }
 
-// What the parent has heard: the value each key must hold, and the one write that may be in flight.
+// What the parent has heard: the value each key must hold, and the one write that may be in flight
+// (two keys for a purchase: both land or neither).
 struct Ledger {
     std::map<std::string, int32_t> returned;
-    std::optional<std::pair<std::string, int32_t>> pending;
+    std::vector<std::pair<std::string, int32_t>> pending;
     int writes = 0;
 
+    static std::vector<std::pair<std::string, int32_t>> Keys(const Report& r) {
+        std::vector<std::pair<std::string, int32_t>> keys{{r.key, r.value}};
+        if (r.key2[0]) keys.emplace_back(r.key2, r.value2);
+        return keys;
+    }
     void Hear(const Report& r) {
         if (r.done) {
-            returned[r.key] = r.value;
-            pending.reset();
+            for (const auto& [key, value] : Keys(r)) returned[key] = value;
+            pending.clear();
             ++writes;
         } else {
-            pending = {r.key, r.value};
+            pending = Keys(r);
         }
     }
 };
@@ -209,7 +239,7 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
         close(fds[1]);
         Report r;
         auto hear = [&] {
-            if (r.done && std::strncmp(r.key, "Player", 6) == 0 && r.value == 1) ++purchases;
+            if (r.done && std::strncmp(r.key2, "Player", 6) == 0 && r.value2 == 1) ++purchases;
             ledger.Hear(r);
         };
         if (iteration % 2 == 0) {
@@ -233,15 +263,22 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
 
         eng::SqliteStore store(dir.path);  // runs the integrity check
         ASSERT_FALSE(SetAside(dir.path)) << "iteration " << iteration << ": the store was found damaged";
+        // The write in flight landed whole, or not at all: a purchase never keeps only one half.
+        const bool landed = !ledger.pending.empty() &&
+                            std::all_of(ledger.pending.begin(), ledger.pending.end(),
+                                        [&](const auto& p) { return store.GetInt(p.first) == p.second; });
         for (const auto& [key, value] : ledger.returned) {
             const int32_t stored = store.GetInt(key);
-            if (ledger.pending && ledger.pending->first == key && stored == ledger.pending->second) continue;
-            ASSERT_EQ(stored, value) << "iteration " << iteration << ": " << key << " lost a returned write";
+            const bool inFlight = std::any_of(ledger.pending.begin(), ledger.pending.end(),
+                                              [&](const auto& p) { return p.first == key; });
+            if (landed && inFlight) continue;
+            ASSERT_EQ(stored, value) << "iteration " << iteration << ": " << key
+                                     << (inFlight ? " kept half of a write" : " lost a returned write");
         }
-        if (ledger.pending) {
+        if (!ledger.pending.empty()) {
             ++killedMidWrite;
-            ledger.returned[ledger.pending->first] = store.GetInt(ledger.pending->first);
-            ledger.pending.reset();
+            for (const auto& p : ledger.pending) ledger.returned[p.first] = store.GetInt(p.first);
+            ledger.pending.clear();
         }
     }
     EXPECT_TRUE(log->entries().empty()) << log->entries().front().message;
