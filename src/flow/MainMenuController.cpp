@@ -34,7 +34,7 @@ void MainMenuController::OnStart() {
     ShowPanels();
     screen::SoundInitialize(engine(), backgroundMusic, buttonClick);
     ShowRandomModels();
-    screen::ShowTotalCoins(engine(), coinTexts);
+    screen::FollowTotalCoins(engine(), *this, coinTexts);
     screen::ResumeTimeAndAudio(engine());
     if (AdsManager::instance(engine())) AdsManager::instance(engine())->RequestBanner();
     Qudao();

@@ -2,10 +2,13 @@
 
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiNavigation.h"
 
 void Quit::OnFrame() {
     const eng::Input* input = engine().TryService<eng::Input>();
-    if (input && input->GetKeyDown(eng::Key::Escape)) flow::QuitApplication(engine());
+    // A full-screen video over the screen owns the keys.
+    if (input && input->GetKeyDown(eng::Key::Escape) && !eng::UiNavigation::ModalShown(engine()))
+        flow::QuitApplication(engine());
 }
 
 namespace flow {

@@ -22,6 +22,8 @@ void DesktopHost::Call(std::string_view method) {
     if (method == "InitInterface") {
         reply_.Send(settings_.mainMenuObject, "InitQuDao", settings_.channel);
     } else if (method == "GameVideo") {
+        // One at a time: a second press while one plays (Enter held, a double tap) is refused.
+        if (eng::ads::VideoPanel::Showing(engine_)) throw HostCallError(method, "a video is already playing");
         // The phone's host pays only for a video watched to its end; so does this one.
         eng::ads::VideoPanel::Show(engine_, settings_.video,
                                    [reply = reply_, garage = settings_.garageObject](bool watched) mutable {

@@ -151,7 +151,9 @@ void PlayerPrefsController::PlayerPrefSoundOn() {
     isSoundOn = ReadFlag(soundOn);
 }
 void PlayerPrefsController::PlayerPrefTotalCoin() {
+    const int32_t before = totalCoinsValue;
     totalCoinsValue = ReadWithin(totalCoins, 0, kMaxCoins);
+    if (totalCoinsValue != before) coinsChanged();
 }
 void PlayerPrefsController::PlayerPrefTotalLevelsUnlocked1() {
     totalLevelsUnlocked1 = ReadWithin(levelsUnlocked1, kFirstLevel, eng::SettingsStore::kMax);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/store/SettingsStore.h"
 
 class PlayerPrefsController : public eng::Component {
@@ -62,6 +63,10 @@ public:
     bool showLevels = false;    // level selection opens straight on its level list
 
     int32_t temp = 0;  // counter of the per-item key creation
+
+    // Raised when the coin copy changes: a reward paid after its screen was left (a video, a retry)
+    // reaches the labels of the screen shown now.
+    eng::Event<> coinsChanged;
 
     PlayerPrefsController();
 

@@ -6,9 +6,11 @@
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiNavigation.h"
 #include "progress/ScreenSounds.h"
 #include "progress/ScreenStart.h"
 #include "progress/SelectionCamera.h"
+#include "progress/VideoRewards.h"
 
 namespace Log = eng::Log;
 
@@ -84,6 +86,8 @@ void PlayerSelecionController::OnStart() {
     for (auto& a : animals) a.player->SetActive(false);
     showPlayer();
     updateCoin();
+    // Coins that arrive later (a video answered after a scene change, a retried reward) show too.
+    prefs.coinsChanged.AddListener(*this, [this] { updateCoin(); });
     screen::ResumeTimeAndAudio(engine());
     SelectionCamera::target(engine()) = &players[0].player->transform();
     AdManager::instance(engine()).ChaPing();
@@ -102,9 +106,10 @@ void PlayerSelecionController::SoundInitialize() {
 }
 
 void PlayerSelecionController::OnFrame() {
-    // The desktop's shortcut for the video's coins.
+    // The desktop's shortcut for the video's coins; not while a video over the screen owns the keys.
     const eng::Input* input = engine().TryService<eng::Input>();
-    if (input && input->GetKeyDown(eng::Key::C)) AddMoneyCallBack();
+    if (input && input->GetKeyDown(eng::Key::C) && !eng::UiNavigation::ModalShown(engine()))
+        AddMoneyCallBack();
 }
 
 // ---------------------------------------------------------------- showing items
@@ -418,9 +423,12 @@ void PlayerSelecionController::OnClickSectectButton() {
 }
 void PlayerSelecionController::OnClickAddMoneyButton() {
     AdManager::instance(engine()).GameVideo();
+    // The answer reaches the coins even if the player has left the garage by then.
+    GarageVideoStandIn::Expect(engine());
 }
 
 void PlayerSelecionController::AddMoneyCallBack() {
+    GarageVideoStandIn::Dismiss(engine());
     Prefs(engine()).AddTotalCoins(kVideoReward);
     updateCoin();
     ShowUpgrade();

@@ -5,6 +5,7 @@
 
 #include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/VideoRewards.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ void PurchasHandler::OnCreate() {
 
 void PurchasHandler::OnStart() {
     RefreshCoins();
+    // Coins paid elsewhere meanwhile (the garage's video answered late, a retried reward) show here too.
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get())
+        prefs->coinsChanged.AddListener(*this, [this, prefs] { Total_Coin_Amount = prefs->totalCoinsValue; });
     // What was bought in earlier runs stays bought.
     eng::SettingsStore& store = Store(engine());
     for (const ShopItemRecord& r : itemRecords) {
@@ -212,6 +216,8 @@ void PurchasHandler::RequestRewardedAd() {
 
 void PurchasHandler::ShowRewardedAd() {
     if (rewarded && rewarded->IsLoaded()) {
+        // Paid even if the player leaves this screen before the video ends.
+        RewardCustody::Of(engine()).Keep(rewarded, *this, kVideoReward);
         rewarded->Show();
     } else {
         RequestRewardedAd();

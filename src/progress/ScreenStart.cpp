@@ -17,4 +17,12 @@ void ShowTotalCoins(eng::Engine& engine, const std::vector<eng::Ref<eng::Text>>&
     for (auto& label : labels) label->text = coins;
 }
 
+void FollowTotalCoins(eng::Engine& engine, const eng::Component& screen,
+                      const std::vector<eng::Ref<eng::Text>>& labels) {
+    ShowTotalCoins(engine, labels);
+    eng::Engine* e = &engine;
+    PlayerPrefsController::instance(engine)->coinsChanged.AddListener(
+        screen, [e, labels] { ShowTotalCoins(*e, labels); });
+}
+
 }  // namespace screen

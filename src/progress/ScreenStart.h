@@ -11,4 +11,7 @@ namespace screen {
 void ResumeTimeAndAudio(eng::Engine& engine);
 // Every label shows the progress store's coin balance.
 void ShowTotalCoins(eng::Engine& engine, const std::vector<eng::Ref<eng::Text>>& labels);
+// ... and keeps showing it while `screen` lives, when coins arrive later (a video, a retried reward).
+void FollowTotalCoins(eng::Engine& engine, const eng::Component& screen,
+                      const std::vector<eng::Ref<eng::Text>>& labels);
 }  // namespace screen

@@ -106,8 +106,8 @@ TEST_F(ShopFixture, BuyingAnItemUnlocksItsEntriesStoresTheRecordAndCharges) {
 
 TEST_F(ShopFixture, BuyingKeepsCoinsGrantedSinceTheShopOpened) {
     Start(5000);
-    prefs->AddTotalCoins(2000);  // a race or the garage's video, after the shop read its copy
-    EXPECT_EQ(shop->Total_Coin_Amount, 5000);
+    prefs->AddTotalCoins(2000);                // a race or the garage's video, after the shop read its copy
+    EXPECT_EQ(shop->Total_Coin_Amount, 7000);  // its labels follow the progress store's copy
     shop->Current_Item_Id = 1;
     shop->Current_Item_Price = 1500;
     shop->CurrentItemName = "Item1";

@@ -20,6 +20,10 @@ public:
             RaiseFailedToShow("the ad is not loaded");
             return;
         }
+        if (VideoPanel::Showing(engine())) {
+            RaiseFailedToShow("another video is playing");  // stays loaded for the next press
+            return;
+        }
         state_ = State::Showing;
         std::weak_ptr<RewardedAd> self = weak_from_this();
         VideoPanel::Show(engine(), settings_.video, [self](bool watched) {

@@ -1,10 +1,12 @@
 #include "platform/ads/VideoPanel.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 
@@ -29,8 +31,16 @@ Text& AddLabel(Engine& e, const char* name, Transform& parent, Vec2 anchor, Vec2
 
 }  // namespace
 
+bool VideoPanel::Showing(Engine& engine) {
+    // A finished one stays until the end of its frame.
+    for (const VideoPanel* panel : engine.FindObjectsOfType<VideoPanel>())
+        if (!panel->finished_) return true;
+    return false;
+}
+
 VideoPanel& VideoPanel::Show(Engine& engine, const VideoPanelSettings& settings,
                              std::function<void(bool)> done) {
+    if (Showing(engine)) throw std::logic_error("a video is already playing");
     SceneObject& root = engine.CreateObject(kObjectName);
     engine.DontDestroyOnLoad(root);
     root.AddComponent<UiCanvas>().sortOrder = kSortOrder;
@@ -58,6 +68,10 @@ VideoPanel& VideoPanel::Show(Engine& engine, const VideoPanelSettings& settings,
     panel.secondsUnit_ = settings.secondsUnit;
     panel.done_ = std::move(done);
     skipButton.onClick.AddListener(panel, [&panel] { panel.Skip(); });
+    // The keys and the controller skip too, and reach nothing beneath.
+    auto& navigation = root.AddComponent<UiNavigation>();
+    navigation.modal = true;
+    navigation.SetFocus(&skipButton);
     panel.ShowRemaining();
     if (auto* audio = engine.TryService<AudioSystem>()) {
         panel.audioWasPaused_ = audio->paused();

@@ -1,7 +1,9 @@
 #pragma once
 // A full-screen "video" over everything else, with a countdown and a skip button: what the
 // desktop builds show where a phone would play a rewarded video. It counts real seconds, so a
-// paused game does not hold it, and it holds the game's sound while it runs.
+// paused game does not hold it, and it holds the game's sound while it runs. While it is shown it
+// takes every touch, the keys and the controller (its skip button has the focus), and only one
+// plays at a time.
 //
 //   eng::ads::VideoPanel::Show(engine, {}, [](bool watched) { if (watched) GrantCoins(); });
 #include <functional>
@@ -33,9 +35,11 @@ public:
     static constexpr const char* kSkipButtonName = "AdVideoSkip";
 
     // Builds the panel on its own canvas (surviving scene loads); `done` runs once, on the frame
-    // thread: true when the countdown reached its end, false when skipped. The panel then removes itself.
+    // thread: true when the countdown reached its end, false when skipped. The panel then removes
+    // itself. Throws std::logic_error while another one is shown (ask Showing first).
     static VideoPanel& Show(Engine& engine, const VideoPanelSettings& settings,
                             std::function<void(bool watched)> done);
+    static bool Showing(Engine& engine);
 
     float remaining() const { return remaining_; }
     void Skip() { Finish(false); }

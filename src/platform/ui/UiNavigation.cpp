@@ -60,12 +60,26 @@ Button* UiNavigation::Nearest(Vec2 direction) const {
     return best;
 }
 
+namespace {
+// The navigation that answers the keys: the modal one shown last, else the one shown last (the
+// registry keeps them in enable order).
+const UiNavigation* Answering(Engine& engine) {
+    const auto& shown = ComponentRegistry<UiNavigation>::Of(engine).items();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if ((*it)->modal) return *it;
+    return shown.empty() ? nullptr : shown.back();
+}
+}  // namespace
+
+bool UiNavigation::ModalShown(Engine& engine) {
+    const UiNavigation* answering = Answering(engine);
+    return answering && answering->modal;
+}
+
 void UiNavigation::OnFrame() {
     auto* input = engine().TryService<Input>();
     if (!input) return;
-    // Only the navigation shown last answers the keys (the registry keeps them in enable order).
-    const auto& shown = ComponentRegistry<UiNavigation>::Of(engine()).items();
-    if (shown.empty() || shown.back() != this) return;
+    if (Answering(engine()) != this) return;
     if (focus_ && !focus_->IsInteractable()) Focus(nullptr);
 
     const Gamepad& pad = input->gamepad(0);

@@ -12,7 +12,13 @@ class Button;
 
 class UiNavigation : public Component {
 public:
+    // While shown, nothing else navigates, and screens leave their own keys alone (ModalShown).
+    bool modal = false;
+
     Button* focused() const;
+    void SetFocus(Button* b) { Focus(b); }
+    // True while a modal navigation is shown in `engine`.
+    static bool ModalShown(Engine& engine);
 
 protected:
     void OnEnable() override;
