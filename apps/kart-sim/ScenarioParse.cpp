@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Scenario.h"
+#include "content/data/GameData.h"
 #include "kart/KartFields.h"
 
 namespace kartsim {
@@ -154,11 +155,12 @@ BoxSetup ReadBox(const Reader& r, const Json& j, const std::string& path) {
     return b;
 }
 
-std::string ResolveNear(const std::string& scenarioFile, const std::string& path) {
+// A preset named by a scenario: relative to the scenario file, inside its folder or the content folder.
+std::string ResolveNear(const std::string& scenarioFile, const std::string& path, const std::string& field) {
     namespace fs = std::filesystem;
-    fs::path p(path);
-    if (p.is_absolute()) return path;
-    return (fs::path(scenarioFile).parent_path() / p).lexically_normal().string();
+    std::string folder = fs::path(scenarioFile).parent_path().string();
+    if (folder.empty()) folder = ".";
+    return eng::ResolveDataFile(path, folder, {folder, content::ContentDir()}, scenarioFile, field);
 }
 
 // The game's vehicle list and tuning files, read as the race reads them.
@@ -211,7 +213,8 @@ KartSetup ReadKart(const Reader& r, const Json& j, const std::string& path, cons
     if (j.contains("yaw")) k.yaw = r.Value<float>(j["yaw"], Reader::Join(path, "yaw"));
     if (j.contains("preset")) {
         const std::string presetFile =
-            ResolveNear(file, r.Value<std::string>(j["preset"], Reader::Join(path, "preset")));
+            ResolveNear(file, r.Value<std::string>(j["preset"], Reader::Join(path, "preset")),
+                        Reader::Join(path, "preset"));
         try {
             k.presets = Torvane::ReadKartPresetFile(presetFile);
         } catch (const eng::DataError& e) {

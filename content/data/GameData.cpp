@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/core/Log.h"
+
 namespace content {
 namespace {
 
@@ -31,7 +33,16 @@ float Bar(const JsonReader& r, std::string_view key) {
 }  // namespace
 
 std::string ContentDir() {
-    if (const char* dir = std::getenv("KART_CONTENT_DIR")) return dir;
+    const char* dir = std::getenv("KART_CONTENT_DIR");
+    if (dir && *dir) return dir;
+    if (dir) {
+        // Set but empty (a shell's "KART_CONTENT_DIR= kart"): reading "/data/..." would be wrong.
+        static const bool warned = [] {
+            eng::Log::Warning("KART_CONTENT_DIR is set but empty; using the built-in ", KART_CONTENT_DIR);
+            return true;
+        }();
+        (void)warned;
+    }
     return KART_CONTENT_DIR;
 }
 

@@ -29,7 +29,8 @@ struct AnimalInfo {
     std::string model;
 };
 
-// The folder of the data files (content/data), or KART_DATA_DIR when set.
+// The content folder: KART_CONTENT_DIR when set (an empty value is ignored with a warning), else
+// the one this build was made from; the data files are in its data/ folder.
 std::string DataDir();
 std::string ContentDir();
 

@@ -1,6 +1,21 @@
 #include "content/data/Surfaces.h"
 
+#include "kart/KartFieldJson.h"
+
 namespace content {
+
+namespace {
+// A number of a surface, within its tuning range.
+float Tuned(const eng::JsonReader& r, const char* key, float fallback) {
+    const float v = r.Float(key, fallback);
+    try {
+        Torvane::CheckTuningRange(key, v);
+    } catch (const Torvane::FieldError& e) {
+        r[key].Fail(e.what());
+    }
+    return v;
+}
+}  // namespace
 
 SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
     eng::JsonReader top(file, json);
@@ -13,11 +28,8 @@ SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
         r.AllowKeys({"friction", "speed", "alwaysSlide", "useColliderFriction", "tire", "mark"});
         SurfaceInfo s;
         s.preset = std::make_shared<Torvane::GroundSurfacePreset>();
-        s.preset->friction = r.Float("friction", 1);
-        s.preset->speed = r.Float("speed", 1);
-        if (s.preset->friction < 0)
-            r["friction"].Fail("must not be negative, got " + r["friction"].value().dump());
-        if (s.preset->speed <= 0) r["speed"].Fail("must be positive, got " + r["speed"].value().dump());
+        s.preset->friction = Tuned(r, "friction", 1);
+        s.preset->speed = Tuned(r, "speed", 1);
         s.preset->alwaysSlide = r.Bool("alwaysSlide", false);
         s.preset->useColliderFriction = r.Bool("useColliderFriction", false);
         s.tire = r.String("tire", "asphalt");

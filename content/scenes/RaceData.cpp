@@ -27,11 +27,15 @@ const RaceData& LoadRaceData() {
     d->vehicles = LoadVehicles(dir + "/vehicles.json");
     d->animals = LoadAnimals(dir + "/animals.json");
     d->surfaces = LoadSurfaces(dir + "/surfaces.json");
-    for (const VehicleInfo& v : d->vehicles) {
+    for (size_t i = 0; i < d->vehicles.size(); ++i) {
+        const VehicleInfo& v = d->vehicles[i];
         if (v.presets.empty()) {
             d->presets.emplace_back();
         } else {
-            d->presets.push_back(Torvane::ReadKartPresetFile(dir + "/" + v.presets));
+            // Only a file of the content folder: a data file must not read /dev/zero or /etc.
+            d->presets.push_back(Torvane::ReadKartPresetFile(
+                eng::ResolveDataFile(v.presets, dir, {ContentDir()}, dir + "/vehicles.json",
+                                     "vehicles[" + std::to_string(i) + "].presets")));
         }
     }
     const std::string tracks = ContentDir() + "/tracks/";

@@ -13,6 +13,10 @@ using eng::JsonReader;
 constexpr float kMaxCoordinate = 10000;   // m from the origin, any axis
 constexpr float kMaxTrackLength = 50000;  // m of centre line
 constexpr float kMaxSize = 1000;          // m: widths, offsets, radii of things placed on the road
+// Shortest centre line a race can be run on: a start, some road, a finish.
+constexpr float kMinTrackLength = 30;
+// Points closer than this count as one.
+constexpr float kSamePoint = 0.01f;
 
 std::string Num(float v) {
     char buf[32];
@@ -203,10 +207,21 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         top[top.Has("points") ? "points" : "path"].Fail(
             "makes a centre line of " + std::to_string(static_cast<long>(length)) + " m, longer than " +
             std::to_string(static_cast<long>(kMaxTrackLength)) + " m");
-    if (t.points.size() < (t.closed ? 3u : 2u))
-        top[top.Has("points") ? "points" : "path"].Fail(std::string("needs at least ") +
-                                                        (t.closed ? "3" : "2") + " points, got " +
-                                                        std::to_string(t.points.size()));
+    const char* route = top.Has("points") ? "points" : "path";
+    // Ten copies of one point are one point: a race on it would end on its first frame.
+    size_t distinct = t.points.empty() ? 0 : 1;
+    for (size_t i = 1; i < t.points.size(); ++i)
+        if (eng::math::Distance(t.points[i - 1].position, t.points[i].position) > kSamePoint) ++distinct;
+    if (distinct < (t.closed ? 3u : 2u))
+        top[route].Fail(std::string("needs at least ") + (t.closed ? "3" : "2") + " distinct points, got " +
+                        std::to_string(distinct));
+    if (length < kMinTrackLength)
+        top[route].Fail("makes a centre line of " + Num(length) + " m, shorter than the " +
+                        Num(kMinTrackLength) + " m a race needs");
+    if (t.spawnAt >= length)
+        top["spawnAt"].Fail("lies beyond the end of the " + Num(length) + " m centre line");
+    if (t.finishAt > length)
+        top["finishAt"].Fail("lies beyond the end of the " + Num(length) + " m centre line");
 
     t.ramps = ReadList<RampSpec>(top, "ramps", [](const JsonReader& r, RampSpec& s) {
         r.AllowKeys({"at", "offset", "length", "width", "height"});

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kart/Kart.h"
+#include "kart/TuningRanges.h"
 #include "platform/core/Json.h"
 
 namespace Torvane {
@@ -50,8 +51,13 @@ struct FieldEntry {
     eng::Json (*write)(const Obj&);
 };
 
-#define TORVANE_FIELD_ENTRY(Obj, n)                                                                    \
-    ::Torvane::FieldEntry<Obj>{#n, [](Obj& o, const ::eng::Json& j) { ::Torvane::ReadValue(j, o.n); }, \
+// Reads check the field's tuning range (TuningRanges.h) as well as its type.
+#define TORVANE_FIELD_ENTRY(Obj, n)                                      \
+    ::Torvane::FieldEntry<Obj>{#n,                                       \
+                               [](Obj& o, const ::eng::Json& j) {        \
+                                   ::Torvane::ReadValue(j, o.n);         \
+                                   ::Torvane::CheckTuningRange(#n, o.n); \
+                               },                                        \
                                [](const Obj& o) { return ::Torvane::ToJson(o.n); }},
 
 template <class Obj>

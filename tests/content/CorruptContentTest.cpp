@@ -60,7 +60,36 @@ const Corruption kCorruptions[] = {
      "data/animals.json: animals[1].name: repeats"},
     {"MissingPresetFile", "data/vehicles.json",
      [](Json& j) { j["vehicles"][1]["presets"] = "presets/none.json"; }, nullptr,
-     "data/presets/none.json: cannot be read"},
+     "data/vehicles.json: vehicles[1].presets: \"presets/none.json\" does not exist"},
+    // Files named by data files stay inside the content folder and are regular files.
+    {"PresetOutsideContent", "data/vehicles.json",
+     [](Json& j) { j["vehicles"][1]["presets"] = "../../../../../../etc/passwd"; }, nullptr,
+     "data/vehicles.json: vehicles[1].presets: \"../../../../../../etc/passwd\" leads out of"},
+    {"PresetIsADevice", "data/vehicles.json", [](Json& j) { j["vehicles"][1]["presets"] = "/dev/zero"; },
+     nullptr, "data/vehicles.json: vehicles[1].presets: \"/dev/zero\" is an absolute path"},
+    {"PresetIsAFolder", "data/vehicles.json", [](Json& j) { j["vehicles"][1]["presets"] = "presets"; },
+     nullptr, "data/vehicles.json: vehicles[1].presets: \"presets\" is not a regular file"},
+    // Nesting that overflowed the stack of the error message's serialiser.
+    {"DeepNesting", "tracks/level06.json", nullptr,
+     [](std::string& t) { t = std::string(60000, '[') + std::string(60000, ']'); },
+     "tracks/level06.json: (top level): lists and objects nest deeper than 64 levels"},
+    {"HugeFile", "data/animals.json", nullptr,
+     [](std::string& t) { t = "{\"animals\": [], \"pad\": \"" + std::string(5 << 20, 'x') + "\"}"; },
+     "data/animals.json: (top level): 5242906 bytes, more than the 4194304 a data file may have"},
+    // Finite but absurd tuning, which made positions infinite.
+    {"AbsurdTopSpeed", "data/presets/racer.json", nullptr,
+     [](std::string& t) { Replace(t, "\"maxSpeed\": 36", "\"maxSpeed\": 1e30"); },
+     "data/presets/racer.json: KartSpeedPreset.maxSpeed: must lie within 0..200 m/s, got 1e+30"},
+    {"AbsurdSurfaceSpeed", "data/surfaces.json", [](Json& j) { j["surfaces"]["ice"]["speed"] = 1e30; },
+     nullptr,
+     "data/surfaces.json: surfaces.ice.speed: must lie within 0.01..10 x the kart's top speed, got 1e+30"},
+    {"OnePointTrack", "tracks/level02.json",
+     [](Json& j) {
+         j.erase("path");
+         j["points"] = Json::array();
+         for (int i = 0; i < 10; ++i) j["points"].push_back(Json::array({0, 0, 0}));
+     },
+     nullptr, "tracks/level02.json: points: needs at least 2 distinct points, got 1"},
     {"NaNInPreset", "data/presets/racer.json", nullptr,
      [](std::string& t) { Replace(t, "\"maxSpeed\": 36", "\"maxSpeed\": NaN"); },
      "data/presets/racer.json: invalid JSON: parse error"},
@@ -73,7 +102,7 @@ const Corruption kCorruptions[] = {
     {"UnknownPreset", "data/presets/buggy.json", [](Json& j) { j["KartTurboPreset"] = Json::object(); },
      nullptr, "data/presets/buggy.json: KartTurboPreset: unknown preset"},
     {"NegativeFriction", "data/surfaces.json", [](Json& j) { j["surfaces"]["dirt"]["friction"] = -1; },
-     nullptr, "data/surfaces.json: surfaces.dirt.friction: must not be negative, got -1"},
+     nullptr, "data/surfaces.json: surfaces.dirt.friction: must lie within 0..10, got -1"},
     {"MissingLevel", "tracks/level07.json", nullptr, nullptr, "tracks/level07.json: cannot be read"},
     {"UnknownSurface", "tracks/level03.json", [](Json& j) { j["roadSurface"] = "lava"; }, nullptr,
      "tracks/level03.json: roadSurface: unknown surface \"lava\""},

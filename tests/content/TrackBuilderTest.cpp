@@ -71,8 +71,19 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"points": [[0,0,0]]})", "test.json: points: needs at least 2 points"},
-        {R"({"points": [[0,0,0],[0,0,9]], "sampleSpacing": -1})",
+        {R"({"points": [[0,0,0]]})", "test.json: points: needs at least 2 distinct points, got 1"},
+        // Ten copies of one point: a race that would be won on its first frame.
+        {R"({"points": [[5,0,5],[5,0,5],[5,0,5],[5,0,5],[5,0,5],[5,0,5],[5,0,5],[5,0,5],[5,0,5],[5,0,5]]})",
+         "test.json: points: needs at least 2 distinct points, got 1"},
+        {R"({"closed": true, "points": [[0,0,0],[0,0,90],[0,0,90]]})",
+         "test.json: points: needs at least 3 distinct points, got 2"},
+        {R"({"points": [[0,0,0],[0,0,20]]})",
+         "test.json: points: makes a centre line of 20 m, shorter than the 30 m a race needs"},
+        {R"({"points": [[0,0,0],[0,0,90]], "spawnAt": 95})",
+         "test.json: spawnAt: lies beyond the end of the 90 m centre line"},
+        {R"({"points": [[0,0,0],[0,0,90]], "finishAt": 120})",
+         "test.json: finishAt: lies beyond the end of the 90 m centre line"},
+        {R"({"points": [[0,0,0],[0,0,90]], "sampleSpacing": -1})",
          "test.json: sampleSpacing: must lie within 0.5..50, got -1"},
         // Sizes that sent the builder out of memory or into undefined float-to-int conversions.
         {R"({"points": [[0,0,0],[0,0,100]], "sampleSpacing": 0.000001})",
@@ -83,16 +94,16 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
          "test.json: points[1][2]: must lie within -10000..10000 m, got 1e+30"},
         {R"({"path": [{"straight": 40000}, {"straight": 40000}, {"straight": 10}]})",
          "test.json: path[2]: takes the path past 50000 m"},
-        {R"({"points": [[0,0,0],[0,0,9]], "waypointSpacing": 0.00001})",
+        {R"({"points": [[0,0,0],[0,0,90]], "waypointSpacing": 0.00001})",
          "test.json: waypointSpacing: must lie within 1..1000, got 1e-05"},
-        {R"({"points": [[0,0,0],[0,0,9]], "hazards": [{"count": 100000}]})",
+        {R"({"points": [[0,0,0],[0,0,90]], "hazards": [{"count": 100000}]})",
          "test.json: hazards[0].count: must be from 1 to 16, got 100000"},
-        {R"({"points": [[0,0,0],[0,0,9]], "ramp": []})", "test.json: ramp: unknown field"},
-        {R"({"points": [[0,0,0],{"p": [0,0,9], "width": "wide"}]})",
+        {R"({"points": [[0,0,0],[0,0,90]], "ramp": []})", "test.json: ramp: unknown field"},
+        {R"({"points": [[0,0,0],{"p": [0,0,90], "width": "wide"}]})",
          "test.json: points[1].width: must be a number"},
-        {R"({"points": [[0,0,0],[0,0,9]], "pickups": [{"missile": 3}]})",
+        {R"({"points": [[0,0,0],[0,0,90]], "pickups": [{"missile": 3}]})",
          "test.json: pickups[0].missile: must be 0, 1 or 2"},
-        {R"({"points": [[0,0,0],[0,0,9]], "hazards": [{"axis": "Spin"}]})",
+        {R"({"points": [[0,0,0],[0,0,90]], "hazards": [{"axis": "Spin"}]})",
          "test.json: hazards[0].axis: must be Yaw"},
     };
     for (const Case& c : cases) {

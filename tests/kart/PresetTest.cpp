@@ -7,6 +7,7 @@
 #include "kart/KartFields.h"
 #include "kart/KartPresetControl.h"
 #include "kart/KartPresets.h"
+#include "kart/TuningRanges.h"
 
 namespace kart_test {
 namespace {
@@ -115,6 +116,19 @@ TEST(PresetTest, JsonErrorsNameFileFieldAndProblem) {
         {R"({"KartWallsPreset": {"wallCollisionProps": {"wallDotLimit": true}}})",
          "p.json: KartWallsPreset.wallCollisionProps.wallDotLimit: expected a number, got a boolean"},
         {R"({"KartRocketPreset": {}})", "p.json: KartRocketPreset: unknown preset"},
+        // Finite but absurd: a top speed like this made positions infinite within a step.
+        {R"({"KartSpeedPreset": {"maxSpeed": 1e30}})",
+         "p.json: KartSpeedPreset.maxSpeed: must lie within 0..200 m/s, got 1e+30"},
+        {R"({"KartSpeedPreset": {"maxSpeed": -3}})",
+         "p.json: KartSpeedPreset.maxSpeed: must lie within 0..200 m/s, got -3"},
+        {R"({"KartSpeedPreset": {"maxSpeed": "Infinity"}})",
+         "p.json: KartSpeedPreset.maxSpeed: must lie within 0..200 m/s, got Infinity"},
+        {R"({"KartDimensionsPreset": {"cornerCastSize": [1, 1e9, 1]}})",
+         "p.json: KartDimensionsPreset.cornerCastSize[1]: must lie within 0..10 m, got 1e+09"},
+        {R"({"KartWheelsPreset": {"maxWheelCastHits": 0}})",
+         "p.json: KartWheelsPreset.maxWheelCastHits: must lie within 1..64 hits, got 0"},
+        {R"({"KartWallsPreset": {"wallCollisionProps": {"wallDotLimit": 3}}})",
+         "p.json: KartWallsPreset.wallCollisionProps.wallDotLimit: must lie within -1..1 cosine, got 3"},
         {R"([1, 2])", "p.json: (top level): expected an object of presets"},
     };
     for (const Case& c : cases) {
@@ -137,6 +151,30 @@ TEST(PresetTest, UnreadableAndMalformedFiles) {
     } catch (const eng::DataError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(path + ": invalid JSON", 0), 0u) << e.what();
     }
+}
+
+TEST(PresetTest, EveryTuningNumberHasARangeThatHoldsItsDefault) {
+    // A preset field added without a range would let any finite number through.
+    KartPresetSet defaults;
+#define DEFAULT_SLOT(Name, slot, Op, FIELDS) defaults.slot = std::make_shared<Name>();
+    TORVANE_KART_PRESETS(DEFAULT_SLOT)
+#undef DEFAULT_SLOT
+    const eng::Json all = WriteKartPresets(defaults);
+    int numbers = 0;
+    for (auto preset = all.begin(); preset != all.end(); ++preset)
+        for (auto field = preset.value().begin(); field != preset.value().end(); ++field) {
+            const eng::Json& v = field.value();
+            const bool number = v.is_number_float() ||
+                                (v.is_number_integer() && field.key() != "wheelCastMask") ||
+                                v == "Infinity" || (v.is_array() && !v.empty() && v[0].is_number());
+            if (!number) continue;
+            ++numbers;
+            EXPECT_NE(FindTuningRange(field.key()), nullptr) << preset.key() << "." << field.key();
+        }
+    EXPECT_GT(numbers, 80);  // the walk saw the numbers (86 when written)
+    // The defaults themselves, and the explicit "no limit" of the boost reserve, read back.
+    EXPECT_NO_THROW(ReadKartPresets(all, "defaults.json"));
+    EXPECT_NE(FindTuningRange("wallDotLimit"), nullptr);  // inside wallCollisionProps
 }
 
 TEST(PresetTest, KartFieldTableCoversPresetsAndState) {

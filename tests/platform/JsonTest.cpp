@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/Json.h"
 
@@ -47,4 +51,78 @@ TEST(JsonTest, TypedReadsRefuseValuesTheyCannotHold) {
     EXPECT_EQ(error([&] { r.Int("b"); }), "f.json: b: is out of range, got 3000000000");
     EXPECT_EQ(error([&] { r.Int("c"); }), "f.json: c: must be a whole number, got 1.5");
     EXPECT_EQ(error([&] { r.Float("d"); }), "f.json: d: must be a number, got \"x\"");
+}
+
+TEST(JsonTest, NestingAndSizeAreLimitedBeforeParsing) {
+    auto nested = [](int depth, const std::string& inner = "") {
+        return std::string(static_cast<size_t>(depth), '[') + inner +
+               std::string(static_cast<size_t>(depth), ']');
+    };
+    EXPECT_NO_THROW(ParseJson(nested(kMaxJsonDepth), "ok.json"));
+    // Brackets inside strings are text, not nesting.
+    EXPECT_NO_THROW(ParseJson(nested(10, "\"" + std::string(500, '[') + "\\\"[\""), "ok.json"));
+    struct Case {
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {nested(kMaxJsonDepth + 1), "deep.json: (top level): lists and objects nest deeper than 64 levels"},
+        // Deep enough to overflow the stack of anything recursive, the error message's serialiser included.
+        {nested(60000), "deep.json: (top level): lists and objects nest deeper than 64 levels"},
+        {std::string(kMaxJsonBytes + 1, ' '), "deep.json: (top level): 4194305 bytes, more than the 4194304"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseJson(c.text, "deep.json");
+            ADD_FAILURE() << "accepted " << c.text.size() << " bytes";
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.says), 0u) << e.what();
+        }
+    }
+}
+
+TEST(JsonTest, OnlyRegularFilesAreRead) {
+    for (const char* path : {"/dev/zero", "/dev/null", "/tmp"}) {
+        try {
+            ReadJsonFile(path);
+            ADD_FAILURE() << "read " << path;
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(path) + ": cannot be read: not a regular file");
+        }
+    }
+}
+
+TEST(JsonTest, FilesNamedInDataFilesStayInsideTheirFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kart-json-" + std::to_string(::getpid()));
+    fs::create_directories(root / "content" / "data" / "presets");
+    std::ofstream(root / "content" / "data" / "presets" / "a.json") << "{}";
+    std::ofstream(root / "secret.json") << "{}";
+    fs::create_symlink(root / "secret.json", root / "content" / "data" / "link.json");
+    const std::string data = (root / "content" / "data").string(), content = (root / "content").string();
+    struct Case {
+        const char* relative;
+        const char* says;  // empty: accepted
+    } cases[] = {
+        {"presets/a.json", ""},
+        {"presets/../presets/a.json", ""},  // ".." that stays inside is fine
+        {"../../secret.json", "leads out of"},
+        {"link.json", "leads out of"},  // through a link
+        {"/etc/passwd", "is an absolute path"},
+        {"presets", "is not a regular file"},
+        {"presets/b.json", "does not exist"},
+        {"", "is empty"},
+    };
+    for (const Case& c : cases) {
+        try {
+            const std::string path =
+                ResolveDataFile(c.relative, data, {content}, "vehicles.json", "vehicles[1].presets");
+            EXPECT_STREQ(c.says, "") << c.relative << " resolved to " << path;
+            EXPECT_EQ(path, fs::canonical(fs::path(data) / c.relative).string());
+        } catch (const DataError& e) {
+            const std::string expected =
+                std::string("vehicles.json: vehicles[1].presets: \"") + c.relative + "\" " + c.says;
+            EXPECT_EQ(std::string(e.what()).find(expected), 0u) << e.what();
+        }
+    }
+    fs::remove_all(root);
 }

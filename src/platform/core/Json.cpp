@@ -1,13 +1,53 @@
 #include "platform/core/Json.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace eng {
 
+namespace {
+
+// The deepest nesting of arrays and objects in `text`, stopping once past `limit` (brackets in
+// strings do not count). Before parsing, so that nothing recursive ever meets a deep document.
+int NestingDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
 Json ParseJson(const std::string& text, const std::string& source) {
+    if (text.size() > kMaxJsonBytes)
+        throw DataError(source + ": (top level): " + std::to_string(text.size()) + " bytes, more than the " +
+                        std::to_string(kMaxJsonBytes) + " a data file may have");
+    if (NestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+        throw DataError(source + ": (top level): lists and objects nest deeper than " +
+                        std::to_string(kMaxJsonDepth) + " levels");
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {
@@ -21,12 +61,47 @@ Json ParseJson(const std::string& text, const std::string& source) {
 }
 
 Json ReadJsonFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw DataError(path + ": cannot be read: " + std::strerror(errno));
+    // Devices and pipes never end (/dev/zero); a folder is not a file.
+    if (!S_ISREG(st.st_mode)) throw DataError(path + ": cannot be read: not a regular file");
+    if (static_cast<uint64_t>(st.st_size) > kMaxJsonBytes)
+        throw DataError(path + ": (top level): " + std::to_string(st.st_size) + " bytes, more than the " +
+                        std::to_string(kMaxJsonBytes) + " a data file may have");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // One byte more than its size: a file that grows while it is read fails to parse, and can
+    // never hand over more than the limit.
+    std::string text(static_cast<size_t>(st.st_size) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) throw DataError(path + ": cannot be read");
-    return ParseJson(ss.str(), path);
+    text.resize(static_cast<size_t>(in.gcount()));
+    return ParseJson(text, path);
+}
+
+std::string ResolveDataFile(const std::string& relative, const std::string& base,
+                            const std::vector<std::string>& roots, const std::string& file,
+                            const std::string& field) {
+    namespace fs = std::filesystem;
+    auto fail = [&](const std::string& what) {
+        throw DataError(file + ": " + field + ": \"" + relative + "\" " + what);
+    };
+    if (relative.empty()) fail("is empty");
+    if (fs::path(relative).is_absolute()) fail("is an absolute path; name a file relative to " + base);
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::path(base) / relative, ec);
+    if (ec) fail("cannot be resolved: " + ec.message());
+    bool inside = false;
+    for (const std::string& root : roots) {
+        const fs::path r = fs::weakly_canonical(root, ec);
+        if (ec) continue;
+        auto [end, at] = std::mismatch(r.begin(), r.end(), resolved.begin(), resolved.end());
+        if (end == r.end()) inside = true;
+    }
+    if (!inside) fail("leads out of " + (roots.empty() ? base : roots.front()));
+    if (!fs::is_regular_file(resolved, ec))
+        fail(fs::exists(resolved, ec) ? "is not a regular file" : "does not exist");
+    return resolved.string();
 }
 
 std::string JsonReader::ChildPath(std::string_view key) const {

@@ -20,10 +20,23 @@ public:
     explicit DataError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Reads and parses a whole file. Throws DataError "path: cannot be read" or "path: invalid JSON: ...".
+// Limits of every data file, checked before parsing: far beyond ours (a few KiB, a few levels
+// deep) and small enough that a bad file cannot exhaust memory or the stack.
+inline constexpr size_t kMaxJsonBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxJsonDepth = 64;
+
+// Reads and parses a whole file, which must be a regular file of at most kMaxJsonBytes. Throws
+// DataError "path: cannot be read: ...", "path: (top level): ..." or "path: invalid JSON: ...".
 Json ReadJsonFile(const std::string& path);
-// Parses text; `source` names it in the error.
+// Parses text; `source` names it in the error. Nesting deeper than kMaxJsonDepth is refused.
 Json ParseJson(const std::string& text, const std::string& source);
+
+// A file named inside a data file: `relative` resolved against `base`, which must stay inside one
+// of `roots` (no absolute path, no way out through ".." or a link) and be a regular file.
+// Throws DataError "file: field: what is wrong" naming the data file and its field.
+std::string ResolveDataFile(const std::string& relative, const std::string& base,
+                            const std::vector<std::string>& roots, const std::string& file,
+                            const std::string& field);
 
 // A view of one JSON value with its location, for validated reading.
 class JsonReader {
