@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "content/runtime/Runtime.h"
@@ -14,6 +15,7 @@
 #include "kart/Kart.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/Json.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsController.h"
 
 namespace kartsim {
@@ -57,11 +59,18 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
     if (o.animal < 1 || o.animal > static_cast<int>(data.animals.size()))
         return bad("--animal must be from 1 to " + std::to_string(data.animals.size()) + ", got " +
                    std::to_string(o.animal));
-    if (!(o.maxSeconds > 0)) return bad("--max-seconds must be positive");
+    if (std::string why = SecondsProblem(o.maxSeconds); !why.empty()) return bad("--max-seconds " + why);
     return true;
 }
 
 }  // namespace
+
+std::string SecondsProblem(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0 || seconds > kMaxSimulatedSeconds)
+        return "must be a finite number of seconds above 0 and at most " +
+               std::to_string(static_cast<int>(kMaxSimulatedSeconds)) + ", got " + std::to_string(seconds);
+    return {};
+}
 
 const content::RaceData* LoadRaceDataOrReport(std::ostream& err) {
     try {
@@ -79,8 +88,13 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
 
     auto wall0 = Clock::now();
     eng::Engine engine({.seed = o.seed});
-    content::InstallServices(engine,
-                             {.headless = true, .dataDir = o.dataDir, .memoryStore = o.dataDir.empty()});
+    try {
+        content::InstallServices(engine,
+                                 {.headless = true, .dataDir = o.dataDir, .memoryStore = o.dataDir.empty()});
+    } catch (const eng::StoreError& e) {
+        err << "kart-sim race: --data-dir cannot be used: " << e.what() << '\n';
+        return 1;
+    }
     content::CreatePersistentObjects(engine);
     content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
     eng::HeadlessRunner run(engine);
@@ -148,8 +162,8 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
         err << "kart-sim bench: --karts must be from 1 to 64, got " << o.karts << '\n';
         return 2;
     }
-    if (!(o.seconds > 0)) {
-        err << "kart-sim bench: --seconds must be positive\n";
+    if (std::string why = SecondsProblem(o.seconds); !why.empty()) {
+        err << "kart-sim bench: --seconds " << why << '\n';
         return 2;
     }
     if (o.level < 1 || o.level > content::kLevelCount) {
@@ -198,6 +212,10 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
     run.RunSeconds(o.seconds);
     double wall = Since(t0);
     uint64_t steps = engine.time().physicsStepCount() - steps0;
+    if (steps == 0) {
+        err << "kart-sim bench: " << o.seconds << " s ran no physics step; nothing was measured\n";
+        return 1;
+    }
     eng::Json j;
     j["karts"] = o.karts;
     j["simSeconds"] = o.seconds;

@@ -1,5 +1,6 @@
 #pragma once
 // kart-sim race and bench: one race through the real scene flow, and simulation throughput.
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -8,6 +9,12 @@ struct RaceData;
 }
 
 namespace kartsim {
+
+// The longest simulated time a race, a soak race or a bench may be given (an hour; a race ends
+// in about a minute).
+constexpr double kMaxSimulatedSeconds = 3600;
+// Empty when `seconds` is a usable simulated time, else what is wrong with it.
+std::string SecondsProblem(double seconds);
 
 // The game's content, loaded and checked; on bad data prints the error to `err` and returns nullptr.
 const content::RaceData* LoadRaceDataOrReport(std::ostream& err);

@@ -112,8 +112,8 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
         err << "kart-sim soak: --races must be at least 1, got " << o.races << '\n';
         return 2;
     }
-    if (!(o.maxSeconds > 0)) {
-        err << "kart-sim soak: --max-seconds must be positive\n";
+    if (std::string why = SecondsProblem(o.maxSeconds); !why.empty()) {
+        err << "kart-sim soak: --max-seconds " << why << '\n';
         return 2;
     }
     const content::RaceData* data = LoadRaceDataOrReport(err);
@@ -132,7 +132,12 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
 
     const auto wall0 = Clock::now();
     eng::Engine engine({.seed = o.seed});
-    content::InstallServices(engine, {.headless = true, .dataDir = dir.string(), .memoryStore = false});
+    try {
+        content::InstallServices(engine, {.headless = true, .dataDir = dir.string(), .memoryStore = false});
+    } catch (const eng::StoreError& e) {
+        err << "kart-sim soak: --data-dir cannot be used: " << e.what() << '\n';
+        return 1;
+    }
     content::CreatePersistentObjects(engine);
     content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
     // The race leaves for these; when the real menus are not registered, empty stand-ins take them.
@@ -151,7 +156,7 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
     RaceChoice choice = ChoiceFor(choiceIndex, *data);
     bool enterByLoad = true;  // false when Retry has already loaded the next race
     int race = 0, completed = 0;
-    const int frameLimit = static_cast<int>(o.maxSeconds * 60) + 600;
+    const int frameLimit = static_cast<int>(o.maxSeconds * 60) + 600;  // within int: at most 3600 s
 
     for (race = 1; race <= o.races && failure.empty(); ++race) {
         auto fail = [&](const std::string& what) {

@@ -8,6 +8,7 @@
 #include "Race.h"
 #include "Scenario.h"
 #include "Soak.h"
+#include "content/scenes/RaceScene.h"
 #include "platform/app/CommandLine.h"
 
 int main(int argc, char** argv) {
@@ -20,29 +21,36 @@ int main(int argc, char** argv) {
     std::string scenarioVehicle;
     scenario->add_option("--vehicle", scenarioVehicle,
                          "Game vehicle (a name from vehicles.json) for every kart of the file");
+    // Every number is checked here; a value out of range ends the tool with status 2.
+    const auto seconds = eng::FiniteRange(0.001, kartsim::kMaxSimulatedSeconds);
+    const auto level = CLI::Range(1, content::kLevelCount);
     kartsim::RaceOptions race;
     auto* raceCmd = app.add_subcommand("race", "Run one race with the autopilot and print its result (JSON)");
-    raceCmd->add_option("--level", race.level, "Level number (1-11)");
-    raceCmd->add_option("--mode", race.mode, "Mode: 1 = free mode, anything else level mode");
-    raceCmd->add_option("--environment", race.environment, "Environment: 1 or 2");
-    raceCmd->add_option("--vehicle", race.vehicle, "Vehicle number (1-based)");
-    raceCmd->add_option("--animal", race.animal, "Animal number (1-based)");
-    raceCmd->add_option("--seed", race.seed, "Random seed");
-    raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up");
+    raceCmd->add_option("--level", race.level, "Level number (1-11)")->check(level);
+    raceCmd->add_option("--mode", race.mode, "Mode: 1 = free mode, 2 = level mode")->check(CLI::Range(1, 2));
+    raceCmd->add_option("--environment", race.environment, "Environment: 1 or 2")->check(CLI::Range(1, 2));
+    raceCmd->add_option("--vehicle", race.vehicle, "Vehicle number (1-based)")->check(CLI::Range(1, 1000));
+    raceCmd->add_option("--animal", race.animal, "Animal number (1-based)")->check(CLI::Range(1, 1000));
+    raceCmd->add_option("--seed", race.seed, "Random seed")->check(eng::Digits());
+    raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up (at most 3600)")
+        ->check(seconds);
     raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)");
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
-    benchCmd->add_option("--karts", bench.karts, "Number of karts");
-    benchCmd->add_option("--seconds", bench.seconds, "Simulated seconds");
-    benchCmd->add_option("--level", bench.level, "Level number (1-11)");
-    benchCmd->add_option("--seed", bench.seed, "Random seed");
+    benchCmd->add_option("--karts", bench.karts, "Number of karts (1-64)")->check(CLI::Range(1, 64));
+    benchCmd->add_option("--seconds", bench.seconds, "Simulated seconds (at most 3600)")->check(seconds);
+    benchCmd->add_option("--level", bench.level, "Level number (1-11)")->check(level);
+    benchCmd->add_option("--seed", bench.seed, "Random seed")->check(eng::Digits());
     kartsim::SoakOptions soak;
     auto* soakCmd =
         app.add_subcommand("soak", "Run races back to back and check karts, store and memory (JSON)");
-    soakCmd->add_option("--races", soak.races, "Number of races");
-    soakCmd->add_option("--seed", soak.seed, "Random seed");
-    soakCmd->add_option("--max-seconds", soak.maxSeconds, "Simulated seconds per race before giving up");
+    soakCmd->add_option("--races", soak.races, "Number of races (1-100000)")->check(CLI::Range(1, 100000));
+    soakCmd->add_option("--seed", soak.seed, "Random seed")->check(eng::Digits());
+    soakCmd
+        ->add_option("--max-seconds", soak.maxSeconds,
+                     "Simulated seconds per race before giving up (at most 3600)")
+        ->check(seconds);
     soakCmd->add_option("--data-dir", soak.dataDir, "Progress store directory (default: a temporary one)");
     soakCmd->add_flag("--verbose", soak.verbose, "One JSON line per race");
     try {

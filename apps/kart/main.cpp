@@ -3,9 +3,12 @@
 //   kart                       starts at the splash
 //   kart --level 3             straight into a race (with --mode, --environment, --vehicle, --animal)
 //   kart --autopilot --frames 600 --screenshot race.png
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -19,6 +22,7 @@
 #include "platform/app/PageProbe.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/BrowserStorage.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsController.h"
 
 namespace {
@@ -52,6 +56,20 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320;
 }
 
+// Empty when a PNG can be written at `path`, else why not: checked before the window opens, so a
+// typo costs no run.
+std::string ScreenshotProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path p(path);
+    fs::path dir = p.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    if (p.filename().empty() || fs::is_directory(p, ec)) return "names a folder, not a file";
+    if (!fs::is_directory(dir, ec)) return "'" + dir.string() + "' is not an existing folder";
+    if (::access(dir.c_str(), W_OK) != 0) return "'" + dir.string() + "' cannot be written";
+    return {};
+}
+
 // Everything the running game holds; on the heap, since in the browser it outlives main.
 struct Game {
     Options o;
@@ -80,6 +98,11 @@ struct Game {
                                          .maxPixelRatio = o.maxPixelRatio,
                                          .dataDir = o.dataDir,
                                          .memoryStore = false});
+        } catch (const eng::StoreError& ex) {
+            // Never a silent run that keeps nothing.
+            std::cerr << "kart: progress can be neither saved nor read: " << ex.what() << '\n';
+            exitCode = 1;
+            return false;
         } catch (const std::exception& ex) {
             std::cerr << "kart: cannot open the game window: " << ex.what() << '\n';
             exitCode = 1;
@@ -127,7 +150,14 @@ struct Game {
         last = now;
         engine->Frame(frame == 0 ? 1.0f / 60.0f : dt);
         if (++frame == 1) eng::MarkFirstFrameDrawn();
-        return !(o.frames > 0 && frame >= o.frames) && !engine->quitRequested();
+        const bool goOn = !(o.frames > 0 && frame >= o.frames) && !engine->quitRequested();
+        if (!goOn && !o.screenshot.empty() && renderer->screenshotsSaved() == 0) {
+            const std::string& why = renderer->screenshotError();
+            std::cerr << "kart: the screenshot was not written: "
+                      << (why.empty() ? "the game ended before its last frame" : why) << '\n';
+            exitCode = 1;
+        }
+        return goOn;
     }
 };
 
@@ -136,23 +166,27 @@ struct Game {
 int main(int argc, char** argv) {
     Options o;
     eng::CommandLine app{"Kart racer"};
-    app.add_option("--level", o.level, "Start straight in a race on this level (1-11)");
-    app.add_option("--mode", o.mode, "Race mode: 1 = free mode, anything else level mode");
-    app.add_option("--environment", o.environment, "Environment: 1 day, 2 dusk");
-    app.add_option("--vehicle", o.vehicle, "Vehicle number (1-based)");
-    app.add_option("--animal", o.animal, "Animal number (1-based)");
+    // Every number is checked here; a value out of range ends the game with status 2.
+    app.add_option("--level", o.level, "Start straight in a race on this level (1-11; 0: the splash)")
+        ->check(CLI::Range(0, content::kLevelCount));
+    app.add_option("--mode", o.mode, "Race mode: 1 = free mode, 2 = level mode")->check(CLI::Range(1, 2));
+    app.add_option("--environment", o.environment, "Environment: 1 day, 2 dusk")->check(CLI::Range(1, 2));
+    app.add_option("--vehicle", o.vehicle, "Vehicle number (1-based)")->check(CLI::Range(1, 1000));
+    app.add_option("--animal", o.animal, "Animal number (1-based)")->check(CLI::Range(1, 1000));
     app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
-    app.add_option("--frames", o.frames, "Quit after this many frames");
+    app.add_option("--frames", o.frames, "Quit after this many frames (0: run until closed)")
+        ->check(CLI::Range(0, 100000000));
     app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
     app.add_option("--window", o.window, "Window size, e.g. 1280x720");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     app.add_option("--data-dir", o.dataDir, "Where progress is stored");
-    app.add_option("--seed", o.seed, "Random seed (default: from the clock)");
+    app.add_option("--seed", o.seed, "Random seed (default: from the clock)")->check(eng::Digits());
     app.add_option("--scene", o.scene, "Start on this scene instead of the splash");
     app.add_flag("--dev", o.dev, "Development mode");
     app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
     app.add_option("--max-pixel-ratio", o.maxPixelRatio,
-                   "Browser: draw at most this many pixels per CSS pixel (default 2)");
+                   "Browser: draw at most this many pixels per CSS pixel (default 2)")
+        ->check(eng::FiniteRange(0.5, 8));
     try {
         app.parse(argc, argv);
     } catch (const eng::CommandLineError& e) {
@@ -163,11 +197,15 @@ int main(int argc, char** argv) {
         std::cerr << "kart: --window must look like 1280x720, got " << o.window << '\n';
         return 2;
     }
-    if (!HasDisplay()) {
-        std::cerr
-            << "kart: no display found (DISPLAY and WAYLAND_DISPLAY are unset). The game needs a window;\n"
-               "      for headless runs use kart-sim (kart-sim race --level 1).\n";
-        return 1;
+    if (!o.screenshot.empty()) {
+        if (o.frames == 0) {
+            std::cerr << "kart: --screenshot needs --frames N (the last frame is the one written)\n";
+            return 2;
+        }
+        if (std::string why = ScreenshotProblem(o.screenshot); !why.empty()) {
+            std::cerr << "kart: --screenshot " << o.screenshot << ": " << why << '\n';
+            return 2;
+        }
     }
     const content::RaceData* data = nullptr;
     try {
@@ -176,17 +214,17 @@ int main(int argc, char** argv) {
         std::cerr << "kart: " << e.what() << '\n';
         return 2;
     }
-    bool straightToRace = o.level > 0 || o.mode == 1;
-    if (straightToRace) {
-        if (o.mode != 1 && o.level > content::kLevelCount) {
-            std::cerr << "kart: --level must be from 1 to " << content::kLevelCount << '\n';
-            return 2;
-        }
-        if (o.vehicle < 1 || o.vehicle > static_cast<int>(data->vehicles.size()) || o.animal < 1 ||
-            o.animal > static_cast<int>(data->animals.size())) {
-            std::cerr << "kart: --vehicle and --animal must name a vehicle and an animal from 1\n";
-            return 2;
-        }
+    if (o.vehicle > static_cast<int>(data->vehicles.size()) ||
+        o.animal > static_cast<int>(data->animals.size())) {
+        std::cerr << "kart: --vehicle must be from 1 to " << data->vehicles.size()
+                  << " and --animal from 1 to " << data->animals.size() << '\n';
+        return 2;
+    }
+    if (!HasDisplay()) {
+        std::cerr
+            << "kart: no display found (DISPLAY and WAYLAND_DISPLAY are unset). The game needs a window;\n"
+               "      for headless runs use kart-sim (kart-sim race --level 1).\n";
+        return 1;
     }
 
     if (eng::MainLoopReturnsAtOnce()) {

@@ -38,6 +38,13 @@ bool HasSoundCard() {
 }  // namespace
 
 eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o) {
+    // The save first: when it cannot be used the app says so before any window opens.
+    if (o.memoryStore) {
+        engine.Install<eng::SettingsStore>(std::make_unique<eng::MemoryStore>());
+    } else {
+        engine.Install<eng::SettingsStore>(eng::OpenSettingsStore(
+            o.dataDir.empty() ? eng::DefaultDataDirectory(kDataFolder) : std::filesystem::path(o.dataDir)));
+    }
     engine.Install(std::make_unique<eng::PhysicsWorld>());
     eng::ScriptedInput* scripted = nullptr;
     if (o.headless) {
@@ -55,12 +62,6 @@ eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o
         eng::InstallDisplay(engine, window);  // SDL input, the UI, the renderer with its window
         eng::AudioSystem::Install(
             engine, {.backend = HasSoundCard() ? eng::AudioBackendKind::Auto : eng::AudioBackendKind::Null});
-    }
-    if (o.memoryStore) {
-        engine.Install<eng::SettingsStore>(std::make_unique<eng::MemoryStore>());
-    } else {
-        engine.Install<eng::SettingsStore>(eng::OpenSettingsStore(
-            o.dataDir.empty() ? eng::DefaultDataDirectory(kDataFolder) : std::filesystem::path(o.dataDir)));
     }
     engine.Install(std::make_unique<eng::Application>(engine));
     engine.Install<eng::HostActivity>(std::make_unique<DesktopHost>(engine));

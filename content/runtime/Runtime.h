@@ -23,7 +23,9 @@ struct RuntimeOptions {
     bool memoryStore = false;
 };
 
-// Returns the scripted input backend of a headless engine (nullptr otherwise).
+// Returns the scripted input backend of a headless engine (nullptr otherwise). Throws
+// eng::StoreError (before anything else is installed) when the progress store cannot be opened
+// at all; a save that can only be read is installed read-only.
 eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& options);
 
 // The objects that live for the whole run: the progress store and the ad holder. The splash

@@ -14,7 +14,8 @@ public:
     float frameTime() const { return frameTime_; }
     void SetFrameTime(float t) { frameTime_ = t; }
     void RunFrames(int frames);
-    // Runs whole frames until `seconds` of unscaled time have passed.
+    // Runs whole frames until `seconds` of unscaled time have passed. Both throw
+    // std::invalid_argument for a negative or NaN time, or one of more than 10^12 frames.
     void RunSeconds(double seconds);
     // Runs until `done` returns true (checked after each frame) or `maxSeconds` pass; true if done.
     bool RunUntil(const std::function<bool()>& done, double maxSeconds);

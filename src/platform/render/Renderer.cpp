@@ -455,8 +455,10 @@ void Renderer::Render(Engine& engine) {
             screenshotPath_.clear();
             try {
                 capture_.SavePng(path);
+                ++screenshotsSaved_;
                 Log::Info("screenshot saved to ", path);
             } catch (const std::exception& e) {
+                screenshotError_ = e.what();
                 Log::Error(e.what());
             }
         }

@@ -46,8 +46,10 @@ public:
     // The next rendered frame is read back into lastCapture() (about 0.1 s at 1280x720 on
     // software rendering: for screenshots and tests only).
     void RequestCapture() { captureRequested_ = true; }
-    // Also writes the PNG after the next frame; errors go to the log.
+    // Also writes the PNG after the next frame; errors go to the log and to screenshotError().
     void RequestScreenshot(std::string path);
+    int screenshotsSaved() const { return screenshotsSaved_; }
+    const std::string& screenshotError() const { return screenshotError_; }
     const FrameCapture& lastCapture() const { return capture_; }
     const RenderStats& stats() const { return stats_; }
     // Sun shadows: off by default, as they cost about 6 ms a frame on software rendering
@@ -68,6 +70,8 @@ private:
     bool captureRequested_ = false;
     bool shadows_ = false;
     std::string screenshotPath_;
+    int screenshotsSaved_ = 0;
+    std::string screenshotError_;
     FrameCapture capture_;
     RenderStats stats_;
 };

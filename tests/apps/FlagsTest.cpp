@@ -1,0 +1,97 @@
+// Every number a player can give the programs is checked: a bad value is an error with status 2
+// and a line naming the flag, never a silent fallback or a run that measures nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../platform/TempDir.h"
+#include "ToolRun.h"
+
+namespace {
+
+struct FlagCase {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // part of stderr
+};
+
+// kart runs without a display here: flags are checked before it looks for one.
+const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY"};
+
+TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
+    const FlagCase cases[] = {
+        {"kart", {"--level", "-5"}, 2, "--level: Value -5 not in range 0 to 11"},
+        {"kart", {"--level", "12"}, 2, "--level: Value 12 not in range 0 to 11"},
+        {"kart", {"--mode", "3"}, 2, "--mode: Value 3 not in range 1 to 2"},
+        {"kart", {"--environment", "0"}, 2, "--environment: Value 0 not in range 1 to 2"},
+        {"kart", {"--vehicle", "99"}, 2, "kart: --vehicle must be from 1 to 6"},
+        {"kart", {"--animal", "0"}, 2, "--animal: Value 0 not in range 1 to 1000"},
+        {"kart", {"--frames", "-1"}, 2, "--frames: Value -1 not in range 0 to 100000000"},
+        {"kart", {"--seed", "-1"}, 2, "--seed: must be a whole number of 0 or more, got -1"},
+        {"kart", {"--window", "10x10"}, 2, "--window must look like 1280x720"},
+        {"kart",
+         {"--frames", "5", "--screenshot", "/no/such/dir/x.png"},
+         2,
+         "'/no/such/dir' is not an existing folder"},
+        {"kart", {"--frames", "5", "--screenshot", "/tmp"}, 2, "names a folder, not a file"},
+        {"kart", {"--screenshot", "out.png"}, 2, "--screenshot needs --frames N"},
+        {"kart-sim", {"bench", "--seconds", "1e9"}, 2, "--seconds: must be from 0.001 to 3600, got 1e9"},
+        {"kart-sim", {"bench", "--seconds", "inf"}, 2, "--seconds: must be a finite number, got inf"},
+        {"kart-sim", {"bench", "--seconds", "nan"}, 2, "--seconds: must be a finite number, got nan"},
+        {"kart-sim", {"bench", "--seconds", "0"}, 2, "--seconds: must be from 0.001 to 3600, got 0"},
+        {"kart-sim", {"bench", "--karts", "65"}, 2, "--karts: Value 65 not in range 1 to 64"},
+        {"kart-sim", {"bench", "--level", "12"}, 2, "--level: Value 12 not in range 1 to 11"},
+        {"kart-sim",
+         {"soak", "--max-seconds", "3.6e7"},
+         2,
+         "--max-seconds: must be from 0.001 to 3600, got 3.6e7"},
+        {"kart-sim", {"soak", "--races", "0"}, 2, "--races: Value 0 not in range 1 to 100000"},
+        {"kart-sim",
+         {"race", "--max-seconds", "1e9"},
+         2,
+         "--max-seconds: must be from 0.001 to 3600, got 1e9"},
+        {"kart-sim",
+         {"race", "--max-seconds", "-inf"},
+         2,
+         "--max-seconds: must be a finite number, got -inf"},
+        {"kart-sim", {"race", "--level", "0"}, 2, "--level: Value 0 not in range 1 to 11"},
+        {"kart-sim", {"race", "--vehicle", "7"}, 2, "kart-sim race: --vehicle must be from 1 to 6, got 7"},
+        {"kart-sim", {"race", "--seed", "x"}, 2, "--seed: must be a whole number of 0 or more, got x"},
+    };
+    for (const FlagCase& c : cases) {
+        std::string line = c.program;
+        for (const std::string& a : c.args) line += " " + a;
+        const test::ToolResult r = test::RunTool(c.program, c.args, kNoDisplay);
+        EXPECT_EQ(r.status, c.status) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << line << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << line;
+    }
+}
+
+TEST(Flags, ADataDirectoryThatCannotBeUsedIsAnErrorNotAMemoryRun) {
+    TempDir dir;
+    const std::string file = (dir.path / "a-file").string();
+    std::ofstream(file) << "not a folder";
+    for (const char* command : {"race", "soak"}) {
+        const test::ToolResult r =
+            test::RunTool("kart-sim", {command, "--data-dir", file, "--max-seconds", "1"});
+        EXPECT_EQ(r.status, 1) << command << "\n" << r.err;
+        EXPECT_NE(
+            r.err.find("--data-dir cannot be used: " + file + ": the data directory is not a directory"),
+            std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Flags, AnEmptyContentFolderVariableIsIgnoredWithAWarning) {
+    const test::ToolResult r =
+        test::RunTool("kart-sim", {"race", "--level", "1", "--max-seconds", "2"}, {"KART_CONTENT_DIR="});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("KART_CONTENT_DIR is set but empty; using the built-in"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("\"result\":\"timeout\""), std::string::npos) << r.out;
+}
+
+}  // namespace
