@@ -182,6 +182,19 @@ std::shared_ptr<eng::Mesh> TrafficCone() {
     return b.Build();
 }
 
+std::shared_ptr<eng::Mesh> Trophy() {
+    const Color gold(1.0f, 0.78f, 0.2f), darkGold(0.8f, 0.55f, 0.1f), plinth(0.15f, 0.12f, 0.1f);
+    ShapeBuilder b;
+    b.Box(At({0, 0.1f, 0}), {0.5f, 0.2f, 0.5f}, plinth);
+    b.Box(At({0, 0.24f, 0}), {0.34f, 0.08f, 0.34f}, darkGold);
+    b.Cylinder(At({0, 0.42f, 0}), 0.05f, 0.28f, 1, 8, gold);
+    // The cup: a cone standing on its tip, a rim and two handles.
+    b.Cone(At({0, 0.95f, 0}, Vec3(1.0f), eng::math::Euler(180, 0, 0)), 0.26f, 0.42f, 12, gold);
+    b.Cylinder(At({0, 0.96f, 0}), 0.27f, 0.04f, 1, 12, darkGold);
+    for (float x : {-0.3f, 0.3f}) b.Box(At({x, 0.8f, 0}), {0.06f, 0.22f, 0.05f}, gold);
+    return b.Build();
+}
+
 std::shared_ptr<eng::Mesh> Barrel() {
     ShapeBuilder b;
     b.Cylinder(At({0, 0.55f, 0}), 0.5f, 1.1f, 1, 10, Color(0.8f, 0.15f, 0.1f));

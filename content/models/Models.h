@@ -27,6 +27,8 @@ std::shared_ptr<eng::Mesh> Tree(int variant);
 std::shared_ptr<eng::Mesh> Rock(int variant);
 std::shared_ptr<eng::Mesh> TrafficCone();
 std::shared_ptr<eng::Mesh> Barrel();
+// The coin store's champion trophy: a gold cup on a plinth, 1 m tall, standing at the origin.
+std::shared_ptr<eng::Mesh> Trophy();
 std::shared_ptr<eng::Mesh> OilSlick();
 std::shared_ptr<eng::Mesh> FinishGate(float width);
 std::shared_ptr<eng::Mesh> Turntable(float radius);

@@ -73,7 +73,10 @@ Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& 
         if (it == cache.vehicles.end()) it = cache.vehicles.emplace(style, models::Vehicle(style)).first;
         eng::SceneObject& model = engine.CreateObject("Model", k.visualHolder);
         model.transform().SetLocalPosition(Vec3(0, -0.2f, 0));
-        auto bodyMat = eng::Material::Create(o.vehicle ? o.vehicle->color : eng::Color(1, 0, 0), "Body");
+        const eng::Color paint = o.bodyColor ? *o.bodyColor
+                                 : o.vehicle ? o.vehicle->color
+                                             : eng::Color(1, 0, 0);
+        auto bodyMat = eng::Material::Create(paint, "Body");
         eng::SceneObject& body = engine.CreateObject("Body", &model.transform());
         Render(body, it->second.body, bodyMat);
         eng::SceneObject& details = engine.CreateObject("Details", &model.transform());

@@ -22,6 +22,7 @@ struct GameKartOptions {
     bool animalControl = false;
     // Runs last, inside the creation batch (tools that tune a kart beyond its presets).
     std::function<void(Torvane::StandardKart&)> configure;
+    const eng::Color* bodyColor = nullptr;  // the garage's paint, else the vehicle's own colour
 };
 
 Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& options,

@@ -3,6 +3,7 @@
 
 #include "content/scenes/MenuSceneParts.h"
 #include "content/scenes/ScreenAudio.h"
+#include "content/scenes/ShopItems.h"
 #include "content/scenes/Showroom.h"
 #include "progress/PlayerSelecionController.h"
 
@@ -98,6 +99,14 @@ void BuildVehiclePage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
                        {30 + 70.0f * static_cast<float>(5 - n), 150}, {60, 60}, "", paints[n - 1]);
         ui::OnClick(b, g, [&g, n] { g.changeColor(n); });
     }
+    // The coin store's gold paint, once bought.
+    eng::SceneObject& goldSlot = ui::Node(e, "GoldPaintSlot", p, {1, 1}, {30 + 70.0f * 5, 150}, {60, 60});
+    eng::Button& gold =
+        ui::Button(e, "ColorGold", goldSlot.transform(), {0.5f, 0.5f}, Vec2(0.0f), {60, 60}, "", kGoldColor);
+    ui::OnClick(gold, g, [&g] { g.Paint(kGoldColor); });
+    auto& shown = goldSlot.AddComponent<ShownWhenOwned>();
+    shown.item = &kGoldPaint;
+    shown.target = &gold.object();
 
     BuyDialog buy = BuildBuyDialog(e, g, canvas, "", &Garage::BuyPlayerCoin, &Garage::BuyPlayerIAP);
     g.buyPlayerPanel = buy.root;

@@ -1,11 +1,15 @@
 // "MainMenu": the menu over the showroom, with the settings, exit and coin-store panels.
 #include <string>
 
+#include "content/models/Models.h"
 #include "content/scenes/MenuSceneParts.h"
 #include "content/scenes/ScreenAudio.h"
+#include "content/scenes/ShopItems.h"
 #include "content/scenes/Showroom.h"
 #include "flow/MainMenuController.h"
 #include "flow/Quit.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "progress/PurchasHandler.h"
 
 namespace content::menus {
@@ -14,13 +18,6 @@ using eng::Vec2;
 using ui::Theme;
 
 namespace {
-
-constexpr int kShopItems = 3;
-struct ShopItem {
-    const char* label;
-    int32_t price;
-};
-const ShopItem kItems[kShopItems] = {{"金色喇叭", 800}, {"彩虹尾迹", 1500}, {"冠军奖杯", 3000}};
 
 // The coin store panel and its dialogs, with every button bound to the shop.
 void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, MainMenuController& menu) {
@@ -73,21 +70,23 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
         [&shop] { shop.Close_NO_Ad_Avalible_Button(); });
 
     // Items: a lock handler is the item's button, then its lock mark (here the buy button).
-    for (int id = 0; id < kShopItems; ++id) {
-        const ShopItem item = kItems[id];
+    for (int id = 0; id < static_cast<int>(std::size(kShopItems)); ++id) {
+        const ShopItemInfo& item = *kShopItems[id];
         const std::string name = "ShopItem" + std::to_string(id);
         eng::SceneObject& handler =
-            ui::Node(e, name, s, {0.5f, 0}, {-360.0f + 360.0f * static_cast<float>(id), 60}, {300, 170});
+            ui::Node(e, name, s, {0.5f, 0}, {-360.0f + 360.0f * static_cast<float>(id), 60}, {300, 200});
         eng::Button& use =
             ui::Button(e, name + "Button", handler.transform(), {0.5f, 1}, Vec2(0.0f), {300, 90}, item.label);
         use.interactable = false;
         eng::Button& lock = ui::Button(e, name + "Lock", handler.transform(), {0.5f, 0}, Vec2(0.0f),
                                        {300, 70}, "购买 " + std::to_string(item.price), Theme::kButtonAlt);
+        // What it does, so a player knows before paying.
+        ui::Label(e, name + "Effect", use.transform(), {0.5f, 0}, {0, -34}, {300, 30}, item.effect, 22);
         eng::Ref<eng::SceneObject> sureRoot = sure.root, poorRoot = poor.root;
-        ui::OnClick(lock, shop, [&shop, id, item, sureRoot, poorRoot] {
+        ui::OnClick(lock, shop, [&shop, id, &item, sureRoot, poorRoot] {
             shop.Current_Item_Id = id;
             shop.Current_Item_Price = item.price;
-            shop.CurrentItemName = "ShopItem" + std::to_string(id);
+            shop.CurrentItemName = item.key;
             shop.Prefnumber = 1;
             const bool affordable = shop.Total_Coin_Amount >= item.price;
             (affordable ? shop.Price_Display_Buy : shop.Price_Display_Sorry)->text =
@@ -95,7 +94,7 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
             (affordable ? sureRoot : poorRoot)->SetActive(true);
         });
         shop.LockHandlers.push_back(&handler);
-        shop.itemRecords.push_back({id, "ShopItem" + std::to_string(id), 1});
+        shop.itemRecords.push_back({id, item.key, 1});
     }
 
     // Falling coins after a watched video.
@@ -146,6 +145,16 @@ void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu)
 void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     AddRunServices(e);
     Showroom room = BuildShowroom(e, Vehicles(), Animals());
+    // The coin store's trophy, beside the turntable once bought.
+    eng::SceneObject& trophyStand = e.CreateObject("TrophyStand");
+    eng::SceneObject& trophy = e.CreateObject("Trophy", &trophyStand.transform());
+    trophy.AddComponent<eng::MeshRenderer>(models::Trophy(),
+                                           eng::Material::Create(eng::Color(1, 1, 1, 1), "trophy"));
+    trophy.transform().SetPosition({2.4f, 0, 1.2f});
+    trophy.transform().SetLocalScale(eng::Vec3(1.3f));
+    auto& shown = trophyStand.AddComponent<ShownWhenOwned>();
+    shown.item = &kTrophy;
+    shown.target = &trophy;
 
     // The host answers InitQuDao to this object by name.
     eng::SceneObject& controller = e.CreateObject("MainMenuController");

@@ -12,6 +12,7 @@
 #include "content/scenes/RaceHud.h"
 #include "content/scenes/RaceItems.h"
 #include "content/scenes/SceneParts.h"
+#include "content/scenes/ShopItems.h"
 #include "content/scenes/TrackContent.h"
 #include "control/InputManager.h"
 #include "control/KartInput.h"
@@ -181,6 +182,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     Torvane::Kart* playerKart = nullptr;
     std::vector<const AnimalInfo*> riders;
     for (const AnimalInfo& a : data.animals) riders.push_back(&a);
+    const bool ownsTrail = Owned(e, kRainbowTrail);  // bought in the coin store
     for (size_t i = 0; i < data.vehicles.size(); ++i) {
         GameKartOptions ko;
         ko.name = "Player " + data.vehicles[i].name;
@@ -189,7 +191,11 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         ko.tag = static_cast<int>(i) + 1 == prefs.currentPlayer ? "Player" : "";
         ko.riders = riders;
         ko.animalControl = true;
+        if (auto paint = prefs.vehicleColors.find(static_cast<int32_t>(i));
+            paint != prefs.vehicleColors.end())
+            ko.bodyColor = &paint->second;
         auto kart = BuildGameKart(e, ko, nullptr);
+        if (options.presentation && ownsTrail) kart.object->AddComponent<RainbowTrail>();
         if (options.autopilot) {
             auto& pilot = kart.object->AddComponent<Autopilot>();
             pilot.targetPoint = built.firstWaypoint;

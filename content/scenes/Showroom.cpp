@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "progress/PlayerPrefsController.h"
 #include "progress/SelectionCamera.h"
 
 namespace content {
@@ -74,8 +75,16 @@ Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
     eng::SceneObject& table = Render(e, "Turntable", stage.transform(), models::Turntable(kTurntableRadius),
                                      eng::Material::Create(eng::Color(1, 1, 1, 1), "turntable"));
     table.AddComponent<TurntableMotor>();
-    for (const VehicleInfo& v : vehicles) {
-        auto body = eng::Material::Create(v.color, v.name + " paint");
+    // The garage's paint of this run, when there is one (the first scene has no progress store yet).
+    const PlayerPrefsController* prefs = PlayerPrefsController::instance(e).get();
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        const VehicleInfo& v = vehicles[i];
+        eng::Color paint = v.color;
+        if (prefs)
+            if (auto it = prefs->vehicleColors.find(static_cast<int32_t>(i));
+                it != prefs->vehicleColors.end())
+                paint = it->second;
+        auto body = eng::Material::Create(paint, v.name + " paint");
         room.bodyMaterials.push_back(body);
         room.vehicles.push_back(&BuildVehicle(e, v, table.transform(), body));
     }

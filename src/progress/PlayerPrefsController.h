@@ -5,6 +5,7 @@
 // One instance for the whole run; copies in later scenes destroy themselves.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 #include "platform/store/SettingsStore.h"
 
 class PlayerPrefsController : public eng::Component {
@@ -61,6 +63,9 @@ public:
     int32_t currentPlayer = 0;  // vehicle, 1-based
     int32_t currentAnimal = 1;  // animal, 1-based
     bool showLevels = false;    // level selection opens straight on its level list
+    // The paint chosen in the garage, by 0-based vehicle index: it stays on the vehicle in the
+    // garage, the menus and the race for the rest of the run.
+    std::map<int32_t, eng::Color> vehicleColors;
 
     int32_t temp = 0;  // counter of the per-item key creation
 

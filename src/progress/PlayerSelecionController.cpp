@@ -84,6 +84,11 @@ void PlayerSelecionController::OnStart() {
     playerNum = 0;
     for (auto& p : players) p.player->SetActive(false);
     for (auto& a : animals) a.player->SetActive(false);
+    // Paint chosen on an earlier visit of this run.
+    for (const auto& [index, color] : prefs.vehicleColors)
+        if (index >= 0 && static_cast<size_t>(index) < players.size() &&
+            players[static_cast<size_t>(index)].bodyMaterial)
+            players[static_cast<size_t>(index)].bodyMaterial->color = color;
     showPlayer();
     updateCoin();
     // Coins that arrive later (a video answered after a scene change, a retried reward) show too.
@@ -276,11 +281,16 @@ void PlayerSelecionController::changeColor(int32_t colorNum) {
             color = eng::Color(1, 0, 0, 1);
             break;  // 1 and anything unknown
     }
+    Paint(color);
+}
+
+void PlayerSelecionController::Paint(const eng::Color& color) {
     const auto& material = players.at(static_cast<size_t>(playerNum)).bodyMaterial;
     if (!material)
         throw eng::MissingReference("PlayerSelecionController.changeColor: vehicle " +
                                     std::to_string(playerNum) + " has no body material");
     material->color = color;
+    Prefs(engine()).vehicleColors[playerNum] = color;
 }
 
 // ---------------------------------------------------------------- upgrades

@@ -52,6 +52,8 @@ public:
     void BuyAnimalCoin();
     void BuyAnimalIAP();
     void changeColor(int32_t colorNum);
+    // Paints the current vehicle's body; the choice is kept for the rest of the run.
+    void Paint(const eng::Color& color);
     void UpgradeSpeed();
     void UpgradeBraking();
     void UpgradeHandling();

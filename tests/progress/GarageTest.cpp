@@ -303,6 +303,20 @@ TEST_F(GarageFixture, ColourButtonsPaintTheCurrentBody) {
     EXPECT_EQ(g().players[1].bodyMaterial->color, Color());
 }
 
+TEST_F(GarageFixture, PaintIsKeptForTheRunAndFoundAgainOnTheNextVisit) {
+    Start(kThree, kTwo);
+    g().Next();
+    g().changeColor(2);  // vehicle 1 blue
+    EXPECT_EQ(prefs->vehicleColors.at(1), Color(0, 0, 1, 1));
+    EXPECT_EQ(prefs->vehicleColors.count(0), 0u);
+    // The garage is left and opened again: its models start with the scene's own materials.
+    engine.Destroy(garage->object());
+    run.RunFrames(1);
+    Start(kThree, kTwo);
+    EXPECT_EQ(g().players[1].bodyMaterial->color, Color(0, 0, 1, 1));
+    EXPECT_EQ(g().players[0].bodyMaterial->color, Color());
+}
+
 TEST_F(GarageFixture, SelectingRecordsTheChoicesAndLeavesForLevelSelection) {
     engine.CreateObject("Ads").AddComponent<AdsManager>();
     Start(kThree, kTwo);
