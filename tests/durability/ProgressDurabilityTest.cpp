@@ -74,8 +74,8 @@ private:
     void Send(std::string_view key, int32_t value, std::string_view key2, int32_t value2, bool done) {
         Report r{};
         if (key.size() >= sizeof r.key || key2.size() >= sizeof r.key2) _exit(4);
-        std::memcpy(r.key, key.data(), key.size());
-        std::memcpy(r.key2, key2.data(), key2.size());
+        if (!key.empty()) std::memcpy(r.key, key.data(), key.size());
+        if (!key2.empty()) std::memcpy(r.key2, key2.data(), key2.size());
         r.value = value;
         r.value2 = value2;
         r.done = done;

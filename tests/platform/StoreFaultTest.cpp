@@ -225,7 +225,13 @@ TEST_P(StoreFault, KeepsTheSaveAndSaysWhatIsWrong) {
 
     const test::ChildOutcome child = test::RunInChild(
         [&] {
-            if (c.exhaustHandles) test::ExhaustFileHandles();
+            if (c.exhaustHandles) {
+                // The same calls once with handles to spare, on a save that works and on a folder
+                // that does not: the sanitizers' type checks need file handles the first time.
+                OpenAndPayAReward(root.path / "warm-up");
+                OpenAndPayAReward(root.path / "warm-up" / "settings.db");
+                test::ExhaustFileHandles();
+            }
             return OpenAndPayAReward(dataDir);
         },
         c.unprivileged);
