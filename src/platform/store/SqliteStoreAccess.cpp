@@ -21,12 +21,15 @@ std::string SqliteStore::Prepare() {
     auto st = std::make_unique<Statements>();
     const std::string sane = kSaneValue;
     const std::string balance = "MIN(MAX(" + sane + ", 0), 2147483647)";
-    // A key is looked up as TEXT and, for a row an older version wrote, as BLOB; TEXT wins.
-    const std::string lookup =
-        " FROM settings WHERE key IN (?1, CAST(?1 AS BLOB)) ORDER BY typeof(key) = 'text' DESC";
+    // A key is looked up as TEXT and, for a row an older version wrote, as BLOB; TEXT wins (the
+    // left part of a UNION ALL runs first, and LIMIT stops there: no sorting, two index probes).
+    auto lookup = [](const char* column) {
+        return std::string("SELECT ") + column + " FROM settings WHERE key = ?1 UNION ALL SELECT " + column +
+               " FROM settings WHERE key = CAST(?1 AS BLOB) LIMIT 1";
+    };
     const std::string sql[] = {
-        "SELECT value" + lookup + " LIMIT 1",
-        "SELECT 1" + lookup + " LIMIT 1",
+        lookup("value"),
+        lookup("1"),
         "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
         "excluded.value",
         // ?2 delta, ?3 lo, ?4 hi: the stored value is first brought within the bounds, then the sum.
