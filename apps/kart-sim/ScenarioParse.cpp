@@ -174,9 +174,15 @@ const Garage& LoadGarage() {
         Garage g;
         const std::string dir = content::DataDir();
         g.vehicles = content::LoadVehicles(dir + "/vehicles.json");
-        for (const content::VehicleInfo& v : g.vehicles)
-            g.presets.push_back(v.presets.empty() ? Torvane::KartPresetSet{}
-                                                  : Torvane::ReadKartPresetFile(dir + "/" + v.presets));
+        for (size_t i = 0; i < g.vehicles.size(); ++i) {
+            const content::VehicleInfo& v = g.vehicles[i];
+            // Inside the content folder only, as the race reads it.
+            g.presets.push_back(v.presets.empty()
+                                    ? Torvane::KartPresetSet{}
+                                    : Torvane::ReadKartPresetFile(eng::ResolveDataFile(
+                                          v.presets, dir, {content::ContentDir()}, dir + "/vehicles.json",
+                                          "vehicles[" + std::to_string(i) + "].presets")));
+        }
         return g;
     }();
     return garage;
