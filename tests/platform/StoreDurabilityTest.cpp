@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -47,6 +48,7 @@ TEST(StoreDurability, NoReturnedWriteIsLostToSigkill) {
     std::mt19937 rng(20261223);
     ScopedLogCapture log;
     int32_t confirmed = 0;
+    int32_t mirrored = 0;   // the last value a child reported: it had written both keys
     int caughtBetween = 0;  // kills that landed after a commit but before its report
     constexpr int kIterations = 200;
     for (int iteration = 0; iteration < kIterations; ++iteration) {
@@ -60,10 +62,11 @@ TEST(StoreDurability, NoReturnedWriteIsLostToSigkill) {
         }
         close(fds[1]);
         // Kill anywhere: before the first write, between writes, or in the middle of one.
-        confirmed = ReadReports(fds[0], static_cast<int>(rng() % 12), confirmed);
+        mirrored = ReadReports(fds[0], static_cast<int>(rng() % 12), mirrored);
         usleep(rng() % 400);
         kill(child, SIGKILL);
-        confirmed = ReadReports(fds[0], -1, confirmed);
+        mirrored = ReadReports(fds[0], -1, mirrored);
+        confirmed = std::max(confirmed, mirrored);
         close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
@@ -74,11 +77,14 @@ TEST(StoreDurability, NoReturnedWriteIsLostToSigkill) {
         ASSERT_GE(counter, confirmed) << "iteration " << iteration << ": a returned write was lost";
         // At most the one write that committed but was not reported before the kill.
         ASSERT_LE(counter, confirmed + 1) << "iteration " << iteration;
+        // The mirror holds at least the last reported value and never runs ahead of the counter. It
+        // may lag by more than one: a kill between the two writes, then another in the next child.
         int32_t mirror = store.GetInt("mirror");
-        ASSERT_TRUE(mirror == counter || mirror == counter - 1) << "iteration " << iteration;
+        ASSERT_TRUE(mirror >= mirrored && mirror <= counter)
+            << "iteration " << iteration << ": counter " << counter << ", mirror " << mirror
+            << ", last reported " << mirrored;
         if (counter != confirmed) ++caughtBetween;
-        // The next child counts on from the stored counter, so that is what is confirmed now
-        // (the mirror may be one behind it after a kill between the two writes).
+        // The next child counts on from the stored counter, so that is what is confirmed now.
         confirmed = counter;
     }
     EXPECT_TRUE(log->entries().empty()) << log->entries().front().message;  // never found damaged
