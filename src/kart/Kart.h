@@ -34,6 +34,7 @@ public:
     eng::Ref<eng::SceneObject> Hitparticle1;  // child 1 of the kart; switched on at spin-out
     eng::Ref<eng::SceneObject> Hitparticle2;  // child 2
     bool active = true;                       // input gate: setters store 0 / false while off
+    float spinOutGrace = 0;                   // seconds left in which SpinOut does nothing (after a respawn)
     eng::Ref<eng::Transform> tr;
     eng::Ref<eng::Rigidbody> rb;
     eng::Ref<eng::Transform> rotator;
@@ -250,6 +251,9 @@ public:
     bool IsBoostReady() const;
 
     void SpinOut(SpinAxis spinType, int spinCount);
+    // Puts the kart at rest at a pose (a respawn): no motion, spin-out, drift, boost or hop left,
+    // heading along `rotation`, and `grace` seconds in which it cannot be spun out.
+    void PlaceAtRest(const eng::Vec3& position, const eng::Quat& rotation, float grace);
 
     // Ground.
     void GroundCheck();
