@@ -1,0 +1,228 @@
+#include "control/RaceRoute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "control/BasicWaypoint.h"
+#include "kart/Kart.h"
+
+namespace Torvane {
+
+using eng::Vec3;
+namespace m = eng::math;
+
+namespace {
+// Samples searched either side of the last one each step: a kart covers under a metre a step and
+// samples lie about 2 m apart, so a handful is plenty and cannot reach another stretch of track.
+constexpr int kFollowWindow = 6;
+// A lost kart looks for the route again every few steps; the search covers the whole route.
+constexpr int kLostSearchEvery = 5;
+// The finish trigger is a couple of metres deep and progress is measured at the start of a step.
+constexpr float kFinishTolerance = 4;
+}  // namespace
+
+float RaceRoute::finishProgress() const {
+    if (!closed) return finishDistance - startDistance;
+    float p = m::Repeat(finishDistance - startDistance, length);
+    return p <= 0 ? p + length : p;
+}
+
+float RaceRoute::Delta(float from, float to) const {
+    float d = to - from;
+    if (!closed || length <= 0) return d;
+    d = m::Repeat(d + length * 0.5f, length) - length * 0.5f;
+    return d;
+}
+
+float RaceRoute::DistanceOf(float progress) const {
+    if (closed && length > 0) return m::Repeat(startDistance + progress, length);
+    return m::Clamp(startDistance + progress, 0.0f, length);
+}
+
+size_t RaceRoute::SampleIndexAt(float d) const {
+    if (samples.empty()) return 0;
+    d = closed && length > 0 ? m::Repeat(d, length) : m::Clamp(d, 0.0f, length);
+    auto it = std::lower_bound(samples.begin(), samples.end(), d,
+                               [](const RouteSample& s, float v) { return s.distance < v; });
+    if (it == samples.end()) return closed ? 0 : samples.size() - 1;
+    const size_t i = static_cast<size_t>(it - samples.begin());
+    return i > 0 && d - samples[i - 1].distance < it->distance - d ? i - 1 : i;
+}
+
+size_t RaceRoute::Nearest(const Vec3& point) const {
+    size_t best = 0;
+    float bestD2 = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float d2 = m::SqrMagnitude(samples[i].center - point);
+        if (d2 < bestD2) {
+            bestD2 = d2;
+            best = i;
+        }
+    }
+    return best;
+}
+
+size_t RaceRoute::NearestAround(const Vec3& point, size_t around, int window) const {
+    const int n = static_cast<int>(samples.size());
+    if (n == 0) return 0;
+    size_t best = std::min(around, samples.size() - 1);
+    float bestD2 = std::numeric_limits<float>::infinity();
+    for (int k = -window; k <= window; ++k) {
+        int i = static_cast<int>(around) + k;
+        if (closed) {
+            i = ((i % n) + n) % n;
+        } else if (i < 0 || i >= n) {
+            continue;
+        }
+        const float d2 = m::SqrMagnitude(samples[static_cast<size_t>(i)].center - point);
+        if (d2 < bestD2) {
+            bestD2 = d2;
+            best = static_cast<size_t>(i);
+        }
+    }
+    return best;
+}
+
+RouteOffset RaceRoute::OffsetAt(const Vec3& point, size_t sample) const {
+    if (samples.empty()) return {};
+    const RouteSample& s = samples[std::min(sample, samples.size() - 1)];
+    const Vec3 rel = point - s.center;
+    RouteOffset o;
+    o.along = s.distance + m::Dot(rel, s.forward);
+    if (closed && length > 0) o.along = m::Repeat(o.along, length);
+    o.lateral = m::Dot(rel, s.right);
+    o.vertical = m::Dot(rel, s.up);
+    return o;
+}
+
+bool RaceRoute::OnRoad(const RouteOffset& o, size_t sample, float margin) const {
+    if (samples.empty()) return false;
+    const RouteSample& s = samples[std::min(sample, samples.size() - 1)];
+    // Below the road is never on it; above, a kart in the air over a ramp or a crest still is.
+    return std::fabs(o.lateral) <= s.roadHalfWidth + margin && o.vertical > -2.0f && o.vertical < 6.0f;
+}
+
+BasicWaypoint* RaceRoute::WaypointAfter(float progress, float ahead) const {
+    if (waypoints.empty()) return nullptr;
+    float p = progress + ahead;
+    if (closed && length > 0) p = m::Repeat(p, length);
+    for (size_t i = 0; i < waypoints.size(); ++i)
+        if (waypointProgress[i] >= p) return waypoints[i].get();
+    return closed ? waypoints.front().get() : waypoints.back().get();
+}
+
+float RaceRoute::ProgressOfWaypoint(const BasicWaypoint* waypoint) const {
+    for (size_t i = 0; i < waypoints.size(); ++i)
+        if (waypoints[i].get() == waypoint) return waypointProgress[i];
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+float RaceRoute::ProgressNear(const Vec3& point) const {
+    const RouteOffset o = OffsetAt(point, Nearest(point));
+    return closed ? Delta(startDistance, o.along) : o.along - startDistance;
+}
+
+// ---------------------------------------------------------------- a kart's progress
+
+bool RouteProgress::CanFinish() const {
+    const RaceRoute* r = route.get();
+    return r && !finished && tracked && progress >= r->finishProgress() - kFinishTolerance;
+}
+
+bool RouteProgress::Finish(float raceClock) {
+    if (!CanFinish()) return false;
+    finished = true;
+    finishTime = raceClock;
+    route->finishes.push_back({object().name(), raceClock});
+    return true;
+}
+
+void RouteProgress::ResetTo(float atProgress) {
+    RaceRoute* r = route.get();
+    if (!r || r->samples.empty()) return;
+    progress = atProgress;
+    const float d = r->DistanceOf(atProgress);
+    sample = r->SampleIndexAt(d);
+    offset = RouteOffset{d, 0, 0};
+    tracked = true;
+    backwardsTime_ = 0;
+    reversing_ = false;
+}
+
+void RouteProgress::OnStart() {
+    if (!route) route = engine().FindObjectOfType<RaceRoute>();
+    if (!kart) kart = GetComponent<Kart>();
+    RaceRoute* r = route.get();
+    if (!r || r->samples.empty()) return;
+    const Vec3 p = transform().position();
+    sample = r->Nearest(p);
+    offset = r->OffsetAt(p, sample);
+    progress = r->closed ? r->Delta(r->startDistance, offset.along) : offset.along - r->startDistance;
+    bestProgress = progress;
+    tracked = true;
+}
+
+void RouteProgress::Follow(const Vec3& p) {
+    RaceRoute& r = *route;
+    if (tracked) {
+        const size_t i = r.NearestAround(p, sample, kFollowWindow);
+        const RouteOffset o = r.OffsetAt(p, i);
+        if (r.OnRoad(o, i, r.corridorMargin + lostMargin)) {
+            progress += r.Delta(offset.along, o.along);
+            sample = i;
+            offset = o;
+        } else {
+            tracked = false;
+        }
+    }
+    if (!tracked && engine().time().physicsStepCount() % kLostSearchEvery == 0) {
+        const size_t i = r.Nearest(p);
+        const RouteOffset o = r.OffsetAt(p, i);
+        const float rejoined = progress + r.Delta(offset.along, o.along);
+        if (r.OnRoad(o, i, r.corridorMargin) && rejoined <= progress + rejoinAhead) {
+            progress = rejoined;
+            sample = i;
+            offset = o;
+            tracked = true;
+        }
+    }
+    if (!tracked) return;
+    bestProgress = std::max(bestProgress, progress);
+    while (lastCheckpoint + 1 < static_cast<int>(r.checkpoints.size()) &&
+           bestProgress >= r.checkpoints[static_cast<size_t>(lastCheckpoint + 1)])
+        ++lastCheckpoint;
+}
+
+void RouteProgress::CountReversal(float dt) {
+    const Kart* k = kart.get();
+    const eng::Rigidbody* body = k ? k->rb.get() : nullptr;
+    if (!body || route->samples.empty()) return;
+    const float along = m::Dot(body->velocity(), route->samples[sample].forward);
+    if (along < -reverseSpeed) {
+        backwardsTime_ += dt;
+        if (!reversing_ && backwardsTime_ >= reverseSeconds) {
+            reversing_ = true;
+            ++reversals;
+        }
+    } else if (along > 0) {
+        backwardsTime_ = 0;
+        reversing_ = false;
+    }
+}
+
+void RouteProgress::OnPhysicsStep() {
+    RaceRoute* r = route.get();
+    Kart* k = kart.get();
+    if (!r || !k || r->samples.empty()) return;
+    Follow(transform().position());
+    if (finished) return;
+    const float dt = engine().time().physicsStep();
+    if (!moved_ && k->velMag > 1) moved_ = true;
+    if (!moved_) return;
+    racingSeconds += dt;
+    if (k->drifting) driftSeconds += dt;
+    CountReversal(dt);
+}
+
+}  // namespace Torvane
