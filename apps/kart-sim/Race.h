@@ -21,6 +21,7 @@ struct RaceOptions {
     uint64_t seed = 1;
     double maxSeconds = 600;
     std::string dataDir;  // empty: a store in memory
+    std::string inputs;   // a player script (content/runtime/PlayerScript.h) instead of the autopilot
 };
 
 // Prints one JSON object. Returns the exit status.

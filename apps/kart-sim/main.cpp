@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     scenario->add_option("--vehicle", scenarioVehicle,
                          "Game vehicle (a name from vehicles.json) for every kart of the file");
     kartsim::RaceOptions race;
-    auto* raceCmd = app.add_subcommand("race", "Run one race with the autopilot and print its result (JSON)");
+    auto* raceCmd = app.add_subcommand(
+        "race", "Run one race with the autopilot (or a script) and print its result (JSON)");
     raceCmd->add_option("--level", race.level, "Level number (1-11)");
     raceCmd->add_option("--mode", race.mode, "Mode: 1 = free mode, anything else level mode");
     raceCmd->add_option("--environment", race.environment, "Environment: 1 or 2");
@@ -30,11 +31,14 @@ int main(int argc, char** argv) {
     raceCmd->add_option("--seed", race.seed, "Random seed");
     raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up");
     raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)");
+    raceCmd->add_option("--inputs", race.inputs,
+                        "Drive the player's kart from this timed script (JSON) instead of the autopilot");
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
     benchCmd->add_option("--karts", bench.karts, "Number of karts");
-    benchCmd->add_option("--seconds", bench.seconds, "Simulated seconds");
+    benchCmd->add_option("--seconds", bench.seconds,
+                         "Most simulated seconds (the race ends when every kart has finished)");
     benchCmd->add_option("--level", bench.level, "Level number (1-11)");
     benchCmd->add_option("--seed", bench.seed, "Random seed");
     kartsim::SoakOptions soak;

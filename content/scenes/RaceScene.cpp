@@ -15,6 +15,7 @@
 #include "content/scenes/TrackContent.h"
 #include "control/InputManager.h"
 #include "control/KartInput.h"
+#include "control/KartRespawner.h"
 #include "flow/GameplayController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -190,6 +191,11 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         ko.riders = riders;
         ko.animalControl = true;
         auto kart = BuildGameKart(e, ko, nullptr);
+        if (built.route) {
+            AddRouteKeeping(*kart.object, *built.route);
+            // A player roaming the arena off the road is not stuck; the reset button is theirs.
+            if (!options.autopilot) kart.object->GetComponent<Torvane::KartRespawner>()->offRoadMaxSpeed = 3;
+        }
         if (options.autopilot) {
             auto& pilot = kart.object->AddComponent<Autopilot>();
             pilot.targetPoint = built.firstWaypoint;
@@ -205,6 +211,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         for (Torvane::Kart* k : e.FindObjectsOfType<Torvane::Kart>(true)) DressKart(*k, clips);
     }
     if (status) status->targetKart = playerKart;
+    items.tally->route = built.route;
 }
 
 }  // namespace

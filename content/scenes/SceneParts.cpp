@@ -1,10 +1,6 @@
 #include "content/scenes/SceneParts.h"
 
-#include <algorithm>
-
 #include "flow/GameplayController.h"
-#include "kart/F.h"
-#include "kart/Kart.h"
 #include "platform/render/Camera.h"
 
 namespace content {
@@ -29,13 +25,6 @@ void CoinPickup::OnTriggerEnter(eng::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
     if (GameplayController* race = GameplayController::instance(engine()).get()) race->PickupCoin();
     engine().Destroy(object());
-}
-
-void FinishRecorder::OnTriggerEnter(eng::Collider& other) {
-    Torvane::Kart* k = Torvane::F::GetTopmostParentComponent<Torvane::Kart>(other.transform());
-    if (!k) return;
-    const std::string& name = k->object().name();
-    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
 }
 
 void SelfDestruct::OnFrame() {

@@ -1,6 +1,6 @@
 #pragma once
-// Small scene components of our own content: start delays, spinning pick-ups, coins, the finish
-// order and self-removing effects.
+// Small scene components of our own content: start delays, spinning pick-ups, coins and
+// self-removing effects.
 #include <string>
 #include <vector>
 
@@ -35,15 +35,6 @@ protected:
 
 // A coin: the player picking it up pays into the race's coin count.
 class CoinPickup : public eng::Component {
-protected:
-    void OnTriggerEnter(eng::Collider& other) override;
-};
-
-// Remembers which karts crossed the finish, in order (each once).
-class FinishRecorder : public eng::Component {
-public:
-    std::vector<std::string> order;
-
 protected:
     void OnTriggerEnter(eng::Collider& other) override;
 };

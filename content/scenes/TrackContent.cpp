@@ -7,6 +7,8 @@
 #include "content/scenes/SceneParts.h"
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
+#include "control/KartRespawner.h"
+#include "control/RaceRoute.h"
 #include "flow/RaceTriggers.h"
 #include "kart/BoostPad.h"
 #include "kart/GroundSurface.h"
@@ -102,6 +104,11 @@ Torvane::Kart::SpinAxis AxisOf(const std::string& name) {
 }
 
 }  // namespace
+
+void AddRouteKeeping(eng::SceneObject& kart, Torvane::RaceRoute& route) {
+    kart.AddComponent<Torvane::RouteProgress>().route = &route;
+    kart.AddComponent<Torvane::KartRespawner>();
+}
 
 BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const TrackContentInputs& in) {
     const TrackLayout& L = *in.layout;
@@ -221,15 +228,28 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         box.size = Vec3(g.finishWidth, 6.0f, 2.0f);
         box.center = Vec3(0, 3.0f, 0);
         o.AddComponent<TempComplete>();
-        out.recorder = &o.AddComponent<FinishRecorder>();
         Render(e.CreateObject("Gate", &o.transform()), models::FinishGate(g.finishWidth + 1.0f),
                eng::Material::Create());
         out.finish = &o;
     }
     out.spawnPoint = &Placed(e, "SpawnPoint", root, g.spawn).transform();
 
-    // The route for the computer drivers (and the autopilot).
+    // The route: the waypoints of the computer drivers (and the autopilot), and the centre line,
+    // checkpoints and kill height the race measures every kart against.
     eng::SceneObject& route = e.CreateObject("Route", &root);
+    auto& raceRoute = route.AddComponent<Torvane::RaceRoute>();
+    raceRoute.closed = g.closed;
+    raceRoute.length = g.length;
+    raceRoute.startDistance = g.spawnDistance;
+    raceRoute.finishDistance = g.finishDistance;
+    raceRoute.corridorMargin = g.edge - g.curb + (L.walls ? 0.6f : 2.0f);
+    raceRoute.hasWalls = L.walls;
+    raceRoute.killHeight = g.killHeight;
+    raceRoute.checkpoints = g.checkpoints;
+    raceRoute.samples.reserve(g.samples.size());
+    for (const TrackSample& smp : g.samples)
+        raceRoute.samples.push_back(
+            {smp.center, smp.forward, smp.right, smp.up, smp.width * 0.5f + g.curb, smp.distance});
     std::vector<Torvane::BasicWaypoint*> points;
     for (size_t i = 0; i < g.waypoints.size(); ++i) {
         eng::SceneObject& w = e.CreateObject("Waypoint" + std::to_string(i), &route.transform());
@@ -238,9 +258,12 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         wp.radius = L.waypointRadius;
         if (!points.empty()) points.back()->nextPoint = &wp;
         points.push_back(&wp);
+        raceRoute.waypoints.emplace_back(&wp);
+        raceRoute.waypointProgress.push_back(g.waypointDistances[i] - g.spawnDistance);
     }
     if (L.closed && points.size() > 1) points.back()->nextPoint = points.front();
     out.firstWaypoint = points.empty() ? nullptr : points.front();
+    out.route = &raceRoute;
 
     // Computer karts: plain drivers wait for the AI activator, drifting ones for their own delay.
     eng::SceneObject& activator = e.CreateObject("AiActivator", &root);
@@ -263,6 +286,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         Pose pose = g.PoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
         auto kart = BuildGameKart(e, ko, ai.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
+        AddRouteKeeping(*kart.object, raceRoute);
         if (ai.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();
             d.targetPoint = out.firstWaypoint;

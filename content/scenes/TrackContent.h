@@ -13,11 +13,10 @@
 
 namespace Torvane {
 class BasicWaypoint;
-}
+class RaceRoute;
+}  // namespace Torvane
 
 namespace content {
-
-class FinishRecorder;
 
 struct TrackPalette {
     eng::Color road{0.3f, 0.3f, 0.33f};
@@ -33,8 +32,8 @@ struct BuiltTrack {
     eng::SceneObject* root = nullptr;
     eng::Transform* spawnPoint = nullptr;
     eng::SceneObject* finish = nullptr;
-    FinishRecorder* recorder = nullptr;
     Torvane::BasicWaypoint* firstWaypoint = nullptr;
+    Torvane::RaceRoute* route = nullptr;
     std::vector<eng::SceneObject*> aiKarts;
 };
 
@@ -50,5 +49,8 @@ struct TrackContentInputs {
 };
 
 BuiltTrack BuildTrackContent(eng::Engine& engine, eng::SceneObject& root, const TrackContentInputs& in);
+
+// Route progress and respawning for a kart of this race (every kart has both).
+void AddRouteKeeping(eng::SceneObject& kart, Torvane::RaceRoute& route);
 
 }  // namespace content

@@ -370,11 +370,35 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     float last = start;
     for (float d = start; d <= end + 1e-3f; d += layout.waypointSpacing) {
         g.waypoints.push_back(g.PoseAt(d, 0, 0.5f).position);
+        g.waypointDistances.push_back(d);
         last = d;
     }
     // An open route must end beyond the finish line, or drivers would stop short of it.
-    if (g.waypoints.empty() || (!g.closed && end - last > 1.0f))
+    if (g.waypoints.empty() || (!g.closed && end - last > 1.0f)) {
         g.waypoints.push_back(g.PoseAt(end, 0, 0.5f).position);
+        g.waypointDistances.push_back(end);
+    }
+
+    // Checkpoints: every few tens of metres from the spawn line, the last a little before the
+    // finish so that a kart has passed them all when it reaches the line.
+    g.curb = curb;
+    g.edge = edge;
+    g.spawnDistance = layout.spawnAt;
+    g.finishDistance = g.closed ? math::Repeat(finishAt, g.length) : finishAt;
+    float toFinish = g.finishDistance - g.spawnDistance;
+    if (g.closed && toFinish <= 0) toFinish += g.length;
+    const float lastCheckpoint = toFinish - 8.0f;
+    for (float c = layout.checkpointSpacing; c < lastCheckpoint - layout.checkpointSpacing * 0.5f;
+         c += layout.checkpointSpacing)
+        g.checkpoints.push_back(c);
+    if (lastCheckpoint > 0) g.checkpoints.push_back(lastCheckpoint);
+    if (std::isnan(layout.killHeight)) {
+        float lowest = g.samples.front().center.y;
+        for (const TrackSample& smp : g.samples) lowest = std::min(lowest, smp.center.y);
+        g.killHeight = lowest - 10.0f;
+    } else {
+        g.killHeight = layout.killHeight;
+    }
 
     if (layout.arenaSize > 0) {
         Vec3 lo = g.samples.front().center, hi = lo;

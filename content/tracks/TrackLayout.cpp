@@ -149,12 +149,32 @@ std::vector<TrackPoint> WalkPath(const JsonReader& top) {
 
 TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     JsonReader top(file, json);
-    top.AllowKeys({"name",      "closed",          "points",          "start",
-                   "path",      "sampleSpacing",   "walls",           "wallHeight",
-                   "shoulder",  "roadSurface",     "shoulderSurface", "spawnAt",
-                   "finishAt",  "waypointSpacing", "waypointRadius",  "ramps",
-                   "boostPads", "itemBoxes",       "hazards",         "pickups",
-                   "aiKarts",   "propSeed",        "propDensity",     "arena"});
+    top.AllowKeys({"name",
+                   "closed",
+                   "points",
+                   "start",
+                   "path",
+                   "sampleSpacing",
+                   "walls",
+                   "wallHeight",
+                   "shoulder",
+                   "roadSurface",
+                   "shoulderSurface",
+                   "spawnAt",
+                   "finishAt",
+                   "waypointSpacing",
+                   "waypointRadius",
+                   "ramps",
+                   "boostPads",
+                   "itemBoxes",
+                   "hazards",
+                   "pickups",
+                   "aiKarts",
+                   "propSeed",
+                   "propDensity",
+                   "arena",
+                   "checkpointSpacing",
+                   "killHeight"});
     TrackLayout t;
     t.file = file;
     t.name = top.String("name", file);
@@ -169,6 +189,8 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     t.finishAt = Within(top, "finishAt", -1.0f, -1, kMaxTrackLength);
     t.waypointSpacing = Within(top, "waypointSpacing", 12.0f, 1, kMaxSize);
     t.waypointRadius = Positive(top, "waypointRadius", 6.0f);
+    t.checkpointSpacing = Within(top, "checkpointSpacing", 30.0f, 5, kMaxSize);
+    if (top.Has("killHeight")) t.killHeight = Within(top, "killHeight", 0, -kMaxCoordinate, kMaxCoordinate);
     t.propSeed = top.Int("propSeed", 1);
     if (top.Has("arena")) {
         JsonReader a = top["arena"];

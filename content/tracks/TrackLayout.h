@@ -1,6 +1,7 @@
 #pragma once
 // A track as data: a centre line through control points (with width, height and banking) and
 // what stands along it, placed by distance along the centre line and sideways offset.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct TrackLayout {
     float finishAt = -1.0f;  // negative: 4 m before the end (behind the start on a loop)
     float waypointSpacing = 12.0f;
     float waypointRadius = 6.0f;
+    float checkpointSpacing = 30.0f;  // m of route between checkpoints (the respawn points)
+    // Below this height a kart has left the world; NaN: 10 m under the lowest road.
+    float killHeight = std::numeric_limits<float>::quiet_NaN();
     std::vector<RampSpec> ramps;
     std::vector<BoostPadSpec> boostPads;
     std::vector<ItemBoxSpec> itemBoxes;

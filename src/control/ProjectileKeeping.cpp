@@ -24,17 +24,25 @@ void GroundSkimmer::OnPhysicsStep() {
     auto* physics = engine().TryService<eng::PhysicsWorld>();
     if (!body || !physics) return;
     const Vec3 p = transform().position();
-    eng::RaycastHit hit;
-    if (!physics->Raycast(p + m::kUp * probeAbove, m::kDown, probeAbove + probeDepth, &hit, groundMask)) {
+    Vec3 v = body->velocity();
+    // The ground below and the ground a moment ahead: the higher one sets the height, so a
+    // ramp is climbed before the projectile reaches it.
+    const float reach = probeAbove + probeDepth;
+    eng::RaycastHit below, ahead;
+    const bool hasBelow = physics->Raycast(p + m::kUp * probeAbove, m::kDown, reach, &below, groundMask);
+    const Vec3 lead = Vec3(v.x, 0, v.z) * lookAhead;
+    const bool hasAhead =
+        physics->Raycast(p + lead + m::kUp * probeAbove, m::kDown, reach, &ahead, groundMask);
+    if (!hasBelow && !hasAhead) {
         body->AddForce(Vec3(0, -fallAcceleration, 0), eng::ForceMode::Acceleration);
         return;
     }
-    Vec3 v = body->velocity();
-    v.y = m::Clamp((hit.point.y + height - p.y) * climbRate, -maxClimbSpeed, maxClimbSpeed);
+    const eng::RaycastHit& ground = !hasBelow || (hasAhead && ahead.point.y > below.point.y) ? ahead : below;
+    v.y = m::Clamp((ground.point.y + height - p.y) * climbRate, -maxClimbSpeed, maxClimbSpeed);
     body->SetVelocity(v);
     // Travel along the ground, so the drive neither digs in nor lifts off.
     if (auto* projectile = GetComponent<SpawnedProjectileItem>()) {
-        const Vec3 along = m::ProjectOnPlane(projectile->moveDir, hit.normal);
+        const Vec3 along = m::ProjectOnPlane(projectile->moveDir, (hasBelow ? below : ahead).normal);
         if (m::SqrMagnitude(along) > 1e-6f) projectile->moveDir = m::Normalized(along);
     }
 }

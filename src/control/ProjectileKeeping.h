@@ -24,12 +24,14 @@ public:
     std::map<std::string, Counts> kinds;
 };
 
-// Holds a projectile at `height` over the ground below it. With no ground within reach it falls.
+// Holds a projectile at `height` over the ground below it and just ahead of it. With no ground
+// within reach it falls.
 class GroundSkimmer : public eng::Component {
 public:
     float height = 0.7f;          // above the ground (m)
     float probeAbove = 1.5f;      // the ground probe starts this far above the projectile, for ramps
     float probeDepth = 6;         // and looks this far below it
+    float lookAhead = 0.15f;      // seconds of travel ahead at which the ground is also probed
     float climbRate = 10;         // vertical speed per metre off the height, per second
     float maxClimbSpeed = 15;     // m/s
     float fallAcceleration = 20;  // m/s^2 with no ground below

@@ -20,6 +20,9 @@ constexpr int kFollowWindow = 6;
 constexpr int kLostSearchEvery = 5;
 // The finish trigger is a couple of metres deep and progress is measured at the start of a step.
 constexpr float kFinishTolerance = 4;
+// A kart followed from one step to the next lies beside one of the samples searched; one further
+// along than this has left the search window (a jump) and is lost.
+constexpr float kFollowGap = 4;
 }  // namespace
 
 float RaceRoute::finishProgress() const {
@@ -89,7 +92,8 @@ RouteOffset RaceRoute::OffsetAt(const Vec3& point, size_t sample) const {
     const RouteSample& s = samples[std::min(sample, samples.size() - 1)];
     const Vec3 rel = point - s.center;
     RouteOffset o;
-    o.along = s.distance + m::Dot(rel, s.forward);
+    o.ahead = m::Dot(rel, s.forward);
+    o.along = s.distance + o.ahead;
     if (closed && length > 0) o.along = m::Repeat(o.along, length);
     o.lateral = m::Dot(rel, s.right);
     o.vertical = m::Dot(rel, s.up);
@@ -168,7 +172,7 @@ void RouteProgress::Follow(const Vec3& p) {
     if (tracked) {
         const size_t i = r.NearestAround(p, sample, kFollowWindow);
         const RouteOffset o = r.OffsetAt(p, i);
-        if (r.OnRoad(o, i, r.corridorMargin + lostMargin)) {
+        if (std::fabs(o.ahead) <= kFollowGap && r.OnRoad(o, i, r.corridorMargin + lostMargin)) {
             progress += r.Delta(offset.along, o.along);
             sample = i;
             offset = o;

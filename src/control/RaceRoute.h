@@ -32,6 +32,7 @@ struct RouteSample {
 // Where a point lies relative to the route near a sample.
 struct RouteOffset {
     float along = 0;     // route distance of the point's projection
+    float ahead = 0;     // of that projection past the sample it was measured from (m)
     float lateral = 0;   // to the right of the centre line (m)
     float vertical = 0;  // above the road (m)
 };
