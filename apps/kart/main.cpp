@@ -3,13 +3,16 @@
 //   kart                       starts at the splash
 //   kart --level 3             straight into a race (with --mode, --environment, --vehicle, --animal)
 //   kart --autopilot --frames 600 --screenshot race.png
+//   kart --level 2 --inputs drive.json       the player's kart driven by a timed script
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "content/data/GameData.h"
+#include "content/runtime/PlayerScript.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
@@ -26,6 +29,7 @@ namespace {
 struct Options {
     int level = 0, mode = 2, environment = 1, vehicle = 1, animal = 1;
     bool autopilot = false;
+    std::string inputs;
     int frames = 0;
     std::string screenshot;
     std::string window = "1280x720";
@@ -61,6 +65,9 @@ struct Game {
     std::chrono::steady_clock::time_point last;
     int frame = 0;
     int exitCode = 0;
+    std::optional<content::PlayerScriptPlayer> script;
+    // A script's clock counts the seconds of frames since the race scene loaded, pauses included.
+    double raceSeconds = 0;
 
     // Window, services and the first scene. False (with a message) when the game cannot run.
     bool Start() {
@@ -107,6 +114,7 @@ struct Game {
             prefs.currentAnimal = o.animal;
         }
         e.scenes().Load(first);
+        e.scenes().sceneLoaded.AddListener([this](const std::string&) { raceSeconds = 0; });
         renderer = &e.Service<eng::Renderer>();
         last = std::chrono::steady_clock::now();
         return true;
@@ -125,7 +133,14 @@ struct Game {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        engine->Frame(frame == 0 ? 1.0f / 60.0f : dt);
+        const float frameSeconds = frame == 0 ? 1.0f / 60.0f : dt;
+        if (script && engine->scenes().activeScene() == "Gameplay") {
+            for (const std::string& missed : script->Advance(*engine, raceSeconds))
+                std::cerr << "kart: " << o.inputs << ": t=" << raceSeconds << ": no " << missed
+                          << " button to press\n";
+            raceSeconds += frameSeconds;
+        }
+        engine->Frame(frameSeconds);
         if (++frame == 1) eng::MarkFirstFrameDrawn();
         return !(o.frames > 0 && frame >= o.frames) && !engine->quitRequested();
     }
@@ -142,6 +157,7 @@ int main(int argc, char** argv) {
     app.add_option("--vehicle", o.vehicle, "Vehicle number (1-based)");
     app.add_option("--animal", o.animal, "Animal number (1-based)");
     app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
+    app.add_option("--inputs", o.inputs, "Drive the player's kart from this timed script (JSON)");
     app.add_option("--frames", o.frames, "Quit after this many frames");
     app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
     app.add_option("--window", o.window, "Window size, e.g. 1280x720");
@@ -168,6 +184,15 @@ int main(int argc, char** argv) {
             << "kart: no display found (DISPLAY and WAYLAND_DISPLAY are unset). The game needs a window;\n"
                "      for headless runs use kart-sim (kart-sim race --level 1).\n";
         return 1;
+    }
+    std::optional<content::PlayerScriptPlayer> script;
+    if (!o.inputs.empty()) {
+        try {
+            script.emplace(content::LoadPlayerScript(o.inputs));
+        } catch (const eng::DataError& e) {
+            std::cerr << "kart: " << e.what() << '\n';
+            return 2;
+        }
     }
     const content::RaceData* data = nullptr;
     try {
@@ -196,6 +221,7 @@ int main(int argc, char** argv) {
     }
     auto game = std::make_shared<Game>();
     game->o = o;
+    game->script = std::move(script);
     game->width = width;
     game->height = height;
     eng::RunMainLoop([game] { return game->Frame(); });

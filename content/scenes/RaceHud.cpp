@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/SceneParts.h"
 #include "content/scenes/UiKit.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/UiNavigation.h"
@@ -222,6 +223,8 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -60}, {320, 80}, "结束",
                            Theme::kButtonAlt),
                 gc, [&gc] { gc.EndRace(); });
+    paused.AddComponent<EndRewardHint>().text = &ui::Label(e, "EndHint", paused.transform(), {0.5f, 0.5f},
+                                                           {0, -230}, {800, 44}, "", 26, Theme::kText);
     leaveButtons(paused.transform(), false);
     gc.pausePanel = &paused;
 

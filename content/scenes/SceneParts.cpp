@@ -27,6 +27,13 @@ void CoinPickup::OnTriggerEnter(eng::Collider& other) {
     engine().Destroy(object());
 }
 
+void EndRewardHint::OnEnable() {
+    GameplayController* race = GameplayController::instance(engine()).get();
+    eng::Text* t = text.get();
+    if (!race || !t) return;
+    t->text = race->timePassed > race->endRewardAfter ? "结束可得安慰奖励" : "比赛满一分钟后结束才有奖励";
+}
+
 void SelfDestruct::OnFrame() {
     age_ += engine().time().frameTime();
     if (age_ >= lifeTime) engine().Destroy(object());

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Widgets.h"
 
 namespace content {
 
@@ -37,6 +38,15 @@ protected:
 class CoinPickup : public eng::Component {
 protected:
     void OnTriggerEnter(eng::Collider& other) override;
+};
+
+// On the pause panel: says whether ending the race now pays its reward, each time the panel opens.
+class EndRewardHint : public eng::Component {
+public:
+    eng::Ref<eng::Text> text;
+
+protected:
+    void OnEnable() override;
 };
 
 // Destroys its object after `lifeTime` scaled seconds (explosions and bursts).
