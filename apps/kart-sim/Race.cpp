@@ -251,6 +251,7 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
         in.vehicles = &data->vehicles;
         in.animals = &data->animals;
         in.presets = &data->presets;
+        in.drivers = &data->drivers;
         in.props = false;
         eng::SceneObject& root = e.CreateObject("Level");
         content::BuildTrackContent(e, root, in);

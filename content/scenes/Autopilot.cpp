@@ -7,26 +7,8 @@
 
 namespace content {
 
-// A kart whose turning circle is wider than a waypoint's radius can orbit that waypoint for ever:
-// one left behind within a few radii counts as reached, and so does one chased for too long.
-void Autopilot::SkipMissedWaypoint() {
-    Torvane::BasicWaypoint* t = targetPoint.get();
-    Torvane::Kart* k = theKart.get();
-    if (!t || !k || !k->rotator) return;
-    if (t != chased_) {
-        chased_ = t;
-        chaseTime_ = 0;
-    }
-    chaseTime_ += engine().time().frameTime();
-    eng::Vec3 to = t->transform().position() - transform().position();
-    bool behind = eng::math::Dot(to, k->rotator->forward()) < 0;
-    if ((behind && eng::math::Magnitude(to) < t->radius * 3) || chaseTime_ > giveUpSeconds)
-        targetPoint = t->nextPoint;
-}
-
 void Autopilot::OnFrame() {
     if (engine().time().sinceLevelLoad() < startDelay) return;
-    SkipMissedWaypoint();
     BasicWaypointFollower::OnFrame();
     Torvane::ItemCaster* c = caster.get();
     Torvane::Kart* k = theKart.get();

@@ -144,6 +144,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     in.vehicles = &data.vehicles;
     in.animals = &data.animals;
     in.presets = &data.presets;
+    in.drivers = &data.drivers;
     in.palette = palette;
     in.props = options.presentation;
     BuiltTrack built;

@@ -9,6 +9,7 @@
 #include "control/ItemCaster.h"
 #include "control/KartRespawner.h"
 #include "control/RaceRoute.h"
+#include "control/WaypointSkipper.h"
 #include "flow/RaceTriggers.h"
 #include "kart/BoostPad.h"
 #include "kart/GroundSurface.h"
@@ -105,9 +106,22 @@ Torvane::Kart::SpinAxis AxisOf(const std::string& name) {
 
 }  // namespace
 
+const DriverProfile& FindDriver(const DriverProfiles& drivers, const AiKartSpec& ai,
+                                const std::string& field) {
+    const std::string name = ai.driver.empty() ? (ai.drift ? "drifter" : "steady") : ai.driver;
+    auto it = drivers.find(name);
+    if (it == drivers.end())
+        throw eng::DataError(field + ".driver: there is no driver \"" + name + "\" in drivers.json");
+    if (!ai.driver.empty() && ai.drift && !it->second.drift)
+        throw eng::DataError(field + ".drift: true, but driver \"" + name + "\" does not drift");
+    return it->second;
+}
+
 void AddRouteKeeping(eng::SceneObject& kart, Torvane::RaceRoute& route) {
     kart.AddComponent<Torvane::RouteProgress>().route = &route;
     kart.AddComponent<Torvane::KartRespawner>();
+    // Before the driver, so that it looks at the waypoint this frame's skip leaves it.
+    kart.AddComponent<Torvane::WaypointSkipper>();
 }
 
 BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const TrackContentInputs& in) {
@@ -272,10 +286,11 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
     auto& delay = drifters.AddComponent<RaceStartDelay>();
     for (size_t i = 0; i < L.aiKarts.size(); ++i) {
         const AiKartSpec& ai = L.aiKarts[i];
+        const std::string field = L.file + ": aiKarts[" + std::to_string(i) + "]";
         size_t vi = static_cast<size_t>(ai.vehicle - 1);
         if (vi >= in.vehicles->size())
-            throw eng::DataError(L.file + ": aiKarts[" + std::to_string(i) +
-                                 "].vehicle: there is no vehicle " + std::to_string(ai.vehicle));
+            throw eng::DataError(field + ".vehicle: there is no vehicle " + std::to_string(ai.vehicle));
+        const DriverProfile& driver = FindDriver(*in.drivers, ai, field);
         GameKartOptions ko;
         ko.name = "AI" + std::to_string(i + 1) + " " + (*in.vehicles)[vi].name;
         ko.vehicle = &(*in.vehicles)[vi];
@@ -284,15 +299,19 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         ko.tag = "AiCar";
         ko.riders = {&(*in.animals)[(i + 1) % in.animals->size()]};
         Pose pose = g.PoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
-        auto kart = BuildGameKart(e, ko, ai.drift ? &drifters.transform() : &activator.transform());
+        auto kart = BuildGameKart(e, ko, driver.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
         AddRouteKeeping(*kart.object, raceRoute);
-        if (ai.drift) {
+        ApplyDriverProfile(driver, *kart.object->GetComponent<Torvane::WaypointSkipper>());
+        if (driver.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();
             d.targetPoint = out.firstWaypoint;
+            ApplyDriverProfile(driver, d);
             delay.targets.emplace_back(&d);
         } else {
-            kart.object->AddComponent<Torvane::BasicWaypointFollower>().targetPoint = out.firstWaypoint;
+            auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollower>();
+            d.targetPoint = out.firstWaypoint;
+            ApplyDriverProfile(driver, d);
         }
         out.aiKarts.push_back(kart.object);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/data/DriverProfiles.h"
 #include "content/data/GameData.h"
 #include "content/data/Surfaces.h"
 #include "content/tracks/TrackBuilder.h"
@@ -44,13 +45,19 @@ struct TrackContentInputs {
     const std::vector<VehicleInfo>* vehicles = nullptr;
     const std::vector<AnimalInfo>* animals = nullptr;
     const std::vector<Torvane::KartPresetSet>* presets = nullptr;  // one per vehicle
+    const DriverProfiles* drivers = nullptr;
     TrackPalette palette;
     bool props = true;
 };
 
 BuiltTrack BuildTrackContent(eng::Engine& engine, eng::SceneObject& root, const TrackContentInputs& in);
 
-// Route progress and respawning for a kart of this race (every kart has both).
+// The profile of a computer kart's driver; throws eng::DataError naming `field` when it has none.
+const DriverProfile& FindDriver(const DriverProfiles& drivers, const AiKartSpec& ai,
+                                const std::string& field);
+
+// Route progress, respawning and waypoint skipping for a kart of this race (every kart has them;
+// the skipping only acts on a waypoint driver). Add it before the kart's driver.
 void AddRouteKeeping(eng::SceneObject& kart, Torvane::RaceRoute& route);
 
 }  // namespace content

@@ -276,7 +276,7 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
             r["missile"].Fail("must be 0, 1 or 2, got " + std::to_string(s.missile));
     });
     t.aiKarts = ReadList<AiKartSpec>(top, "aiKarts", [](const JsonReader& r, AiKartSpec& s) {
-        r.AllowKeys({"vehicle", "drift", "offset", "behind", "skill"});
+        r.AllowKeys({"vehicle", "drift", "offset", "behind", "skill", "driver"});
         s.vehicle = r.Int("vehicle", 1);
         if (s.vehicle < 1)
             r["vehicle"].Fail("must be a vehicle number from 1, got " + std::to_string(s.vehicle));
@@ -284,6 +284,7 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         s.offset = Within(r, "offset", 0, -kMaxSize, kMaxSize);
         s.behind = Within(r, "behind", 4, -kMaxSize, kMaxSize);
         s.skill = Positive(r, "skill", 1, 5);
+        s.driver = r.String("driver", "");
     });
     if (t.aiKarts.size() > 32)
         top["aiKarts"].Fail("must list at most 32 karts, got " + std::to_string(t.aiKarts.size()));

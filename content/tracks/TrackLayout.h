@@ -48,6 +48,7 @@ struct AiKartSpec {
     float offset = 0;    // start lane
     float behind = 4;    // start distance behind the spawn point
     float skill = 1;     // multiplier on the vehicle's top speed
+    std::string driver;  // a profile of content/data/drivers.json; empty: "drifter" or "steady" by `drift`
 };
 
 struct TrackLayout {
