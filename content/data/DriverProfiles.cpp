@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "control/BasicWaypoint.h"
-#include "control/WaypointSkipper.h"
+#include "control/RouteGuide.h"
 
 namespace content {
 
@@ -11,14 +11,14 @@ namespace {
 
 using Torvane::BasicWaypointFollower;
 using Torvane::BasicWaypointFollowerDrift;
-using Torvane::WaypointSkipper;
+using Torvane::RouteGuide;
 
 // Every tunable field once: where it lives on each driver (none: not on that one) and its range.
 struct Field {
     const char* name;
     float BasicWaypointFollower::*plain;
     float BasicWaypointFollowerDrift::*drift;
-    float WaypointSkipper::*skipper;
+    float RouteGuide::*guide;
     float lo, hi;
 };
 constexpr Field kFields[] = {
@@ -38,7 +38,7 @@ constexpr Field kFields[] = {
     {"driftSpeedMultiplierCap", nullptr, &BasicWaypointFollowerDrift::driftSpeedMultiplierCap, nullptr, 0,
      10},
     {"distanceAdvanceFactor", nullptr, &BasicWaypointFollowerDrift::distanceAdvanceFactor, nullptr, 0, 1},
-    {"giveUpSeconds", nullptr, nullptr, &WaypointSkipper::giveUpSeconds, 0.5f, 60},
+    {"giveUpSeconds", nullptr, nullptr, &RouteGuide::giveUpSeconds, 0.5f, 60},
 };
 
 const Field* Find(const std::string& name) {
@@ -71,7 +71,7 @@ DriverProfiles ParseDriverProfiles(const std::string& file, const eng::Json& jso
             if (f.key() == "drift") continue;
             const Field* field = Find(f.key());
             if (!field) r[f.key()].Fail("unknown driver field");
-            if (!p.drift && !field->plain && !field->skipper)
+            if (!p.drift && !field->plain && !field->guide)
                 r[f.key()].Fail("is for drifting drivers only (\"drift\": true)");
             const float v = r[f.key()].AsFloat();
             if (v < field->lo || v > field->hi)
@@ -99,9 +99,9 @@ void ApplyDriverProfile(const DriverProfile& profile, BasicWaypointFollowerDrift
         if (const Field* f = Find(name); f && f->drift) driver.*(f->drift) = value;
 }
 
-void ApplyDriverProfile(const DriverProfile& profile, WaypointSkipper& skipper) {
+void ApplyDriverProfile(const DriverProfile& profile, RouteGuide& guide) {
     for (const auto& [name, value] : profile.values)
-        if (const Field* f = Find(name); f && f->skipper) skipper.*(f->skipper) = value;
+        if (const Field* f = Find(name); f && f->guide) guide.*(f->guide) = value;
 }
 
 }  // namespace content

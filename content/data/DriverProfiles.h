@@ -15,7 +15,7 @@
 namespace Torvane {
 class BasicWaypointFollower;
 class BasicWaypointFollowerDrift;
-class WaypointSkipper;
+class RouteGuide;
 }  // namespace Torvane
 
 namespace content {
@@ -32,9 +32,9 @@ using DriverProfiles = std::map<std::string, DriverProfile>;
 DriverProfiles LoadDriverProfiles(const std::string& path);
 DriverProfiles ParseDriverProfiles(const std::string& file, const eng::Json& json);
 
-// The profile's values on a driver (of its kind) and on the kart's waypoint skipper.
+// The profile's values on a driver (of its kind) and on the kart's route guide.
 void ApplyDriverProfile(const DriverProfile& profile, Torvane::BasicWaypointFollower& driver);
 void ApplyDriverProfile(const DriverProfile& profile, Torvane::BasicWaypointFollowerDrift& driver);
-void ApplyDriverProfile(const DriverProfile& profile, Torvane::WaypointSkipper& skipper);
+void ApplyDriverProfile(const DriverProfile& profile, Torvane::RouteGuide& guide);
 
 }  // namespace content

@@ -1,7 +1,7 @@
 #pragma once
 // Drives the player's kart in place of the on-screen controls (kart-sim race, kart --autopilot):
 // a waypoint driver that waits for the countdown, uses its items and fires the missile stock at
-// karts ahead. Like the computer drivers it relies on the race's WaypointSkipper for missed
+// karts ahead. Like the computer drivers it relies on the race's RouteGuide for missed
 // waypoints.
 #include "control/BasicWaypoint.h"
 

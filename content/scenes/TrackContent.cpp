@@ -9,7 +9,7 @@
 #include "control/ItemCaster.h"
 #include "control/KartRespawner.h"
 #include "control/RaceRoute.h"
-#include "control/WaypointSkipper.h"
+#include "control/RouteGuide.h"
 #include "flow/RaceTriggers.h"
 #include "kart/BoostPad.h"
 #include "kart/GroundSurface.h"
@@ -121,7 +121,7 @@ void AddRouteKeeping(eng::SceneObject& kart, Torvane::RaceRoute& route) {
     kart.AddComponent<Torvane::RouteProgress>().route = &route;
     kart.AddComponent<Torvane::KartRespawner>();
     // Before the driver, so that it looks at the waypoint this frame's skip leaves it.
-    kart.AddComponent<Torvane::WaypointSkipper>();
+    kart.AddComponent<Torvane::RouteGuide>();
 }
 
 BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const TrackContentInputs& in) {
@@ -302,7 +302,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         auto kart = BuildGameKart(e, ko, driver.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
         AddRouteKeeping(*kart.object, raceRoute);
-        ApplyDriverProfile(driver, *kart.object->GetComponent<Torvane::WaypointSkipper>());
+        ApplyDriverProfile(driver, *kart.object->GetComponent<Torvane::RouteGuide>());
         if (driver.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();
             d.targetPoint = out.firstWaypoint;

@@ -359,7 +359,9 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     }
 
     g.spawn = g.PoseAt(layout.spawnAt, 0, 0.6f);
-    float finishAt = layout.finishAt >= 0 ? layout.finishAt : g.length - 4.0f;
+    // An open track leaves room past the line to stop (a short track half of it).
+    const float runOff = std::min(layout.runOff, g.length * 0.5f);
+    float finishAt = layout.finishAt >= 0 ? layout.finishAt : g.length - (g.closed ? 4.0f : runOff);
     g.finish = g.PoseAt(finishAt, 0);
     g.finishWidth = g.SampleAt(finishAt).width + 2 * edge;
 

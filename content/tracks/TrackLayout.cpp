@@ -187,6 +187,7 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     t.shoulderSurface = top.String("shoulderSurface", "grass");
     t.spawnAt = NonNegative(top, "spawnAt", 6.0f);
     t.finishAt = Within(top, "finishAt", -1.0f, -1, kMaxTrackLength);
+    t.runOff = Within(top, "runOff", 40.0f, 4, kMaxSize);
     t.waypointSpacing = Within(top, "waypointSpacing", 12.0f, 1, kMaxSize);
     t.waypointRadius = Positive(top, "waypointRadius", 6.0f);
     t.checkpointSpacing = Within(top, "checkpointSpacing", 30.0f, 5, kMaxSize);

@@ -63,7 +63,8 @@ struct TrackLayout {
     std::string roadSurface = "asphalt";
     std::string shoulderSurface = "grass";
     float spawnAt = 6.0f;
-    float finishAt = -1.0f;  // negative: 4 m before the end (behind the start on a loop)
+    float finishAt = -1.0f;  // negative: `runOff` before the end; on a loop 4 m before it (behind the start)
+    float runOff = 40.0f;    // open tracks: room past the finish line for karts to stop (m)
     float waypointSpacing = 12.0f;
     float waypointRadius = 6.0f;
     float checkpointSpacing = 30.0f;  // m of route between checkpoints (the respawn points)

@@ -1,9 +1,10 @@
-#include "control/WaypointSkipper.h"
+#include "control/RouteGuide.h"
 
 #include <cmath>
 
 #include "control/BasicWaypoint.h"
 #include "control/RaceRoute.h"
+#include "kart/Kart.h"
 #include "platform/core/Math.h"
 
 namespace Torvane {
@@ -29,32 +30,55 @@ void MoveOn(BasicWaypointFollowerDrift& d) {
 
 }  // namespace
 
-void WaypointSkipper::OnStart() {
+void RouteGuide::OnStart() {
     if (!progress) progress = GetComponent<RouteProgress>();
     plain_ = GetComponent<BasicWaypointFollower>();
     if (!plain_) drift_ = GetComponent<BasicWaypointFollowerDrift>();
 }
 
-void WaypointSkipper::OnFrame() {
+void RouteGuide::OnFrame() {
     RouteProgress* p = progress.get();
     const RaceRoute* route = p ? p->route.get() : nullptr;
-    if (!route || !p->tracked) return;
     BasicWaypointFollower* plain = plain_.get();
     BasicWaypointFollowerDrift* drift = drift_.get();
-    if (!(plain && plain->enabled()) && !(drift && drift->enabled())) return;
+    KartInput* driver = plain ? static_cast<KartInput*>(plain) : drift;
+    if (!route || !driver) return;
+    if (p->finished && !route->closed) {
+        if (Kart* k = driver->theKart.get()) Stop(*k);
+        return;
+    }
+    if (p->tracked && driver->enabled()) Skip(*p);
+}
+
+void RouteGuide::Stop(Kart& kart) {
+    // The driver hands over nothing more; full brake until nearly still, then nothing, so that
+    // the brake does not turn into reversing.
+    if (plain_) plain_->SetEnabled(false);
+    if (drift_) drift_->SetEnabled(false);
+    kart.SetAccel(0);
+    kart.SetSteer(0);
+    kart.SetDrift(false);
+    kart.SetBoost(false);
+    kart.SetBrake(kart.velMag > stoppedSpeed ? 1.0f : 0.0f);
+}
+
+void RouteGuide::Skip(const RouteProgress& p) {
+    const RaceRoute& route = *p.route;
+    BasicWaypointFollower* plain = plain_.get();
+    BasicWaypointFollowerDrift* drift = drift_.get();
     // A route has a few hundred waypoints at most; skipping never needs more than a handful.
     for (int guard = 0; guard < 8; ++guard) {
         const BasicWaypoint* target = plain ? plain->targetPoint.get() : drift->targetPoint.get();
         if (!target) return;
         if (target != chased_) {
             chased_ = target;
-            chasedProgress_ = route->ProgressOfWaypoint(target);
+            chasedProgress_ = route.ProgressOfWaypoint(target);
             chaseTime_ = 0;
         }
         if (std::isnan(chasedProgress_)) return;  // not a waypoint of this route
-        float ahead = chasedProgress_ - p->progress;
-        if (route->closed && route->length > 0)
-            ahead = eng::math::Repeat(ahead + route->length * 0.5f, route->length) - route->length * 0.5f;
+        float ahead = chasedProgress_ - p.progress;
+        if (route.closed && route.length > 0)
+            ahead = eng::math::Repeat(ahead + route.length * 0.5f, route.length) - route.length * 0.5f;
         if (ahead >= passMargin && chaseTime_ < giveUpSeconds) break;
         if (plain) {
             MoveOn(*plain);
