@@ -104,6 +104,16 @@ Torvane::Kart::SpinAxis AxisOf(const std::string& name) {
     return Torvane::Kart::SpinAxis::Yaw;
 }
 
+// The lane whose offset is nearest `offset`.
+int NearestLane(const TrackLayout& L, float offset) {
+    int best = 0;
+    for (size_t i = 1; i < L.laneOffsets.size(); ++i)
+        if (std::fabs(L.laneOffsets[i] - offset) <
+            std::fabs(L.laneOffsets[static_cast<size_t>(best)] - offset))
+            best = static_cast<int>(i);
+    return best;
+}
+
 }  // namespace
 
 const DriverProfile& FindDriver(const DriverProfiles& drivers, const AiKartSpec& ai,
@@ -264,19 +274,27 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
     for (const TrackSample& smp : g.samples)
         raceRoute.samples.push_back(
             {smp.center, smp.forward, smp.right, smp.up, smp.width * 0.5f + g.curb, smp.distance});
-    std::vector<Torvane::BasicWaypoint*> points;
-    for (size_t i = 0; i < g.waypoints.size(); ++i) {
-        eng::SceneObject& w = e.CreateObject("Waypoint" + std::to_string(i), &route.transform());
-        w.transform().SetPosition(g.waypoints[i]);
-        auto& wp = w.AddComponent<Torvane::BasicWaypoint>();
-        wp.radius = L.waypointRadius;
-        if (!points.empty()) points.back()->nextPoint = &wp;
-        points.push_back(&wp);
-        raceRoute.waypoints.emplace_back(&wp);
-        raceRoute.waypointProgress.push_back(g.waypointDistances[i] - g.spawnDistance);
+    // One chain of waypoints per lane, all at the same distances along the route.
+    for (size_t lane = 0; lane < L.laneOffsets.size(); ++lane) {
+        const float offset = L.laneOffsets[lane];
+        eng::SceneObject& chain = e.CreateObject("Lane" + std::to_string(lane), &route.transform());
+        std::vector<Torvane::BasicWaypoint*> points;
+        for (size_t i = 0; i < g.waypointDistances.size(); ++i) {
+            eng::SceneObject& w = e.CreateObject("Waypoint" + std::to_string(i), &chain.transform());
+            w.transform().SetPosition(offset == 0 ? g.waypoints[i]
+                                                  : g.PoseAt(g.waypointDistances[i], offset, 0.5f).position);
+            auto& wp = w.AddComponent<Torvane::BasicWaypoint>();
+            wp.radius = L.waypointRadius;
+            if (!points.empty()) points.back()->nextPoint = &wp;
+            points.push_back(&wp);
+            raceRoute.AddWaypoint(wp, g.waypointDistances[i] - g.spawnDistance, static_cast<int>(lane));
+        }
+        if (L.closed && points.size() > 1) points.back()->nextPoint = points.front();
+        out.laneStarts.push_back(points.empty() ? nullptr : points.front());
     }
-    if (L.closed && points.size() > 1) points.back()->nextPoint = points.front();
-    out.firstWaypoint = points.empty() ? nullptr : points.front();
+    raceRoute.centerLane = NearestLane(L, 0);
+    out.firstWaypoint =
+        out.laneStarts.empty() ? nullptr : out.laneStarts[static_cast<size_t>(raceRoute.centerLane)];
     out.route = &raceRoute;
 
     // Computer karts: plain drivers wait for the AI activator, drifting ones for their own delay.
@@ -305,12 +323,12 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         ApplyDriverProfile(driver, *kart.object->GetComponent<Torvane::RouteGuide>());
         if (driver.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();
-            d.targetPoint = out.firstWaypoint;
+            d.targetPoint = out.laneStarts[static_cast<size_t>(NearestLane(L, ai.offset))];
             ApplyDriverProfile(driver, d);
             delay.targets.emplace_back(&d);
         } else {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollower>();
-            d.targetPoint = out.firstWaypoint;
+            d.targetPoint = out.laneStarts[static_cast<size_t>(NearestLane(L, ai.offset))];
             ApplyDriverProfile(driver, d);
         }
         out.aiKarts.push_back(kart.object);

@@ -33,7 +33,8 @@ struct BuiltTrack {
     eng::SceneObject* root = nullptr;
     eng::Transform* spawnPoint = nullptr;
     eng::SceneObject* finish = nullptr;
-    Torvane::BasicWaypoint* firstWaypoint = nullptr;
+    Torvane::BasicWaypoint* firstWaypoint = nullptr;  // of the centre lane
+    std::vector<Torvane::BasicWaypoint*> laneStarts;  // the first waypoint of each lane
     Torvane::RaceRoute* route = nullptr;
     std::vector<eng::SceneObject*> aiKarts;
 };

@@ -191,6 +191,16 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     t.waypointSpacing = Within(top, "waypointSpacing", 12.0f, 1, kMaxSize);
     t.waypointRadius = Positive(top, "waypointRadius", 6.0f);
     t.checkpointSpacing = Within(top, "checkpointSpacing", 30.0f, 5, kMaxSize);
+    if (top.Has("laneOffsets")) {
+        t.laneOffsets.clear();
+        for (const JsonReader& o : top["laneOffsets"].Elements()) {
+            const float v = o.AsFloat();
+            if (std::fabs(v) > 20 || t.laneOffsets.size() >= 8)
+                o.Fail("must be at most 8 offsets within -20..20 m, got " + o.value().dump());
+            t.laneOffsets.push_back(v);
+        }
+        if (t.laneOffsets.empty()) top["laneOffsets"].Fail("needs at least one lane");
+    }
     if (top.Has("killHeight")) t.killHeight = Within(top, "killHeight", 0, -kMaxCoordinate, kMaxCoordinate);
     t.propSeed = top.Int("propSeed", 1);
     if (top.Has("arena")) {

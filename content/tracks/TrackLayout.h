@@ -67,6 +67,9 @@ struct TrackLayout {
     float runOff = 40.0f;    // open tracks: room past the finish line for karts to stop (m)
     float waypointSpacing = 12.0f;
     float waypointRadius = 6.0f;
+    // Sideways offsets of the computer drivers' lanes, one waypoint chain each (m, positive = right);
+    // a computer kart keeps the lane nearest its start, so the field spreads across the road.
+    std::vector<float> laneOffsets{-2.5f, 0.0f, 2.5f};
     float checkpointSpacing = 30.0f;  // m of route between checkpoints (the respawn points)
     // Below this height a kart has left the world; NaN: 10 m under the lowest road.
     float killHeight = std::numeric_limits<float>::quiet_NaN();

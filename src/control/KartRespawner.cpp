@@ -25,15 +25,19 @@ void ResetReverse(Driver& d) {
     d.reverseTime = 0;
 }
 
-// The computer drivers (and the autopilot) on this kart aim past the respawn point.
+// The computer drivers (and the autopilot) on this kart aim past the respawn point, in their lane.
 void RetargetDrivers(eng::SceneObject& o, const RaceRoute& route, float progress) {
-    BasicWaypoint* next = route.WaypointAfter(progress, kRetargetAhead);
-    if (!next) return;
     for (BasicWaypointFollower* d : o.GetComponents<BasicWaypointFollower>()) {
+        BasicWaypoint* next =
+            route.WaypointAfter(progress, kRetargetAhead, route.LaneOf(d->targetPoint.get()));
+        if (!next) continue;
         d->targetPoint = next;
         ResetReverse(*d);
     }
     for (BasicWaypointFollowerDrift* d : o.GetComponents<BasicWaypointFollowerDrift>()) {
+        BasicWaypoint* next =
+            route.WaypointAfter(progress, kRetargetAhead, route.LaneOf(d->targetPoint.get()));
+        if (!next) continue;
         d->targetPoint = next;
         if (next->nextPoint) d->nextPoint = next->nextPoint;
         d->drifting = false;
@@ -83,6 +87,8 @@ void KartRespawner::Respawn() {
 }
 
 void KartRespawner::OnPhysicsStep() {
+    // A tenth of a second between looks costs a falling kart nothing and the race a little less.
+    if (++steps_ % kStepsPerCheck != 0) return;
     Kart* k = kart.get();
     RouteProgress* p = progress.get();
     RaceRoute* route = p ? p->route.get() : nullptr;
@@ -106,7 +112,7 @@ void KartRespawner::OnPhysicsStep() {
         offRoadFrom_ = p->progress;
         offRoadTime_ = 0;
     }
-    offRoadTime_ += engine().time().physicsStep();
+    offRoadTime_ += engine().time().physicsStep() * kStepsPerCheck;
     if (offRoadTime_ >= offRoadSeconds) {
         eng::Log::Info("Respawn ", object().name(), ": stuck off the road at ", at.x, " ", at.y, " ", at.z);
         Respawn();

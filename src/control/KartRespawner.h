@@ -38,6 +38,8 @@ protected:
     void OnPhysicsStep() override;
 
 private:
+    static constexpr int kStepsPerCheck = 5;
+    unsigned steps_ = 0;
     float offRoadTime_ = 0;
     float offRoadFrom_ = 0;  // progress when it left the road
 };

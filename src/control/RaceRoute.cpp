@@ -16,10 +16,12 @@ namespace {
 // Samples searched either side of the last one each step: a kart covers under a metre a step and
 // samples lie about 2 m apart, so a handful is plenty and cannot reach another stretch of track.
 constexpr int kFollowWindow = 6;
-// A lost kart looks for the route again every few steps; the search covers the whole route.
-constexpr int kLostSearchEvery = 5;
-// The finish trigger is a couple of metres deep and progress is measured at the start of a step.
-constexpr float kFinishTolerance = 4;
+// A lost kart looks for the route again every few updates; the search covers the whole route.
+constexpr int kLostSearchEvery = 3;
+// A kart enters the finish trigger a metre and a half before the line, and its progress may be
+// an update (two steps, two metres at a boost's speed) behind; missing the entry would mean no
+// finish at all, so the allowance is generous. It cannot help a kart that has not driven a lap.
+constexpr float kFinishTolerance = 6;
 // A kart followed from one step to the next lies beside one of the samples searched; one further
 // along than this has left the search window (a jump) and is lost.
 constexpr float kFollowGap = 4;
@@ -34,7 +36,8 @@ float RaceRoute::finishProgress() const {
 float RaceRoute::Delta(float from, float to) const {
     float d = to - from;
     if (!closed || length <= 0) return d;
-    d = m::Repeat(d + length * 0.5f, length) - length * 0.5f;
+    // Nearly always within half a lap already (a step's movement); wrap only when not.
+    if (std::fabs(d) > length * 0.5f) d = m::Repeat(d + length * 0.5f, length) - length * 0.5f;
     return d;
 }
 
@@ -69,22 +72,23 @@ size_t RaceRoute::Nearest(const Vec3& point) const {
 size_t RaceRoute::NearestAround(const Vec3& point, size_t around, int window) const {
     const int n = static_cast<int>(samples.size());
     if (n == 0) return 0;
-    size_t best = std::min(around, samples.size() - 1);
-    float bestD2 = std::numeric_limits<float>::infinity();
-    for (int k = -window; k <= window; ++k) {
-        int i = static_cast<int>(around) + k;
-        if (closed) {
-            i = ((i % n) + n) % n;
-        } else if (i < 0 || i >= n) {
-            continue;
-        }
-        const float d2 = m::SqrMagnitude(samples[static_cast<size_t>(i)].center - point);
-        if (d2 < bestD2) {
-            bestD2 = d2;
-            best = static_cast<size_t>(i);
+    auto index = [&](int i) { return closed ? ((i % n) + n) % n : i; };
+    auto d2 = [&](int i) { return m::SqrMagnitude(samples[static_cast<size_t>(i)].center - point); };
+    // Walk downhill from the last sample: along a centre line the distance to a point has one
+    // minimum nearby, so this takes two or three looks instead of the whole window.
+    int best = std::min(static_cast<int>(around), n - 1);
+    float bestD2 = d2(best);
+    for (int dir : {1, -1}) {
+        for (int k = 1; k <= window; ++k) {
+            const int i = index(best + dir);
+            if (i < 0 || i >= n) break;
+            const float di = d2(i);
+            if (di >= bestD2) break;
+            best = i;
+            bestD2 = di;
         }
     }
-    return best;
+    return static_cast<size_t>(best);
 }
 
 RouteOffset RaceRoute::OffsetAt(const Vec3& point, size_t sample) const {
@@ -94,7 +98,7 @@ RouteOffset RaceRoute::OffsetAt(const Vec3& point, size_t sample) const {
     RouteOffset o;
     o.ahead = m::Dot(rel, s.forward);
     o.along = s.distance + o.ahead;
-    if (closed && length > 0) o.along = m::Repeat(o.along, length);
+    if (closed && length > 0 && (o.along < 0 || o.along >= length)) o.along = m::Repeat(o.along, length);
     o.lateral = m::Dot(rel, s.right);
     o.vertical = m::Dot(rel, s.up);
     return o;
@@ -107,19 +111,36 @@ bool RaceRoute::OnRoad(const RouteOffset& o, size_t sample, float margin) const 
     return std::fabs(o.lateral) <= s.roadHalfWidth + margin && o.vertical > -2.0f && o.vertical < 6.0f;
 }
 
-BasicWaypoint* RaceRoute::WaypointAfter(float progress, float ahead) const {
-    if (waypoints.empty()) return nullptr;
+BasicWaypoint* RaceRoute::WaypointAfter(float progress, float ahead, int lane) const {
     float p = progress + ahead;
     if (closed && length > 0) p = m::Repeat(p, length);
-    for (size_t i = 0; i < waypoints.size(); ++i)
+    BasicWaypoint* first = nullptr;
+    BasicWaypoint* last = nullptr;
+    for (size_t i = 0; i < waypoints.size(); ++i) {
+        if (waypointLane[i] != lane) continue;
         if (waypointProgress[i] >= p) return waypoints[i].get();
-    return closed ? waypoints.front().get() : waypoints.back().get();
+        if (!first) first = waypoints[i].get();
+        last = waypoints[i].get();
+    }
+    return closed ? first : last;
+}
+
+void RaceRoute::AddWaypoint(BasicWaypoint& waypoint, float progress, int lane) {
+    waypointIndex_[&waypoint] = waypoints.size();
+    waypoints.emplace_back(&waypoint);
+    waypointProgress.push_back(progress);
+    waypointLane.push_back(lane);
+}
+
+int RaceRoute::LaneOf(const BasicWaypoint* waypoint) const {
+    auto it = waypointIndex_.find(waypoint);
+    return it == waypointIndex_.end() ? centerLane : waypointLane[it->second];
 }
 
 float RaceRoute::ProgressOfWaypoint(const BasicWaypoint* waypoint) const {
-    for (size_t i = 0; i < waypoints.size(); ++i)
-        if (waypoints[i].get() == waypoint) return waypointProgress[i];
-    return std::numeric_limits<float>::quiet_NaN();
+    auto it = waypointIndex_.find(waypoint);
+    return it == waypointIndex_.end() ? std::numeric_limits<float>::quiet_NaN()
+                                      : waypointProgress[it->second];
 }
 
 float RaceRoute::ProgressNear(const Vec3& point) const {
@@ -180,7 +201,7 @@ void RouteProgress::Follow(const Vec3& p) {
             tracked = false;
         }
     }
-    if (!tracked && engine().time().physicsStepCount() % kLostSearchEvery == 0) {
+    if (!tracked && (steps_ / kStepsPerUpdate) % kLostSearchEvery == 0) {
         const size_t i = r.Nearest(p);
         const RouteOffset o = r.OffsetAt(p, i);
         const float rejoined = progress + r.Delta(offset.along, o.along);
@@ -216,12 +237,15 @@ void RouteProgress::CountReversal(float dt) {
 }
 
 void RouteProgress::OnPhysicsStep() {
+    // Every other step: a kart covers under two metres in two, well within the finish tolerance
+    // and the follow window, and the race runs every kart through this.
+    if (++steps_ % kStepsPerUpdate != 0) return;
     RaceRoute* r = route.get();
     Kart* k = kart.get();
     if (!r || !k || r->samples.empty()) return;
     Follow(transform().position());
     if (finished) return;
-    const float dt = engine().time().physicsStep();
+    const float dt = engine().time().physicsStep() * kStepsPerUpdate;
     if (!moved_ && k->velMag > 1) moved_ = true;
     if (!moved_) return;
     racingSeconds += dt;

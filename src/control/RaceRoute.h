@@ -9,6 +9,7 @@
 // kart that reverses over the finish line has negative progress. A kart may finish once its
 // progress reaches the finish, which on a loop means a whole lap.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -48,9 +49,12 @@ public:
     bool hasWalls = true;            // walls line the corridor (the free-mode arena has none)
     float killHeight = -50;          // below this a kart or projectile has left the world
     std::vector<float> checkpoints;  // progress values, increasing; the last lies before the finish
-    // The waypoints of the computer drivers, in route order, and the progress of each.
+    // The waypoints of the computer drivers, lane after lane (each lane a chain in route order),
+    // with the progress and the lane of each. Add them with AddWaypoint.
     std::vector<eng::Ref<BasicWaypoint>> waypoints;
     std::vector<float> waypointProgress;
+    std::vector<int> waypointLane;
+    int centerLane = 0;  // the lane along the centre line
 
     struct Finish {
         std::string kart;
@@ -66,18 +70,25 @@ public:
     float DistanceOf(float progress) const;
     // The sample nearest a route distance.
     size_t SampleIndexAt(float distance) const;
-    // The sample nearest a point: over the whole route, or within `window` samples of `around`.
+    // The sample nearest a point: over the whole route, or the nearest one walking from `around`
+    // (at most `window` samples), which follows a moving point cheaply.
     size_t Nearest(const eng::Vec3& point) const;
     size_t NearestAround(const eng::Vec3& point, size_t around, int window) const;
     RouteOffset OffsetAt(const eng::Vec3& point, size_t sample) const;
     // Within the road's edges (plus `margin`) and near its surface.
     bool OnRoad(const RouteOffset& o, size_t sample, float margin) const;
-    // The first waypoint at least `ahead` metres of progress past `progress`.
-    BasicWaypoint* WaypointAfter(float progress, float ahead) const;
+    void AddWaypoint(BasicWaypoint& waypoint, float progress, int lane);
+    // The first waypoint of a lane at least `ahead` metres of progress past `progress`.
+    BasicWaypoint* WaypointAfter(float progress, float ahead, int lane) const;
+    // The lane of a waypoint of this route; the centre lane when it is not one of them.
+    int LaneOf(const BasicWaypoint* waypoint) const;
     // Progress of a waypoint of this route; NaN when it is not one of them.
     float ProgressOfWaypoint(const BasicWaypoint* waypoint) const;
     // Progress at a point, found over the whole route (for things placed, not driven, there).
     float ProgressNear(const eng::Vec3& point) const;
+
+private:
+    std::unordered_map<const BasicWaypoint*, size_t> waypointIndex_;
 };
 
 // A kart's progress along the race's route, its checkpoints, its finish and how it drove:
@@ -115,9 +126,12 @@ protected:
     void OnStart() override;
     void OnPhysicsStep() override;
 
+    static constexpr int kStepsPerUpdate = 2;  // physics steps per update of the progress
+
 private:
     void Follow(const eng::Vec3& position);
     void CountReversal(float dt);
+    unsigned steps_ = 0;
     float backwardsTime_ = 0;
     bool reversing_ = false;
     bool moved_ = false;

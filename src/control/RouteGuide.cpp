@@ -76,9 +76,7 @@ void RouteGuide::Skip(const RouteProgress& p) {
             chaseTime_ = 0;
         }
         if (std::isnan(chasedProgress_)) return;  // not a waypoint of this route
-        float ahead = chasedProgress_ - p.progress;
-        if (route.closed && route.length > 0)
-            ahead = eng::math::Repeat(ahead + route.length * 0.5f, route.length) - route.length * 0.5f;
+        const float ahead = route.Delta(p.progress, chasedProgress_);
         if (ahead >= passMargin && chaseTime_ < giveUpSeconds) break;
         if (plain) {
             MoveOn(*plain);

@@ -71,10 +71,10 @@ struct RaceFixture {
             run.RunFrames(1);
         }
     }
-    // As if the kart had driven its route to a few metres before the finish line, then into it.
+    // As if the kart had driven its route to just before the finish line, then into it.
     void FinishRace(eng::SceneObject& kartObject) {
         Torvane::RouteProgress& p = progress(kartObject);
-        p.ResetTo(p.route->finishProgress() - 6);
+        p.ResetTo(p.route->finishProgress() - 2);
         Touch(kartObject, Find("Finish"));
     }
 };
