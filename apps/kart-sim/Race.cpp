@@ -71,6 +71,8 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
         return bad("--animal must be from 1 to " + std::to_string(data.animals.size()) + ", got " +
                    std::to_string(o.animal));
     if (!(o.maxSeconds > 0)) return bad("--max-seconds must be positive");
+    if (!(o.pilotStart >= 0 && o.pilotStart <= 600))
+        return bad("--pilot-start must lie within 0..600 seconds");
     return true;
 }
 
@@ -126,7 +128,9 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     content::InstallServices(engine,
                              {.headless = true, .dataDir = o.dataDir, .memoryStore = o.dataDir.empty()});
     content::CreatePersistentObjects(engine);
-    content::RegisterRaceScene(engine, {.autopilot = !script, .presentation = false});
+    content::RegisterRaceScene(
+        engine,
+        {.autopilot = !script, .autopilotStart = static_cast<float>(o.pilotStart), .presentation = false});
     // Home and Retry leave for these; when the real menus are not registered, empty stand-ins take them.
     for (const char* menu : {"MainMenu", "LevelSelection"})
         if (!engine.scenes().Has(menu)) engine.scenes().Register(menu, [](eng::Engine&) {});

@@ -20,8 +20,9 @@ struct RaceOptions {
     int animal = 1;
     uint64_t seed = 1;
     double maxSeconds = 600;
-    std::string dataDir;  // empty: a store in memory
-    std::string inputs;   // a player script (content/runtime/PlayerScript.h) instead of the autopilot
+    std::string dataDir;    // empty: a store in memory
+    std::string inputs;     // a player script (content/runtime/PlayerScript.h) instead of the autopilot
+    double pilotStart = 4;  // seconds from the scene's start to the autopilot's (the countdown)
 };
 
 // Prints one JSON object. Returns the exit status.

@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     raceCmd->add_option("--seed", race.seed, "Random seed");
     raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up");
     raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)");
+    raceCmd->add_option(
+        "--pilot-start", race.pilotStart,
+        "Seconds after the scene starts that the autopilot sets off (default 4, the countdown)");
     raceCmd->add_option("--inputs", race.inputs,
                         "Drive the player's kart from this timed script (JSON) instead of the autopilot");
     kartsim::BenchOptions bench;

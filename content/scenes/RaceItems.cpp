@@ -105,7 +105,9 @@ RaceItems BuildRaceItems(eng::Engine& e) {
          [](Torvane::SpawnedProjectileItem& p) {
              p.startSpeed = 30;
              p.targetSpeed = 30;
-             p.homingAccuracy = 0;
+             // A light pull towards a kart ahead; the walls do the rest.
+             p.homingAccuracy = 2;
+             p.maxHomingDist = 40;
              p.isFollow = true;
              p.maxBounces = 4;
          }},
@@ -113,7 +115,7 @@ RaceItems BuildRaceItems(eng::Engine& e) {
          [](Torvane::SpawnedProjectileItem& p) {
              p.startSpeed = 45;
              p.targetSpeed = 50;
-             p.homingAccuracy = 2;
+             p.homingAccuracy = 6;
              p.maxHomingDist = 60;
              // Following: the road and the ramps it skims over never end it; walls and other
              // projectiles do.

@@ -199,6 +199,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         }
         if (options.autopilot) {
             auto& pilot = kart.object->AddComponent<Autopilot>();
+            pilot.startDelay = options.autopilotStart;
             pilot.targetPoint = built.firstWaypoint;
             pilot.reverseTimeThreshold = 2;
         } else {
