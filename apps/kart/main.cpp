@@ -133,7 +133,8 @@ struct Game {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        const float frameSeconds = frame == 0 ? 1.0f / 60.0f : dt;
+        // A scripted run steps a fixed sixtieth of a second a frame, so that it replays exactly.
+        const float frameSeconds = frame == 0 || script ? 1.0f / 60.0f : dt;
         if (script && engine->scenes().activeScene() == "Gameplay") {
             for (const std::string& missed : script->Advance(*engine, raceSeconds))
                 std::cerr << "kart: " << o.inputs << ": t=" << raceSeconds << ": no " << missed
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
     app.add_option("--vehicle", o.vehicle, "Vehicle number (1-based)");
     app.add_option("--animal", o.animal, "Animal number (1-based)");
     app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
-    app.add_option("--inputs", o.inputs, "Drive the player's kart from this timed script (JSON)");
+    app.add_option("--inputs", o.inputs,
+                   "Drive the player's kart from this timed script (JSON); frames then step 1/60 s each");
     app.add_option("--frames", o.frames, "Quit after this many frames");
     app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
     app.add_option("--window", o.window, "Window size, e.g. 1280x720");
