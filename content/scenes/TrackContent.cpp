@@ -309,6 +309,10 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         if (vi >= in.vehicles->size())
             throw eng::DataError(field + ".vehicle: there is no vehicle " + std::to_string(ai.vehicle));
         const DriverProfile& driver = FindDriver(*in.drivers, ai, field);
+        // The lane by the start position, and every third kart the centre one: grids stand in two
+        // rows, the field spreads over three lanes.
+        const size_t lane =
+            static_cast<size_t>(i % 3 == 2 ? raceRoute.centerLane : NearestLane(L, ai.offset));
         GameKartOptions ko;
         ko.name = "AI" + std::to_string(i + 1) + " " + (*in.vehicles)[vi].name;
         ko.vehicle = &(*in.vehicles)[vi];
@@ -323,12 +327,12 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         ApplyDriverProfile(driver, *kart.object->GetComponent<Torvane::RouteGuide>());
         if (driver.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();
-            d.targetPoint = out.laneStarts[static_cast<size_t>(NearestLane(L, ai.offset))];
+            d.targetPoint = out.laneStarts[lane];
             ApplyDriverProfile(driver, d);
             delay.targets.emplace_back(&d);
         } else {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollower>();
-            d.targetPoint = out.laneStarts[static_cast<size_t>(NearestLane(L, ai.offset))];
+            d.targetPoint = out.laneStarts[lane];
             ApplyDriverProfile(driver, d);
         }
         out.aiKarts.push_back(kart.object);
