@@ -10,6 +10,7 @@
 #include "Race.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/RaceScene.h"
+#include "control/KartRespawner.h"
 #include "control/RaceRoute.h"
 #include "flow/GameplayController.h"
 #include "kart/Kart.h"
@@ -151,6 +152,7 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
 
     int32_t expectedCoins = store.GetInt(PlayerPrefsController::totalCoins);
     int wins = 0, losses = 0, lefts = 0, timeouts = 0, retries = 0, nexts = 0, homes = 0;
+    int respawns = 0;  // karts put back on their track
     std::string failure;
     ResidentMemory baseline, last;
     int choiceIndex = 0;
@@ -247,6 +249,10 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
             break;
         }
         ++completed;
+        int raceRespawns = 0;
+        for (const Torvane::KartRespawner* r : engine.FindObjectsOfType<Torvane::KartRespawner>())
+            raceRespawns += r->respawns;
+        respawns += raceRespawns;
         if (o.verbose) {
             eng::Json j;
             j["race"] = race;
@@ -254,6 +260,7 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
             j["mode"] = choice.mode;
             j["vehicle"] = choice.vehicle;
             j["result"] = result;
+            j["respawns"] = raceRespawns;
             j["coins"] = expectedCoins;
             j["residentKiB"] = ReadResidentMemory().currentKiB;
             out << j.dump() << '\n';
@@ -304,6 +311,7 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
     j["retry"] = retries;
     j["next"] = nexts;
     j["home"] = homes;
+    j["respawns"] = respawns;
     j["coins"] = expectedCoins;
     j["wallSeconds"] = std::chrono::duration<double>(Clock::now() - wall0).count();
     j["residentKiBFinal"] = last.currentKiB;
