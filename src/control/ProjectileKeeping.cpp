@@ -17,6 +17,7 @@ constexpr int kFollowWindow = 8;
 
 void GroundSkimmer::OnCreate() {
     body_ = GetComponent<eng::Rigidbody>();
+    projectile_ = GetComponent<SpawnedProjectileItem>();
 }
 
 void GroundSkimmer::OnPhysicsStep() {
@@ -41,7 +42,7 @@ void GroundSkimmer::OnPhysicsStep() {
     v.y = m::Clamp((ground.point.y + height - p.y) * climbRate, -maxClimbSpeed, maxClimbSpeed);
     body->SetVelocity(v);
     // Travel along the ground, so the drive neither digs in nor lifts off.
-    if (auto* projectile = GetComponent<SpawnedProjectileItem>()) {
+    if (SpawnedProjectileItem* projectile = projectile_.get()) {
         const Vec3 along = m::ProjectOnPlane(projectile->moveDir, (hasBelow ? below : ahead).normal);
         if (m::SqrMagnitude(along) > 1e-6f) projectile->moveDir = m::Normalized(along);
     }

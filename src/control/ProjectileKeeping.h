@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/RaceRoute.h"
+#include "control/SpawnedProjectileItem.h"
 #include "kart/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
@@ -43,6 +44,7 @@ protected:
 
 private:
     eng::Ref<eng::Rigidbody> body_;
+    eng::Ref<SpawnedProjectileItem> projectile_;
 };
 
 // Ends a projectile that has flown `maxLifeTime` seconds, fallen below the kill height or left the
