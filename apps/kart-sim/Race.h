@@ -30,7 +30,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err);
 
 struct BenchOptions {
     int karts = 8;
-    double seconds = 60;
+    double seconds = 300;  // at most: the race ends when every kart has finished
     int level = 1;
     uint64_t seed = 1;
 };

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
     benchCmd->add_option("--karts", bench.karts, "Number of karts");
     benchCmd->add_option("--seconds", bench.seconds,
-                         "Most simulated seconds (the race ends when every kart has finished)");
+                         "Most simulated seconds (default 300; the race ends when every kart has finished)");
     benchCmd->add_option("--level", bench.level, "Level number (1-11)");
     benchCmd->add_option("--seed", bench.seed, "Random seed");
     kartsim::SoakOptions soak;
