@@ -59,7 +59,18 @@ size_t Engine::NextServiceIndex() {
     return next++;
 }
 
-Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) {
+namespace {
+// SplitMix64: a seed for the presentation stream that shares nothing with the gameplay one.
+uint64_t DerivedSeed(uint64_t seed) {
+    uint64_t z = seed + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(config), gameplayRandom_(config.seed), presentationRandom_(DerivedSeed(config.seed)) {
     time_.SetPhysicsStep(config.physicsStep);
 }
 

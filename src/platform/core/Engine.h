@@ -108,7 +108,12 @@ public:
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    Random& random() { return random_; }
+    // Two streams, both seeded from the engine's seed. Gameplay draws anything that changes the
+    // race (spin directions, item picks); presentation draws what only shows or sounds (tyre
+    // marks, engine sounds, particles, menu models). Turning presentation on or off, or drawing
+    // more for it, never changes a seeded race.
+    Random& gameplayRandom() { return gameplayRandom_; }
+    Random& presentationRandom() { return presentationRandom_; }
     SceneManager& scenes() { return scenes_; }
     const EngineConfig& config() const { return config_; }
     // Off unless the app was started in development mode.
@@ -249,7 +254,8 @@ private:
 
     EngineConfig config_;
     Time time_;
-    Random random_;
+    Random gameplayRandom_;
+    Random presentationRandom_;
     SceneManager scenes_;
 
     std::vector<std::unique_ptr<void, void (*)(void*)>> services_;
