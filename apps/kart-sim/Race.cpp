@@ -121,6 +121,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     auto* pilot = engine.FindObjectOfType<content::Autopilot>();
     j["itemsUsed"] = pilot ? pilot->itemsUsed : 0;
     j["spinOuts"] = spinOuts;
+    j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
     out << j.dump() << '\n';
     return 0;
 }
