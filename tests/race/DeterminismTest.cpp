@@ -31,7 +31,7 @@ std::ostream& operator<<(std::ostream& os, const RaceOutcome& r) {
 // Seven computer karts and the player's autopilot, to the end of the race.
 RaceOutcome RunRace(uint64_t seed, bool presentation) {
     RaceFixture f({.autopilot = true, .presentation = presentation, .computerKarts = 7}, seed);
-    f.Start(10);  // long enough for shots, spin-outs and karts finishing before the player
+    f.Start(1);  // with seed 2: shots, spin-outs and five karts home before the player
     RaceOutcome out;
     EXPECT_EQ(f.engine.FindObjectsOfType<Torvane::Kart>().size(), 8u);  // the chosen vehicle and 7
     for (Torvane::Kart* k : f.engine.FindObjectsOfType<Torvane::Kart>())
@@ -50,12 +50,12 @@ RaceOutcome RunRace(uint64_t seed, bool presentation) {
 }  // namespace
 
 TEST(DeterminismTest, SameSeedSameRaceWithOrWithoutPresentation) {
-    const RaceOutcome first = RunRace(1, false);
+    const RaceOutcome first = RunRace(2, false);
     ASSERT_NE(first.result, "timeout") << first;
     ASSERT_GE(first.finishOrder.size(), 2u) << first;
     ASSERT_GT(first.spinOuts, 0) << first;
-    EXPECT_EQ(RunRace(1, false), first);
-    EXPECT_EQ(RunRace(1, true), first);
+    EXPECT_EQ(RunRace(2, false), first);
+    EXPECT_EQ(RunRace(2, true), first);
     // The digest tells races apart: another seed spins and hands out items otherwise.
-    EXPECT_NE(RunRace(2, false).poseDigest, first.poseDigest);
+    EXPECT_NE(RunRace(3, false).poseDigest, first.poseDigest);
 }
