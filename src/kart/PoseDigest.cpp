@@ -1,7 +1,7 @@
 #include "kart/PoseDigest.h"
 
-#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "kart/Kart.h"
 #include "platform/core/Engine.h"
@@ -12,7 +12,9 @@ uint64_t KartPoseDigest(eng::Engine& engine) {
     // FNV-1a over the float bits: any difference, down to the last bit, shows.
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](float f) {
-        h ^= std::bit_cast<uint32_t>(f);
+        uint32_t bits;  // memcpy, not std::bit_cast: the browser build's library lacks it
+        std::memcpy(&bits, &f, sizeof bits);
+        h ^= bits;
         h *= 1099511628211ull;
     };
     for (Kart* k : engine.FindObjectsOfType<Kart>()) {
