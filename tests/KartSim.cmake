@@ -30,3 +30,10 @@ if(TARGET kart-sim)
   set_tests_properties(kart-sim.bench.per-kart PROPERTIES
     PASS_REGULAR_EXPRESSION "\"perKart\":\\[\\{\"name\":\"AI1 [A-Za-z]+\",\"finishTime\":null,\"respawns\":0,\"reversals\":0,\"driftFraction\":")
 endif()
+
+# The same seed, the same race: both runs print the same pose digest.
+if(TARGET kart-sim)
+  add_test(NAME kart-sim.race_digest
+    COMMAND sh -c "a=$($<TARGET_FILE:kart-sim> race --level 3 --seed 7 | grep -o '\"poseDigest\":\"[0-9a-f]\\{16\\}\"') && b=$($<TARGET_FILE:kart-sim> race --level 3 --seed 7 | grep -o '\"poseDigest\":\"[0-9a-f]\\{16\\}\"') && test -n \"$a\" && test \"$a\" = \"$b\" && echo \"same $a\"")
+  set_tests_properties(kart-sim.race_digest PROPERTIES PASS_REGULAR_EXPRESSION "^same \"poseDigest\"")
+endif()

@@ -1,7 +1,6 @@
 #include "Race.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "flow/GameplayController.h"
 #include "flow/RaceTriggers.h"
 #include "kart/Kart.h"
+#include "kart/PoseDigest.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/Json.h"
 #include "progress/PlayerPrefsController.h"
@@ -32,23 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// A digest of every kart's exact pose: two runs (or two builds) that simulate alike print the same.
-std::string KartPoseDigest(eng::Engine& engine) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](float f) {
-        h ^= std::bit_cast<uint32_t>(f);
-        h *= 1099511628211ull;
-    };
-    for (auto* k : engine.FindObjectsOfType<Torvane::Kart>()) {
-        const eng::Vec3 p = k->transform().position();
-        const eng::Quat q = k->transform().rotation();
-        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) mix(f);
-    }
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
 }
 
 // Seconds to the hundredth, as the race JSON gives them.
@@ -213,6 +196,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["spinOuts"] = report["spinOuts"];
     j["respawns"] = report["respawns"];
     j["projectiles"] = report["projectiles"];
+    j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
     out << j.dump() << '\n';
     return 0;
 }
@@ -289,7 +273,7 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
     j["simSecondsPerWallSecond"] = wall > 0 ? sim / wall : 0.0;
     j["microsecondsPerStep"] = steps ? wall * 1e6 / static_cast<double>(steps) : 0.0;
     j["physicsSteps"] = steps;
-    j["poseDigest"] = KartPoseDigest(engine);
+    j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
     eng::Json perKart = eng::Json::array();
     for (const Torvane::RouteProgress* p : field) {
         const auto* respawner = p->GetComponent<Torvane::KartRespawner>();

@@ -319,7 +319,7 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         }
     }
     {
-        size_t quads = g.closed ? n : n - 1;
+        size_t quads = g.closed ? n : (n > 0 ? n - 1 : 0);
         for (size_t i = 0; i < quads; ++i) {
             auto a = static_cast<uint32_t>(6 * i), b = static_cast<uint32_t>(6 * ((i + 1) % n));
             for (uint32_t k : {0u, 2u, 4u}) Quad(road, a + k, b + k, a + k + 1, b + k + 1);

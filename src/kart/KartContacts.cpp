@@ -87,7 +87,7 @@ void Kart::SpinOut(SpinAxis spinType, int spinCount) {
 
 eng::Routine Kart::SpinRoutine(SpinAxis spinType, float spinAmount) {
     spinningOut = true;
-    const float spinDir = Sign(0.5f - engine().random().Value());
+    const float spinDir = Sign(0.5f - engine().gameplayRandom().Value());
     float curSpin = 0;
     const float maxSpin = spinAmount * 2 * kPi;
     while (std::fabs(curSpin) < maxSpin) {

@@ -48,6 +48,7 @@ TEST(StoreDurability, NoReturnedWriteIsLostToSigkill) {
     ScopedLogCapture log;
     int32_t confirmed = 0;
     int caughtBetween = 0;  // kills that landed after a commit but before its report
+    int32_t lastCounter = 0, lastMirror = 0;
     constexpr int kIterations = 200;
     for (int iteration = 0; iteration < kIterations; ++iteration) {
         int fds[2];
@@ -75,7 +76,15 @@ TEST(StoreDurability, NoReturnedWriteIsLostToSigkill) {
         // At most the one write that committed but was not reported before the kill.
         ASSERT_LE(counter, confirmed + 1) << "iteration " << iteration;
         int32_t mirror = store.GetInt("mirror");
-        ASSERT_TRUE(mirror == counter || mirror == counter - 1) << "iteration " << iteration;
+        // The mirror trails by one after a kill between the two writes; when the kill before
+        // also fell there and this child got no further than its first counter write, it still
+        // holds what that kill left.
+        const bool trails = mirror == counter || mirror == counter - 1;
+        const bool untouched = mirror == lastMirror && counter == lastCounter + 1;
+        ASSERT_TRUE(trails || untouched)
+            << "iteration " << iteration << ": counter " << counter << ", mirror " << mirror;
+        lastCounter = counter;
+        lastMirror = mirror;
         if (counter != confirmed) ++caughtBetween;
         // The next child counts on from the stored counter, so that is what is confirmed now
         // (the mirror may be one behind it after a kill between the two writes).

@@ -19,10 +19,12 @@ struct RaceFixture {
     std::vector<std::string> loads;
     eng::ScriptedInput* input = nullptr;
 
-    explicit RaceFixture(bool autopilot = false, uint64_t seed = 1) : engine({.seed = seed}) {
+    explicit RaceFixture(bool autopilot = false, uint64_t seed = 1)
+        : RaceFixture(content::RaceSceneOptions{.autopilot = autopilot, .presentation = false}, seed) {}
+    RaceFixture(const content::RaceSceneOptions& options, uint64_t seed) : engine({.seed = seed}) {
         input = content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
         content::CreatePersistentObjects(engine);
-        content::RegisterRaceScene(engine, {.autopilot = autopilot, .presentation = false});
+        content::RegisterRaceScene(engine, options);
         // The screens the race leaves for, as empty stand-ins.
         for (const char* s : {"MainMenu", "LevelSelection"}) engine.scenes().Register(s, [](eng::Engine&) {});
         engine.scenes().sceneLoaded.AddListener([this](const std::string& s) { loads.push_back(s); });
