@@ -20,7 +20,7 @@ WEB_PORT ?= 8765
 WEB_BENCH_SECONDS ?= 6
 WEB_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps configure build run test format format-check debug asan fuzz-build fuzz fuzz-smoke bench clean \
+.PHONY: deps configure build run test format format-check tidy debug asan fuzz-build fuzz fuzz-smoke bench clean \
 	web-deps web serve-web test-web bench-web
 
 deps:
@@ -50,6 +50,11 @@ format-check: deps
 
 format: deps
 	@./scripts/check-format --fix
+
+# clang-tidy with the committed .clang-tidy over the project's own sources; any finding fails.
+# Needs only the configured build's compile_commands.json. Not part of `make test` (minutes).
+tidy: configure
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|content|apps|tests|bench)/'
 
 debug:
 	$(MAKE) build BUILD=build/debug CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug

@@ -13,6 +13,7 @@ seeds() {
     vehicles) echo "$root/content/data/vehicles.json" ;;
     animals) echo "$root/content/data/animals.json" ;;
     surfaces) echo "$root/content/data/surfaces.json" ;;
+    drivers) echo "$root/content/data/drivers.json" ;;
     presets) echo "$root"/content/data/presets/*.json "$root"/content/scenarios/presets/*.json ;;
     track) echo "$root"/content/tracks/*.json ;;
     scenario) echo "$root"/content/scenarios/*.json "$root"/tests/kart/scenarios/*.json ;;

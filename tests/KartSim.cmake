@@ -4,3 +4,36 @@ if(TARGET kart-sim)
   add_test(NAME kart-sim.soak COMMAND kart-sim soak --races 7)
   set_tests_properties(kart-sim.soak PROPERTIES PASS_REGULAR_EXPRESSION "\"races\":7,.*\"failure\":null")
 endif()
+
+# Scripted player runs: holding brake over the line behind the start wins nothing, ending within
+# the first minute leaves unpaid, a bad script is refused with its file, path and value.
+if(TARGET kart-sim)
+  set(scripts ${CMAKE_CURRENT_SOURCE_DIR}/race/scripts)
+  add_test(NAME kart-sim.inputs.brake COMMAND kart-sim race --level 1 --max-seconds 20
+           --inputs ${scripts}/brake_from_the_start.json)
+  set_tests_properties(kart-sim.inputs.brake PROPERTIES
+    PASS_REGULAR_EXPRESSION "\"result\":\"timeout\".*\"coinsAfter\":0,")
+  add_test(NAME kart-sim.inputs.end COMMAND kart-sim race --level 2 --inputs ${scripts}/pause_and_end.json)
+  set_tests_properties(kart-sim.inputs.end PROPERTIES
+    PASS_REGULAR_EXPRESSION "\"result\":\"left\".*\"coinsBefore\":0,\"coinsAfter\":0,")
+  foreach(bad press steer)
+    add_test(NAME kart-sim.inputs.bad_${bad}
+      COMMAND sh -c "out=$($<TARGET_FILE:kart-sim> race --inputs \"$1\" 2>&1 >/dev/null); test $? -eq 2 && printf '%s\\n' \"$out\"" sh
+              ${scripts}/bad_${bad}.json)
+  endforeach()
+  set_tests_properties(kart-sim.inputs.bad_press PROPERTIES
+    PASS_REGULAR_EXPRESSION "bad_press.json: script\\[1\\]\\.press: unknown button \"jump\"")
+  set_tests_properties(kart-sim.inputs.bad_steer PROPERTIES
+    PASS_REGULAR_EXPRESSION "bad_steer.json: script\\[0\\]\\.steer: must lie within -1\\.\\.1, got 2")
+  # The bench reports every kart.
+  add_test(NAME kart-sim.bench.per-kart COMMAND kart-sim bench --karts 3 --seconds 3 --level 2)
+  set_tests_properties(kart-sim.bench.per-kart PROPERTIES
+    PASS_REGULAR_EXPRESSION "\"perKart\":\\[\\{\"name\":\"AI1 [A-Za-z]+\",\"finishTime\":null,\"respawns\":0,\"reversals\":0,\"driftFraction\":")
+endif()
+
+# The same seed, the same race: both runs print the same pose digest.
+if(TARGET kart-sim)
+  add_test(NAME kart-sim.race_digest
+    COMMAND sh -c "a=$($<TARGET_FILE:kart-sim> race --level 3 --seed 7 | grep -o '\"poseDigest\":\"[0-9a-f]\\{16\\}\"') && b=$($<TARGET_FILE:kart-sim> race --level 3 --seed 7 | grep -o '\"poseDigest\":\"[0-9a-f]\\{16\\}\"') && test -n \"$a\" && test \"$a\" = \"$b\" && echo \"same $a\"")
+  set_tests_properties(kart-sim.race_digest PROPERTIES PASS_REGULAR_EXPRESSION "^same \"poseDigest\"")
+endif()

@@ -1,18 +1,25 @@
 #include "Race.h"
 
-#include <bit>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "content/runtime/PlayerScript.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/Autopilot.h"
 #include "content/scenes/RaceScene.h"
 #include "content/scenes/SceneParts.h"
 #include "content/scenes/TrackContent.h"
+#include "control/InputManager.h"
+#include "control/KartRespawner.h"
+#include "control/ProjectileKeeping.h"
+#include "control/RaceRoute.h"
 #include "flow/GameplayController.h"
 #include "flow/RaceTriggers.h"
 #include "kart/Kart.h"
+#include "kart/PoseDigest.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/Json.h"
 #include "platform/store/SettingsStore.h"
@@ -28,21 +35,9 @@ double Since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// A digest of every kart's exact pose: two runs (or two builds) that simulate alike print the same.
-std::string KartPoseDigest(eng::Engine& engine) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](float f) {
-        h ^= std::bit_cast<uint32_t>(f);
-        h *= 1099511628211ull;
-    };
-    for (auto* k : engine.FindObjectsOfType<Torvane::Kart>()) {
-        const eng::Vec3 p = k->transform().position();
-        const eng::Quat q = k->transform().rotation();
-        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) mix(f);
-    }
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
+// Seconds to the hundredth, as the race JSON gives them.
+double Rounded(double seconds) {
+    return std::round(seconds * 100) / 100;
 }
 
 bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream& err) {
@@ -60,6 +55,8 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
         return bad("--animal must be from 1 to " + std::to_string(data.animals.size()) + ", got " +
                    std::to_string(o.animal));
     if (std::string why = SecondsProblem(o.maxSeconds); !why.empty()) return bad("--max-seconds " + why);
+    if (!(o.pilotStart >= 0 && o.pilotStart <= 600))
+        return bad("--pilot-start must lie within 0..600 seconds");
     return true;
 }
 
@@ -81,10 +78,41 @@ const content::RaceData* LoadRaceDataOrReport(std::ostream& err) {
     }
 }
 
+// Respawns, projectile counts and finishes of the race in the engine, added to `j`.
+void ReportRace(eng::Engine& engine, eng::Json& j) {
+    eng::Json respawns = eng::Json::object();
+    for (Torvane::KartRespawner* r : engine.FindObjectsOfType<Torvane::KartRespawner>())
+        respawns[r->object().name()] = r->respawns;
+    j["respawns"] = respawns;
+    eng::Json projectiles = eng::Json::object();
+    if (auto* tally = engine.FindObjectOfType<Torvane::ProjectileTally>())
+        for (const auto& [kind, n] : tally->kinds)
+            projectiles[kind] = {{"cast", n.cast}, {"hit", n.hit}, {"expired", n.expired}};
+    j["projectiles"] = projectiles;
+    std::vector<std::string> order;
+    eng::Json times = eng::Json::object();
+    if (auto* route = engine.FindObjectOfType<Torvane::RaceRoute>())
+        for (const Torvane::RaceRoute::Finish& f : route->finishes) {
+            order.push_back(f.kart);
+            times[f.kart] = Rounded(f.time);
+        }
+    j["finishOrder"] = order;
+    j["finishTimes"] = times;
+}
+
 int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     const content::RaceData* data = LoadRaceDataOrReport(err);
     if (!data) return 2;
     if (!Validate(o, *data, err)) return 2;
+    std::optional<content::PlayerScriptPlayer> script;
+    if (!o.inputs.empty()) {
+        try {
+            script.emplace(content::LoadPlayerScript(o.inputs));
+        } catch (const eng::DataError& e) {
+            err << e.what() << '\n';
+            return 2;
+        }
+    }
 
     auto wall0 = Clock::now();
     eng::Engine engine({.seed = o.seed});
@@ -96,7 +124,12 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     content::CreatePersistentObjects(engine);
-    content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
+    content::RegisterRaceScene(
+        engine,
+        {.autopilot = !script, .autopilotStart = static_cast<float>(o.pilotStart), .presentation = false});
+    // Home and Retry leave for these; when the real menus are not registered, empty stand-ins take them.
+    for (const char* menu : {"MainMenu", "LevelSelection"})
+        if (!engine.scenes().Has(menu)) engine.scenes().Register(menu, [](eng::Engine&) {});
     eng::HeadlessRunner run(engine);
     run.RunFrames(1);  // the progress store starts up
 
@@ -120,10 +153,31 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     for (Torvane::Kart* k : engine.FindObjectsOfType<Torvane::Kart>())
         k->spinOutEvent.AddListener([&] { ++spinOuts; });
 
+    // The script's clock and the time-out count frames, so a pause neither stops them nor the run.
+    const double frameSeconds = 1.0 / 60.0;
     std::string result = "timeout";
-    double simSeconds = 0;
-    while (simSeconds < o.maxSeconds) {
+    double simSeconds = 0, scriptSeconds = frameSeconds;  // the race's first frame has run
+    eng::Json report;
+    auto snapshot = [&] {
+        report = eng::Json::object();
+        ReportRace(engine, report);
+        report["raceClock"] = race->timePassed;
+        report["spinOuts"] = spinOuts;
+        auto* pilot = engine.FindObjectOfType<content::Autopilot>();
+        report["itemsUsed"] = pilot ? pilot->itemsUsed : 0;
+    };
+    while (scriptSeconds < o.maxSeconds) {
+        if (script)
+            for (const std::string& missed : script->Advance(engine, scriptSeconds))
+                err << o.inputs << ": t=" << scriptSeconds << ": no " << missed << " button to press\n";
+        // Retry, Home and an early End load another scene at the end of this frame.
+        if (engine.scenes().loading()) {
+            snapshot();
+            result = "left";
+            break;
+        }
         run.RunFrames(1);
+        scriptSeconds += frameSeconds;
         simSeconds += engine.time().frameTime();
         if (race->winPaid()) {
             result = "win";
@@ -134,6 +188,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
             break;
         }
     }
+    if (result != "left") snapshot();
 
     eng::Json j;
     j["level"] = prefs.currentLevel;
@@ -141,18 +196,20 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["environment"] = o.environment;
     j["vehicle"] = o.vehicle;
     j["result"] = result;
-    j["raceClock"] = race->timePassed;
+    j["raceClock"] = report["raceClock"];
     j["simSeconds"] = simSeconds;
     j["wallSeconds"] = Since(wall0);
-    auto* recorder = engine.FindObjectOfType<content::FinishRecorder>();
-    j["finishOrder"] = recorder ? recorder->order : std::vector<std::string>{};
+    j["finishOrder"] = report["finishOrder"];
+    j["finishTimes"] = report["finishTimes"];
     j["coinsBefore"] = coinsBefore;
     j["coinsAfter"] = prefs.totalCoinsValue;
     j["levelsUnlockedBefore"] = levelsBefore;
     j["levelsUnlockedAfter"] = prefs.totalLevelsUnlocked1;
-    auto* pilot = engine.FindObjectOfType<content::Autopilot>();
-    j["itemsUsed"] = pilot ? pilot->itemsUsed : 0;
-    j["spinOuts"] = spinOuts;
+    j["itemsUsed"] = report["itemsUsed"];
+    j["spinOuts"] = report["spinOuts"];
+    j["respawns"] = report["respawns"];
+    j["projectiles"] = report["projectiles"];
+    j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
     out << j.dump() << '\n';
     return 0;
 }
@@ -195,6 +252,7 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
         in.vehicles = &data->vehicles;
         in.animals = &data->animals;
         in.presets = &data->presets;
+        in.drivers = &data->drivers;
         in.props = false;
         eng::SceneObject& root = e.CreateObject("Level");
         content::BuildTrackContent(e, root, in);
@@ -207,10 +265,18 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
     for (auto* d : engine.FindObjectsOfType<content::RaceStartDelay>()) d->delay = 0;
     run.RunFrames(2);
 
+    // Every kart races until all have finished or the time is up.
+    std::vector<Torvane::RouteProgress*> field = engine.FindObjectsOfType<Torvane::RouteProgress>();
+    auto allFinished = [&] {
+        return std::all_of(field.begin(), field.end(),
+                           [](const Torvane::RouteProgress* p) { return p->finished; });
+    };
     uint64_t steps0 = engine.time().physicsStepCount();
+    const double t0Sim = engine.time().time();
     auto t0 = Clock::now();
-    run.RunSeconds(o.seconds);
+    while (engine.time().time() - t0Sim < o.seconds && !allFinished()) run.RunFrames(1);
     double wall = Since(t0);
+    const double sim = engine.time().time() - t0Sim;
     uint64_t steps = engine.time().physicsStepCount() - steps0;
     if (steps == 0) {
         err << "kart-sim bench: " << o.seconds << " s ran no physics step; nothing was measured\n";
@@ -218,12 +284,23 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
     }
     eng::Json j;
     j["karts"] = o.karts;
-    j["simSeconds"] = o.seconds;
+    j["level"] = o.level;
+    j["simSeconds"] = sim;
     j["wallSeconds"] = wall;
-    j["simSecondsPerWallSecond"] = wall > 0 ? o.seconds / wall : 0.0;
+    j["simSecondsPerWallSecond"] = wall > 0 ? sim / wall : 0.0;
     j["microsecondsPerStep"] = steps ? wall * 1e6 / static_cast<double>(steps) : 0.0;
     j["physicsSteps"] = steps;
-    j["poseDigest"] = KartPoseDigest(engine);
+    j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
+    eng::Json perKart = eng::Json::array();
+    for (const Torvane::RouteProgress* p : field) {
+        const auto* respawner = p->GetComponent<Torvane::KartRespawner>();
+        perKart.push_back({{"name", p->object().name()},
+                           {"finishTime", p->finished ? eng::Json(Rounded(p->finishTime)) : eng::Json()},
+                           {"respawns", respawner ? respawner->respawns : 0},
+                           {"reversals", p->reversals},
+                           {"driftFraction", std::round(p->driftFraction() * 1000) / 1000}});
+    }
+    j["perKart"] = perKart;
     out << j.dump() << '\n';
     return 0;
 }

@@ -27,7 +27,9 @@ struct RaceOptions {
     int animal = 1;
     uint64_t seed = 1;
     double maxSeconds = 600;
-    std::string dataDir;  // empty: a store in memory
+    std::string dataDir;    // empty: a store in memory
+    std::string inputs;     // a player script (content/runtime/PlayerScript.h) instead of the autopilot
+    double pilotStart = 4;  // seconds from the scene's start to the autopilot's (the countdown)
 };
 
 // Prints one JSON object. Returns the exit status.
@@ -35,7 +37,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err);
 
 struct BenchOptions {
     int karts = 8;
-    double seconds = 60;
+    double seconds = 300;  // at most: the race ends when every kart has finished
     int level = 1;
     uint64_t seed = 1;
 };

@@ -10,6 +10,8 @@
 #include "Race.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/RaceScene.h"
+#include "control/KartRespawner.h"
+#include "control/RaceRoute.h"
 #include "flow/GameplayController.h"
 #include "kart/Kart.h"
 #include "platform/app/HeadlessRunner.h"
@@ -35,13 +37,18 @@ bool Finite(eng::Quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// The first kart whose pose or motion is not a finite number, described; empty when all are sound.
+// The first kart whose pose or motion is not a finite number, or that is below its track,
+// described; empty when all are sound.
 std::string CheckKarts(eng::Engine& engine) {
+    const auto* route = engine.FindObjectOfType<Torvane::RaceRoute>();
     for (Torvane::Kart* k : engine.FindObjectsOfType<Torvane::Kart>()) {
         const eng::Transform& t = k->transform();
         const std::string name = k->object().name();
         if (!Finite(t.position())) return name + ": position is not finite";
         if (!Finite(t.rotation())) return name + ": rotation is not finite";
+        if (route && t.position().y < route->killHeight)
+            return name + ": below the track (y " + std::to_string(t.position().y) + ", kill height " +
+                   std::to_string(route->killHeight) + ")";
         if (eng::Rigidbody* rb = k->rb.get()) {
             if (!Finite(rb->velocity())) return name + ": velocity is not finite";
             if (!Finite(rb->angularVelocity())) return name + ": angular velocity is not finite";
@@ -149,7 +156,8 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
     eng::SettingsStore& store = engine.Service<eng::SettingsStore>();
 
     int32_t expectedCoins = store.GetInt(PlayerPrefsController::totalCoins);
-    int wins = 0, losses = 0, timeouts = 0, retries = 0, nexts = 0, homes = 0;
+    int wins = 0, losses = 0, lefts = 0, timeouts = 0, retries = 0, nexts = 0, homes = 0;
+    int respawns = 0;  // karts put back on their track
     std::string failure;
     ResidentMemory baseline, last;
     int choiceIndex = 0;
@@ -188,22 +196,27 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
                  std::to_string(expectedCoins));
             break;
         }
-        // Every seventh race the player ends the run from the pause screen instead, for the consolation
-        // reward.
+        // Every seventh race the player ends the run from the pause screen instead: alternately within
+        // the first minute (it only leaves) and after it (for the consolation reward), if still racing.
         const bool endEarly = race % 7 == 0;
+        const float endAt = race % 14 == 0 ? 20.0f : gc->endRewardAfter + 2;
         std::string result = "timeout";
         double sim = 0;
         std::string bad;
         bool endedEarly = false;
         for (int frame = 0; frame < frameLimit && sim < o.maxSeconds; ++frame) {
-            run.RunFrames(1);
-            sim += engine.time().frameTime();
-            if (endEarly && !endedEarly && sim > 20 && !gc->winPaid() && !gc->failedPanel->activeSelf()) {
+            if (endEarly && !endedEarly && gc->timePassed > endAt && !gc->winPaid() &&
+                !gc->failedPanel->activeSelf()) {
                 endedEarly = true;
                 gc->Pause();
-                gc->gameFail();
-                gc->Resume();
+                gc->EndRace();
+                if (engine.scenes().loading()) {
+                    result = "left";
+                    break;
+                }
             }
+            run.RunFrames(1);
+            sim += engine.time().frameTime();
             if (gc->completePanel->activeSelf()) {
                 result = "win";
                 break;
@@ -219,12 +232,18 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
             fail(bad);
             break;
         }
+        if (result == "timeout") {
+            ++timeouts;
+            fail("no result after " + std::to_string(static_cast<int>(sim)) + " s (race clock " +
+                 std::to_string(static_cast<int>(gc->timePassed)) + ")");
+            break;
+        }
         if (result == "win")
             ++wins;
         else if (result == "lose")
             ++losses;
         else
-            ++timeouts;
+            ++lefts;
 
         expectedCoins += RewardsPaid(*gc);
         const int32_t stored = store.GetInt(PlayerPrefsController::totalCoins);
@@ -235,6 +254,10 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
             break;
         }
         ++completed;
+        int raceRespawns = 0;
+        for (const Torvane::KartRespawner* r : engine.FindObjectsOfType<Torvane::KartRespawner>())
+            raceRespawns += r->respawns;
+        respawns += raceRespawns;
         if (o.verbose) {
             eng::Json j;
             j["race"] = race;
@@ -242,35 +265,42 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
             j["mode"] = choice.mode;
             j["vehicle"] = choice.vehicle;
             j["result"] = result;
+            j["respawns"] = raceRespawns;
             j["coins"] = expectedCoins;
             j["residentKiB"] = ReadResidentMemory().currentKiB;
             out << j.dump() << '\n';
         }
 
-        // Leave the way a player would: Retry, Next or Home in turn.
+        // Leave the way a player would: Retry, Next or Home in turn (the end button has already left).
         const uint64_t loads = engine.scenes().loadCount();
-        switch (race % 3) {
-            case 0:
-                gc->Retry();
-                ++retries;
-                enterByLoad = !RunUntilLoaded(engine, run, loads, "Gameplay", 10);
-                if (enterByLoad) fail("Retry did not reload the race");
-                break;
-            case 1: {
-                const std::string to =
-                    gc->currentLevel == content::kLevelCount ? "MainMenu" : "LevelSelection";
-                gc->Next();
-                ++nexts;
-                if (!RunUntilLoaded(engine, run, loads, to, 10)) fail("Next did not open " + to);
-                enterByLoad = true;
-                break;
+        if (result == "left") {
+            if (!RunUntilLoaded(engine, run, loads, "MainMenu", 10)) fail("End did not open MainMenu");
+            enterByLoad = true;
+        } else {
+            switch (race % 3) {
+                case 0:
+                    gc->Retry();
+                    ++retries;
+                    enterByLoad = !RunUntilLoaded(engine, run, loads, "Gameplay", 10);
+                    if (enterByLoad) fail("Retry did not reload the race");
+                    break;
+                case 1: {
+                    const std::string to =
+                        gc->currentLevel == content::kLevelCount ? "MainMenu" : "LevelSelection";
+                    gc->Next();
+                    ++nexts;
+                    if (!RunUntilLoaded(engine, run, loads, to, 10)) fail("Next did not open " + to);
+                    enterByLoad = true;
+                    break;
+                }
+                default:
+                    gc->Home();
+                    ++homes;
+                    if (!RunUntilLoaded(engine, run, loads, "MainMenu", 10))
+                        fail("Home did not open MainMenu");
+                    enterByLoad = true;
+                    break;
             }
-            default:
-                gc->Home();
-                ++homes;
-                if (!RunUntilLoaded(engine, run, loads, "MainMenu", 10)) fail("Home did not open MainMenu");
-                enterByLoad = true;
-                break;
         }
         if (enterByLoad) choice = ChoiceFor(++choiceIndex, *data);
         engine.time().SetTimeScale(1);  // a menu would; the stand-ins have no controller to do it
@@ -281,10 +311,12 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
     j["races"] = completed;
     j["wins"] = wins;
     j["losses"] = losses;
+    j["left"] = lefts;
     j["timeouts"] = timeouts;
     j["retry"] = retries;
     j["next"] = nexts;
     j["home"] = homes;
+    j["respawns"] = respawns;
     j["coins"] = expectedCoins;
     j["wallSeconds"] = std::chrono::duration<double>(Clock::now() - wall0).count();
     j["residentKiBFinal"] = last.currentKiB;

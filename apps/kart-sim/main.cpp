@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     const auto seconds = eng::FiniteRange(0.001, kartsim::kMaxSimulatedSeconds);
     const auto level = CLI::Range(1, content::kLevelCount);
     kartsim::RaceOptions race;
-    auto* raceCmd = app.add_subcommand("race", "Run one race with the autopilot and print its result (JSON)");
+    auto* raceCmd = app.add_subcommand(
+        "race", "Run one race with the autopilot (or a script) and print its result (JSON)");
     raceCmd->add_option("--level", race.level, "Level number (1-11)")->check(level);
     raceCmd->add_option("--mode", race.mode, "Mode: 1 = free mode, 2 = level mode")->check(CLI::Range(1, 2));
     raceCmd->add_option("--environment", race.environment, "Environment: 1 or 2")->check(CLI::Range(1, 2));
@@ -35,11 +36,20 @@ int main(int argc, char** argv) {
     raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up (at most 3600)")
         ->check(seconds);
     raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)");
+    raceCmd->add_option(
+        "--pilot-start", race.pilotStart,
+        "Seconds after the scene starts that the autopilot sets off (default 4, the countdown)");
+    raceCmd->add_option("--inputs", race.inputs,
+                        "Drive the player's kart from this timed script (JSON) instead of the autopilot");
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
     benchCmd->add_option("--karts", bench.karts, "Number of karts (1-64)")->check(CLI::Range(1, 64));
-    benchCmd->add_option("--seconds", bench.seconds, "Simulated seconds (at most 3600)")->check(seconds);
+    benchCmd
+        ->add_option(
+            "--seconds", bench.seconds,
+            "Most simulated seconds (default 300, at most 3600; the race ends when every kart has finished)")
+        ->check(seconds);
     benchCmd->add_option("--level", bench.level, "Level number (1-11)")->check(level);
     benchCmd->add_option("--seed", bench.seed, "Random seed")->check(eng::Digits());
     kartsim::SoakOptions soak;

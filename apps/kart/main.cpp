@@ -3,6 +3,7 @@
 //   kart                       starts at the splash
 //   kart --level 3             straight into a race (with --mode, --environment, --vehicle, --animal)
 //   kart --autopilot --frames 600 --screenshot race.png
+//   kart --level 2 --inputs drive.json       the player's kart driven by a timed script
 #include <unistd.h>
 
 #include <chrono>
@@ -11,8 +12,10 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "content/data/GameData.h"
+#include "content/runtime/PlayerScript.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
@@ -30,6 +33,7 @@ namespace {
 struct Options {
     int level = 0, mode = 2, environment = 1, vehicle = 1, animal = 1;
     bool autopilot = false;
+    std::string inputs;
     int frames = 0;
     std::string screenshot;
     std::string window = "1280x720";
@@ -79,6 +83,9 @@ struct Game {
     std::chrono::steady_clock::time_point last;
     int frame = 0;
     int exitCode = 0;
+    std::optional<content::PlayerScriptPlayer> script;
+    // A script's clock counts the seconds of frames since the race scene loaded, pauses included.
+    double raceSeconds = 0;
 
     // Window, services and the first scene. False (with a message) when the game cannot run.
     bool Start() {
@@ -130,6 +137,7 @@ struct Game {
             prefs.currentAnimal = o.animal;
         }
         e.scenes().Load(first);
+        e.scenes().sceneLoaded.AddListener([this](const std::string&) { raceSeconds = 0; });
         renderer = &e.Service<eng::Renderer>();
         last = std::chrono::steady_clock::now();
         return true;
@@ -148,7 +156,15 @@ struct Game {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        engine->Frame(frame == 0 ? 1.0f / 60.0f : dt);
+        // A scripted run steps a fixed sixtieth of a second a frame, so that it replays exactly.
+        const float frameSeconds = frame == 0 || script ? 1.0f / 60.0f : dt;
+        if (script && engine->scenes().activeScene() == "Gameplay") {
+            for (const std::string& missed : script->Advance(*engine, raceSeconds))
+                std::cerr << "kart: " << o.inputs << ": t=" << raceSeconds << ": no " << missed
+                          << " button to press\n";
+            raceSeconds += frameSeconds;
+        }
+        engine->Frame(frameSeconds);
         if (++frame == 1) eng::MarkFirstFrameDrawn();
         const bool goOn = !(o.frames > 0 && frame >= o.frames) && !engine->quitRequested();
         if (!goOn && !o.screenshot.empty() && renderer->screenshotsSaved() == 0) {
@@ -174,6 +190,8 @@ int main(int argc, char** argv) {
     app.add_option("--vehicle", o.vehicle, "Vehicle number (1-based)")->check(CLI::Range(1, 1000));
     app.add_option("--animal", o.animal, "Animal number (1-based)")->check(CLI::Range(1, 1000));
     app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
+    app.add_option("--inputs", o.inputs,
+                   "Drive the player's kart from this timed script (JSON); frames then step 1/60 s each");
     app.add_option("--frames", o.frames, "Quit after this many frames (0: run until closed)")
         ->check(CLI::Range(0, 100000000));
     app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
@@ -207,6 +225,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::optional<content::PlayerScriptPlayer> script;
+    if (!o.inputs.empty()) {
+        try {
+            script.emplace(content::LoadPlayerScript(o.inputs));
+        } catch (const eng::DataError& e) {
+            std::cerr << "kart: " << e.what() << '\n';
+            return 2;
+        }
+    }
     const content::RaceData* data = nullptr;
     try {
         data = &content::LoadRaceData();
@@ -234,6 +261,7 @@ int main(int argc, char** argv) {
     }
     auto game = std::make_shared<Game>();
     game->o = o;
+    game->script = std::move(script);
     game->width = width;
     game->height = height;
     eng::RunMainLoop([game] { return game->Frame(); });

@@ -7,54 +7,66 @@
 
 namespace content {
 
-// A kart whose turning circle is wider than a waypoint's radius can orbit that waypoint for ever:
-// one left behind within a few radii counts as reached, and so does one chased for too long.
-void Autopilot::SkipMissedWaypoint() {
-    Torvane::BasicWaypoint* t = targetPoint.get();
+bool Autopilot::TargetAhead() {
     Torvane::Kart* k = theKart.get();
-    if (!t || !k || !k->rotator) return;
-    if (t != chased_) {
-        chased_ = t;
-        chaseTime_ = 0;
+    if (!k) return false;
+    if (!karts_) {
+        karts_ = true;
+        for (Torvane::Kart* other : engine().FindObjectsOfType<Torvane::Kart>())
+            if (other != k) others_.emplace_back(other);
     }
-    chaseTime_ += engine().time().frameTime();
-    eng::Vec3 to = t->transform().position() - transform().position();
-    bool behind = eng::math::Dot(to, k->rotator->forward()) < 0;
-    if ((behind && eng::math::Magnitude(to) < t->radius * 3) || chaseTime_ > giveUpSeconds)
-        targetPoint = t->nextPoint;
+    for (const auto& ref : others_) {
+        const Torvane::Kart* other = ref.get();
+        if (!other || !other->object().activeInHierarchy()) continue;
+        const eng::Vec3 d = other->transform().position() - k->transform().position();
+        const float dist = eng::math::Magnitude(d);
+        if (dist < targetRange && dist > 3 && eng::math::Dot(d / dist, k->forwardDir) > 0.8f) return true;
+    }
+    return false;
 }
 
 void Autopilot::OnFrame() {
     if (engine().time().sinceLevelLoad() < startDelay) return;
-    SkipMissedWaypoint();
     BasicWaypointFollower::OnFrame();
     Torvane::ItemCaster* c = caster.get();
-    Torvane::Kart* k = theKart.get();
-    if (!c || !k) return;
-    if (c->item && c->ammo > 0) {
-        int before = c->ammo;
+    if (!c || !theKart) return;
+    sinceShot_ += engine().time().frameTime();
+    const bool holding = c->item && c->ammo > 0;
+    const bool missile = holding && dynamic_cast<Torvane::ProjectileItem*>(c->item.get());
+    // A boost goes at once; a missile waits for a kart ahead, and for the last one to have flown.
+    if (holding && !missile) {
+        const int before = c->ammo;
         PressItem();
         if (c->ammo < before) ++itemsUsed;
         return;
     }
-    // Empty-handed: take a missile from the stock when a kart is close ahead.
+    if (sinceShot_ < shotInterval || !TargetAhead()) return;
+    if (missile) {
+        const int before = c->ammo;
+        PressItem();
+        if (c->ammo < before) {
+            ++itemsUsed;
+            sinceShot_ = 0;
+        }
+        return;
+    }
+    // Empty-handed: take the next kind of missile from the stock, in turn.
     GameplayController* race = GameplayController::instance(engine()).get();
     auto* input = engine().FindObjectOfType<Torvane::InputManager>();
     if (!race || !input) return;
-    bool target = false;
-    for (Torvane::Kart* other : engine().FindObjectsOfType<Torvane::Kart>()) {
-        if (other == k) continue;
-        eng::Vec3 d = other->transform().position() - k->transform().position();
-        float dist = eng::math::Magnitude(d);
-        if (dist < 35 && dist > 3 && eng::math::Dot(d / dist, k->forwardDir) > 0.8f) target = true;
-    }
-    if (!target) return;
-    if (race->missile1 > 0) {
-        input->Missile1();
-    } else if (race->missile2 > 0) {
-        input->Missile2();
-    } else if (race->missile3 > 0) {
-        input->Missile3();
+    const int32_t stock[3] = {race->missile1, race->missile2, race->missile3};
+    for (int tries = 0; tries < 3; ++tries) {
+        const int kind = nextKind_;
+        nextKind_ = (nextKind_ + 1) % 3;
+        if (stock[kind] < 1) continue;
+        if (kind == 0) {
+            input->Missile1();
+        } else if (kind == 1) {
+            input->Missile2();
+        } else {
+            input->Missile3();
+        }
+        return;
     }
 }
 

@@ -41,6 +41,9 @@ void DesktopControls::OnFrame() {
     auto* manager = GetComponent<InputManager>();
     if (!input || !manager) return;
     const eng::Gamepad& pad = input->gamepad(0);
+    GameplayController* race = GameplayController::instance(engine()).get();
+    // Paused (or a result showing): no control presses anything; held ones are let go.
+    const bool frozen = race && race->ispause;
     auto held = [&](Key k) { return k != Key::None && input->GetKey(k); };
     auto pressed = [&](Key k) { return k != Key::None && input->GetKeyDown(k); };
 
@@ -50,8 +53,8 @@ void DesktopControls::OnFrame() {
         pad.connected && pad.leftStick.x < -0.4f, pad.connected && pad.leftStick.x > 0.4f};
     for (size_t i = 0; i < std::size(kHeld); ++i) {
         const Binding& b = kHeld[i];
-        bool now = held(b.key) || held(b.key2) || (b.hasPad && pad.connected && pad.Held(b.pad)) ||
-                   (i < 4 && padHeld[i]);
+        bool now = !frozen && (held(b.key) || held(b.key2) ||
+                               (b.hasPad && pad.connected && pad.Held(b.pad)) || (i < 4 && padHeld[i]));
         if (now != held_[i]) {
             held_[i] = now;
             (manager->*(now ? b.down : b.up))();
@@ -65,14 +68,18 @@ void DesktopControls::OnFrame() {
         held_[k++] = now;
         return now && !was;
     };
-    // Every edge is taken each frame, whatever the keys say, so that held_ stays current.
+    // Every edge is taken each frame, frozen or not, so that held_ stays current and a press made
+    // while paused does not fire on resume.
     const bool shoulderL = edge(pad.connected && pad.Held(GamepadButton::LeftShoulder));
     const bool shoulderR = edge(pad.connected && pad.Held(GamepadButton::RightShoulder));
     const bool back = edge(pad.connected && pad.Held(GamepadButton::Back));
-    if (pressed(Key::Alpha1) || shoulderL) manager->Missile1();
-    if (pressed(Key::Alpha2) || shoulderR) manager->Missile2();
-    if (pressed(Key::Alpha3) || back) manager->Missile3();
-    GameplayController* race = GameplayController::instance(engine()).get();
+    const bool missile[3] = {pressed(Key::Alpha1) || shoulderL, pressed(Key::Alpha2) || shoulderR,
+                             pressed(Key::Alpha3) || back};
+    if (!frozen) {
+        if (missile[0]) manager->Missile1();
+        if (missile[1]) manager->Missile2();
+        if (missile[2]) manager->Missile3();
+    }
     if (!race) return;
     const bool start = edge(pad.connected && pad.Held(GamepadButton::Start));
     bool pauseKey = pressed(Key::P) || pressed(Key::Escape) || start;
@@ -84,7 +91,7 @@ void DesktopControls::OnFrame() {
             race->Pause();
         }
     }
-    if (pressed(Key::R) && race->resetBtn && race->resetBtn->activeSelf()) race->ResetAtPosition();
+    if (pressed(Key::R) && !frozen && race->resetBtn && race->resetBtn->activeSelf()) race->ResetAtPosition();
 }
 
 }  // namespace content

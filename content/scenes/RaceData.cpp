@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "content/audio/SoundBank.h"
+#include "content/scenes/TrackContent.h"
 #include "platform/render/Material.h"
 
 namespace content {
@@ -27,6 +28,7 @@ const RaceData& LoadRaceData() {
     d->vehicles = LoadVehicles(dir + "/vehicles.json");
     d->animals = LoadAnimals(dir + "/animals.json");
     d->surfaces = LoadSurfaces(dir + "/surfaces.json");
+    d->drivers = LoadDriverProfiles(dir + "/drivers.json");
     for (size_t i = 0; i < d->vehicles.size(); ++i) {
         const VehicleInfo& v = d->vehicles[i];
         if (v.presets.empty()) {
@@ -69,11 +71,13 @@ const RaceData& LoadRaceData() {
                 throw eng::DataError(l.file + ": itemBoxes[" + std::to_string(i) + "].item: unknown item \"" +
                                      item + "\" (Boost, Homing, Bouncer or Rocket)");
         }
-        for (size_t i = 0; i < l.aiKarts.size(); ++i)
+        for (size_t i = 0; i < l.aiKarts.size(); ++i) {
+            const std::string field = l.file + ": aiKarts[" + std::to_string(i) + "]";
             if (static_cast<size_t>(l.aiKarts[i].vehicle) > d->vehicles.size())
-                throw eng::DataError(l.file + ": aiKarts[" + std::to_string(i) +
-                                     "].vehicle: there is no vehicle " +
+                throw eng::DataError(field + ".vehicle: there is no vehicle " +
                                      std::to_string(l.aiKarts[i].vehicle));
+            FindDriver(d->drivers, l.aiKarts[i], field);
+        }
     }
     data = std::move(d);
     return *data;

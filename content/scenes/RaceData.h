@@ -1,9 +1,11 @@
 #pragma once
-// The race's data files: vehicles, animals, their tuning presets, surfaces and the track layouts,
+// The race's data files: vehicles, animals, their tuning presets, computer drivers, surfaces and
+// the track layouts,
 // loaded and checked once per process.
 #include <memory>
 #include <vector>
 
+#include "content/data/DriverProfiles.h"
 #include "content/data/GameData.h"
 #include "content/data/Surfaces.h"
 #include "content/tracks/TrackBuilder.h"
@@ -20,6 +22,7 @@ struct RaceData {
     std::vector<VehicleInfo> vehicles;
     std::vector<AnimalInfo> animals;
     std::vector<Torvane::KartPresetSet> presets;  // one per vehicle
+    DriverProfiles drivers;                       // the computer drivers' profiles
     SurfaceTable surfaces;
     std::vector<TrackLayout> layouts;  // [0] the free-mode arena, [1..11] the levels
     // Built on first use; index as layouts.

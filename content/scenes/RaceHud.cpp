@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/SceneParts.h"
 #include "content/scenes/UiKit.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/UiNavigation.h"
@@ -217,13 +218,13 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     eng::SceneObject& paused = resultPanel("PausePanel", "暂停", Theme::kText);
     ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 40}, {320, 90}, "继续"),
                 gc, [&gc] { gc.Resume(); });
-    // Ending a run early pays the consolation reward (3000 after three minutes of free roam).
+    // Ending a run pays the consolation reward once the race has lasted a minute (3000 after
+    // three minutes of free roam); earlier it only leaves.
     ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -60}, {320, 80}, "结束",
                            Theme::kButtonAlt),
-                gc, [&gc] {
-                    gc.Resume();
-                    gc.gameFail();
-                });
+                gc, [&gc] { gc.EndRace(); });
+    paused.AddComponent<EndRewardHint>().text = &ui::Label(e, "EndHint", paused.transform(), {0.5f, 0.5f},
+                                                           {0, -230}, {800, 44}, "", 26, Theme::kText);
     leaveButtons(paused.transform(), false);
     gc.pausePanel = &paused;
 

@@ -16,6 +16,7 @@
 #include "content/scenes/TrackContent.h"
 #include "control/InputManager.h"
 #include "control/KartInput.h"
+#include "control/KartRespawner.h"
 #include "flow/GameplayController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -144,6 +145,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     in.vehicles = &data.vehicles;
     in.animals = &data.animals;
     in.presets = &data.presets;
+    in.drivers = &data.drivers;
     in.palette = palette;
     in.props = options.presentation;
     BuiltTrack built;
@@ -196,8 +198,14 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
             ko.bodyColor = &paint->second;
         auto kart = BuildGameKart(e, ko, nullptr);
         if (options.presentation && ownsTrail) kart.object->AddComponent<RainbowTrail>();
+        if (built.route) {
+            AddRouteKeeping(*kart.object, *built.route);
+            // A player roaming the arena off the road is not stuck; the reset button is theirs.
+            if (!options.autopilot) kart.object->GetComponent<Torvane::KartRespawner>()->offRoadMaxSpeed = 3;
+        }
         if (options.autopilot) {
             auto& pilot = kart.object->AddComponent<Autopilot>();
+            pilot.startDelay = options.autopilotStart;
             pilot.targetPoint = built.firstWaypoint;
             pilot.reverseTimeThreshold = 2;
         } else {
@@ -211,6 +219,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         for (Torvane::Kart* k : e.FindObjectsOfType<Torvane::Kart>(true)) DressKart(*k, clips);
     }
     if (status) status->targetKart = playerKart;
+    items.tally->route = built.route;
 }
 
 }  // namespace

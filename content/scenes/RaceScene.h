@@ -8,6 +8,7 @@ namespace content {
 
 struct RaceSceneOptions {
     bool autopilot = false;    // the player's kart drives itself
+    float autopilotStart = 4;  // seconds after the scene starts (the countdown) that it sets off
     bool presentation = true;  // camera effects, sounds and tire marks (off for fast simulation)
     int computerKarts = -1;    // benchmarks: this many computer karts instead of the level's own
 };

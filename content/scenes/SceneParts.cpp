@@ -1,10 +1,6 @@
 #include "content/scenes/SceneParts.h"
 
-#include <algorithm>
-
 #include "flow/GameplayController.h"
-#include "kart/F.h"
-#include "kart/Kart.h"
 #include "platform/render/Camera.h"
 
 namespace content {
@@ -31,11 +27,11 @@ void CoinPickup::OnTriggerEnter(eng::Collider& other) {
     engine().Destroy(object());
 }
 
-void FinishRecorder::OnTriggerEnter(eng::Collider& other) {
-    Torvane::Kart* k = Torvane::F::GetTopmostParentComponent<Torvane::Kart>(other.transform());
-    if (!k) return;
-    const std::string& name = k->object().name();
-    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+void EndRewardHint::OnEnable() {
+    GameplayController* race = GameplayController::instance(engine()).get();
+    eng::Text* t = text.get();
+    if (!race || !t) return;
+    t->text = race->timePassed > race->endRewardAfter ? "结束可得安慰奖励" : "比赛满一分钟后结束才有奖励";
 }
 
 void SelfDestruct::OnFrame() {

@@ -1,11 +1,12 @@
 #pragma once
-// Small scene components of our own content: start delays, spinning pick-ups, coins, the finish
-// order and self-removing effects.
+// Small scene components of our own content: start delays, spinning pick-ups, coins and
+// self-removing effects.
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Widgets.h"
 
 namespace content {
 
@@ -39,13 +40,13 @@ protected:
     void OnTriggerEnter(eng::Collider& other) override;
 };
 
-// Remembers which karts crossed the finish, in order (each once).
-class FinishRecorder : public eng::Component {
+// On the pause panel: says whether ending the race now pays its reward, each time the panel opens.
+class EndRewardHint : public eng::Component {
 public:
-    std::vector<std::string> order;
+    eng::Ref<eng::Text> text;
 
 protected:
-    void OnTriggerEnter(eng::Collider& other) override;
+    void OnEnable() override;
 };
 
 // Destroys its object after `lifeTime` scaled seconds (explosions and bursts).

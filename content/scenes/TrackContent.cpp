@@ -7,6 +7,9 @@
 #include "content/scenes/SceneParts.h"
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
+#include "control/KartRespawner.h"
+#include "control/RaceRoute.h"
+#include "control/RouteGuide.h"
 #include "flow/RaceTriggers.h"
 #include "kart/BoostPad.h"
 #include "kart/GroundSurface.h"
@@ -101,7 +104,35 @@ Torvane::Kart::SpinAxis AxisOf(const std::string& name) {
     return Torvane::Kart::SpinAxis::Yaw;
 }
 
+// The lane whose offset is nearest `offset`.
+int NearestLane(const TrackLayout& L, float offset) {
+    int best = 0;
+    for (size_t i = 1; i < L.laneOffsets.size(); ++i)
+        if (std::fabs(L.laneOffsets[i] - offset) <
+            std::fabs(L.laneOffsets[static_cast<size_t>(best)] - offset))
+            best = static_cast<int>(i);
+    return best;
+}
+
 }  // namespace
+
+const DriverProfile& FindDriver(const DriverProfiles& drivers, const AiKartSpec& ai,
+                                const std::string& field) {
+    const std::string name = ai.driver.empty() ? (ai.drift ? "drifter" : "steady") : ai.driver;
+    auto it = drivers.find(name);
+    if (it == drivers.end())
+        throw eng::DataError(field + ".driver: there is no driver \"" + name + "\" in drivers.json");
+    if (!ai.driver.empty() && ai.drift && !it->second.drift)
+        throw eng::DataError(field + ".drift: true, but driver \"" + name + "\" does not drift");
+    return it->second;
+}
+
+void AddRouteKeeping(eng::SceneObject& kart, Torvane::RaceRoute& route) {
+    kart.AddComponent<Torvane::RouteProgress>().route = &route;
+    kart.AddComponent<Torvane::KartRespawner>();
+    // Before the driver, so that it looks at the waypoint this frame's skip leaves it.
+    kart.AddComponent<Torvane::RouteGuide>();
+}
 
 BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const TrackContentInputs& in) {
     const TrackLayout& L = *in.layout;
@@ -221,26 +252,50 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         box.size = Vec3(g.finishWidth, 6.0f, 2.0f);
         box.center = Vec3(0, 3.0f, 0);
         o.AddComponent<TempComplete>();
-        out.recorder = &o.AddComponent<FinishRecorder>();
         Render(e.CreateObject("Gate", &o.transform()), models::FinishGate(g.finishWidth + 1.0f),
                eng::Material::Create());
         out.finish = &o;
     }
     out.spawnPoint = &Placed(e, "SpawnPoint", root, g.spawn).transform();
 
-    // The route for the computer drivers (and the autopilot).
+    // The route: the waypoints of the computer drivers (and the autopilot), and the centre line,
+    // checkpoints and kill height the race measures every kart against.
     eng::SceneObject& route = e.CreateObject("Route", &root);
-    std::vector<Torvane::BasicWaypoint*> points;
-    for (size_t i = 0; i < g.waypoints.size(); ++i) {
-        eng::SceneObject& w = e.CreateObject("Waypoint" + std::to_string(i), &route.transform());
-        w.transform().SetPosition(g.waypoints[i]);
-        auto& wp = w.AddComponent<Torvane::BasicWaypoint>();
-        wp.radius = L.waypointRadius;
-        if (!points.empty()) points.back()->nextPoint = &wp;
-        points.push_back(&wp);
+    auto& raceRoute = route.AddComponent<Torvane::RaceRoute>();
+    raceRoute.closed = g.closed;
+    raceRoute.length = g.length;
+    raceRoute.startDistance = g.spawnDistance;
+    raceRoute.finishDistance = g.finishDistance;
+    raceRoute.corridorMargin = g.edge - g.curb + (L.walls ? 0.6f : 2.0f);
+    raceRoute.hasWalls = L.walls;
+    raceRoute.killHeight = g.killHeight;
+    raceRoute.checkpoints = g.checkpoints;
+    raceRoute.samples.reserve(g.samples.size());
+    for (const TrackSample& smp : g.samples)
+        raceRoute.samples.push_back(
+            {smp.center, smp.forward, smp.right, smp.up, smp.width * 0.5f + g.curb, smp.distance});
+    // One chain of waypoints per lane, all at the same distances along the route.
+    for (size_t lane = 0; lane < L.laneOffsets.size(); ++lane) {
+        const float offset = L.laneOffsets[lane];
+        eng::SceneObject& chain = e.CreateObject("Lane" + std::to_string(lane), &route.transform());
+        std::vector<Torvane::BasicWaypoint*> points;
+        for (size_t i = 0; i < g.waypointDistances.size(); ++i) {
+            eng::SceneObject& w = e.CreateObject("Waypoint" + std::to_string(i), &chain.transform());
+            w.transform().SetPosition(offset == 0 ? g.waypoints[i]
+                                                  : g.PoseAt(g.waypointDistances[i], offset, 0.5f).position);
+            auto& wp = w.AddComponent<Torvane::BasicWaypoint>();
+            wp.radius = L.waypointRadius;
+            if (!points.empty()) points.back()->nextPoint = &wp;
+            points.push_back(&wp);
+            raceRoute.AddWaypoint(wp, g.waypointDistances[i] - g.spawnDistance, static_cast<int>(lane));
+        }
+        if (L.closed && points.size() > 1) points.back()->nextPoint = points.front();
+        out.laneStarts.push_back(points.empty() ? nullptr : points.front());
     }
-    if (L.closed && points.size() > 1) points.back()->nextPoint = points.front();
-    out.firstWaypoint = points.empty() ? nullptr : points.front();
+    raceRoute.centerLane = NearestLane(L, 0);
+    out.firstWaypoint =
+        out.laneStarts.empty() ? nullptr : out.laneStarts[static_cast<size_t>(raceRoute.centerLane)];
+    out.route = &raceRoute;
 
     // Computer karts: plain drivers wait for the AI activator, drifting ones for their own delay.
     eng::SceneObject& activator = e.CreateObject("AiActivator", &root);
@@ -249,10 +304,15 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
     auto& delay = drifters.AddComponent<RaceStartDelay>();
     for (size_t i = 0; i < L.aiKarts.size(); ++i) {
         const AiKartSpec& ai = L.aiKarts[i];
+        const std::string field = L.file + ": aiKarts[" + std::to_string(i) + "]";
         size_t vi = static_cast<size_t>(ai.vehicle - 1);
         if (vi >= in.vehicles->size())
-            throw eng::DataError(L.file + ": aiKarts[" + std::to_string(i) +
-                                 "].vehicle: there is no vehicle " + std::to_string(ai.vehicle));
+            throw eng::DataError(field + ".vehicle: there is no vehicle " + std::to_string(ai.vehicle));
+        const DriverProfile& driver = FindDriver(*in.drivers, ai, field);
+        // The lane by the start position, and every third kart the centre one: grids stand in two
+        // rows, the field spreads over three lanes.
+        const size_t lane =
+            static_cast<size_t>(i % 3 == 2 ? raceRoute.centerLane : NearestLane(L, ai.offset));
         GameKartOptions ko;
         ko.name = "AI" + std::to_string(i + 1) + " " + (*in.vehicles)[vi].name;
         ko.vehicle = &(*in.vehicles)[vi];
@@ -261,14 +321,19 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         ko.tag = "AiCar";
         ko.riders = {&(*in.animals)[(i + 1) % in.animals->size()]};
         Pose pose = g.PoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
-        auto kart = BuildGameKart(e, ko, ai.drift ? &drifters.transform() : &activator.transform());
+        auto kart = BuildGameKart(e, ko, driver.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
-        if (ai.drift) {
+        AddRouteKeeping(*kart.object, raceRoute);
+        ApplyDriverProfile(driver, *kart.object->GetComponent<Torvane::RouteGuide>());
+        if (driver.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();
-            d.targetPoint = out.firstWaypoint;
+            d.targetPoint = out.laneStarts[lane];
+            ApplyDriverProfile(driver, d);
             delay.targets.emplace_back(&d);
         } else {
-            kart.object->AddComponent<Torvane::BasicWaypointFollower>().targetPoint = out.firstWaypoint;
+            auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollower>();
+            d.targetPoint = out.laneStarts[lane];
+            ApplyDriverProfile(driver, d);
         }
         out.aiKarts.push_back(kart.object);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/data/DriverProfiles.h"
 #include "content/data/GameData.h"
 #include "content/data/Surfaces.h"
 #include "content/tracks/TrackBuilder.h"
@@ -13,11 +14,10 @@
 
 namespace Torvane {
 class BasicWaypoint;
-}
+class RaceRoute;
+}  // namespace Torvane
 
 namespace content {
-
-class FinishRecorder;
 
 struct TrackPalette {
     eng::Color road{0.3f, 0.3f, 0.33f};
@@ -33,8 +33,9 @@ struct BuiltTrack {
     eng::SceneObject* root = nullptr;
     eng::Transform* spawnPoint = nullptr;
     eng::SceneObject* finish = nullptr;
-    FinishRecorder* recorder = nullptr;
-    Torvane::BasicWaypoint* firstWaypoint = nullptr;
+    Torvane::BasicWaypoint* firstWaypoint = nullptr;  // of the centre lane
+    std::vector<Torvane::BasicWaypoint*> laneStarts;  // the first waypoint of each lane
+    Torvane::RaceRoute* route = nullptr;
     std::vector<eng::SceneObject*> aiKarts;
 };
 
@@ -45,10 +46,19 @@ struct TrackContentInputs {
     const std::vector<VehicleInfo>* vehicles = nullptr;
     const std::vector<AnimalInfo>* animals = nullptr;
     const std::vector<Torvane::KartPresetSet>* presets = nullptr;  // one per vehicle
+    const DriverProfiles* drivers = nullptr;
     TrackPalette palette;
     bool props = true;
 };
 
 BuiltTrack BuildTrackContent(eng::Engine& engine, eng::SceneObject& root, const TrackContentInputs& in);
+
+// The profile of a computer kart's driver; throws eng::DataError naming `field` when it has none.
+const DriverProfile& FindDriver(const DriverProfiles& drivers, const AiKartSpec& ai,
+                                const std::string& field);
+
+// Route progress, respawning and waypoint skipping for a kart of this race (every kart has them;
+// the skipping only acts on a waypoint driver). Add it before the kart's driver.
+void AddRouteKeeping(eng::SceneObject& kart, Torvane::RaceRoute& route);
 
 }  // namespace content

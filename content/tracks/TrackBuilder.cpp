@@ -319,7 +319,7 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         }
     }
     {
-        size_t quads = g.closed ? n : n - 1;
+        size_t quads = g.closed ? n : (n > 0 ? n - 1 : 0);
         for (size_t i = 0; i < quads; ++i) {
             auto a = static_cast<uint32_t>(6 * i), b = static_cast<uint32_t>(6 * ((i + 1) % n));
             for (uint32_t k : {0u, 2u, 4u}) Quad(road, a + k, b + k, a + k + 1, b + k + 1);
@@ -359,7 +359,9 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     }
 
     g.spawn = g.PoseAt(layout.spawnAt, 0, 0.6f);
-    float finishAt = layout.finishAt >= 0 ? layout.finishAt : g.length - 4.0f;
+    // An open track leaves room past the line to stop (a short track half of it).
+    const float runOff = std::min(layout.runOff, g.length * 0.5f);
+    float finishAt = layout.finishAt >= 0 ? layout.finishAt : g.length - (g.closed ? 4.0f : runOff);
     g.finish = g.PoseAt(finishAt, 0);
     g.finishWidth = g.SampleAt(finishAt).width + 2 * edge;
 
@@ -370,11 +372,35 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     float last = start;
     for (float d = start; d <= end + 1e-3f; d += layout.waypointSpacing) {
         g.waypoints.push_back(g.PoseAt(d, 0, 0.5f).position);
+        g.waypointDistances.push_back(d);
         last = d;
     }
     // An open route must end beyond the finish line, or drivers would stop short of it.
-    if (g.waypoints.empty() || (!g.closed && end - last > 1.0f))
+    if (g.waypoints.empty() || (!g.closed && end - last > 1.0f)) {
         g.waypoints.push_back(g.PoseAt(end, 0, 0.5f).position);
+        g.waypointDistances.push_back(end);
+    }
+
+    // Checkpoints: every few tens of metres from the spawn line, the last a little before the
+    // finish so that a kart has passed them all when it reaches the line.
+    g.curb = curb;
+    g.edge = edge;
+    g.spawnDistance = layout.spawnAt;
+    g.finishDistance = g.closed ? math::Repeat(finishAt, g.length) : finishAt;
+    float toFinish = g.finishDistance - g.spawnDistance;
+    if (g.closed && toFinish <= 0) toFinish += g.length;
+    const float lastCheckpoint = toFinish - 8.0f;
+    for (float c = layout.checkpointSpacing; c < lastCheckpoint - layout.checkpointSpacing * 0.5f;
+         c += layout.checkpointSpacing)
+        g.checkpoints.push_back(c);
+    if (lastCheckpoint > 0) g.checkpoints.push_back(lastCheckpoint);
+    if (std::isnan(layout.killHeight)) {
+        float lowest = g.samples.front().center.y;
+        for (const TrackSample& smp : g.samples) lowest = std::min(lowest, smp.center.y);
+        g.killHeight = lowest - 10.0f;
+    } else {
+        g.killHeight = layout.killHeight;
+    }
 
     if (layout.arenaSize > 0) {
         Vec3 lo = g.samples.front().center, hi = lo;

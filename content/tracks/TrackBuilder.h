@@ -52,6 +52,12 @@ struct TrackGeometry {
     Pose spawn, finish;
     float finishWidth = 12;
     std::vector<eng::Vec3> waypoints;
+    std::vector<float> waypointDistances;  // along the centre line, as `waypoints`
+    float spawnDistance = 0, finishDistance = 0;
+    float curb = 0.8f;               // painted strip at each road edge, part of the road
+    float edge = 0;                  // from the road's edge to the walls (curb and shoulder)
+    std::vector<float> checkpoints;  // metres driven from the spawn line, in order, before the finish
+    float killHeight = -50;
     eng::Vec3 boundsMin{0.0f}, boundsMax{0.0f};
 
     // Frame at a distance along the centre line (wrapped on loops, clamped otherwise).

@@ -153,12 +153,32 @@ std::vector<TrackPoint> WalkPath(const JsonReader& top) {
 
 TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     JsonReader top(file, json);
-    top.AllowKeys({"name",      "closed",          "points",          "start",
-                   "path",      "sampleSpacing",   "walls",           "wallHeight",
-                   "shoulder",  "roadSurface",     "shoulderSurface", "spawnAt",
-                   "finishAt",  "waypointSpacing", "waypointRadius",  "ramps",
-                   "boostPads", "itemBoxes",       "hazards",         "pickups",
-                   "aiKarts",   "propSeed",        "propDensity",     "arena"});
+    top.AllowKeys({"name",
+                   "closed",
+                   "points",
+                   "start",
+                   "path",
+                   "sampleSpacing",
+                   "walls",
+                   "wallHeight",
+                   "shoulder",
+                   "roadSurface",
+                   "shoulderSurface",
+                   "spawnAt",
+                   "finishAt",
+                   "waypointSpacing",
+                   "waypointRadius",
+                   "ramps",
+                   "boostPads",
+                   "itemBoxes",
+                   "hazards",
+                   "pickups",
+                   "aiKarts",
+                   "propSeed",
+                   "propDensity",
+                   "arena",
+                   "checkpointSpacing",
+                   "killHeight"});
     TrackLayout t;
     t.file = file;
     t.name = top.String("name", file);
@@ -171,8 +191,21 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     t.shoulderSurface = top.String("shoulderSurface", "grass");
     t.spawnAt = NonNegative(top, "spawnAt", 6.0f);
     t.finishAt = Within(top, "finishAt", -1.0f, -1, kMaxTrackLength);
+    t.runOff = Within(top, "runOff", 40.0f, 4, kMaxSize);
     t.waypointSpacing = Within(top, "waypointSpacing", 12.0f, 1, kMaxSize);
     t.waypointRadius = Positive(top, "waypointRadius", 6.0f);
+    t.checkpointSpacing = Within(top, "checkpointSpacing", 30.0f, 5, kMaxSize);
+    if (top.Has("laneOffsets")) {
+        t.laneOffsets.clear();
+        for (const JsonReader& o : top["laneOffsets"].Elements()) {
+            const float v = o.AsFloat();
+            if (std::fabs(v) > 20 || t.laneOffsets.size() >= 8)
+                o.Fail("must be at most 8 offsets within -20..20 m, got " + o.value().dump());
+            t.laneOffsets.push_back(v);
+        }
+        if (t.laneOffsets.empty()) top["laneOffsets"].Fail("needs at least one lane");
+    }
+    if (top.Has("killHeight")) t.killHeight = Within(top, "killHeight", 0, -kMaxCoordinate, kMaxCoordinate);
     t.propSeed = top.Int("propSeed", 1);
     if (top.Has("arena")) {
         JsonReader a = top["arena"];
@@ -269,7 +302,7 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
             r["missile"].Fail("must be 0, 1 or 2, got " + std::to_string(s.missile));
     });
     t.aiKarts = ReadList<AiKartSpec>(top, "aiKarts", [](const JsonReader& r, AiKartSpec& s) {
-        r.AllowKeys({"vehicle", "drift", "offset", "behind", "skill"});
+        r.AllowKeys({"vehicle", "drift", "offset", "behind", "skill", "driver"});
         s.vehicle = r.Int("vehicle", 1);
         if (s.vehicle < 1)
             r["vehicle"].Fail("must be a vehicle number from 1, got " + std::to_string(s.vehicle));
@@ -277,6 +310,7 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         s.offset = Within(r, "offset", 0, -kMaxSize, kMaxSize);
         s.behind = Within(r, "behind", 4, -kMaxSize, kMaxSize);
         s.skill = Positive(r, "skill", 1, 5);
+        s.driver = r.String("driver", "");
     });
     if (t.aiKarts.size() > 32)
         top["aiKarts"].Fail("must list at most 32 karts, got " + std::to_string(t.aiKarts.size()));

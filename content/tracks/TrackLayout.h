@@ -1,6 +1,7 @@
 #pragma once
 // A track as data: a centre line through control points (with width, height and banking) and
 // what stands along it, placed by distance along the centre line and sideways offset.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct AiKartSpec {
     float offset = 0;    // start lane
     float behind = 4;    // start distance behind the spawn point
     float skill = 1;     // multiplier on the vehicle's top speed
+    std::string driver;  // a profile of content/data/drivers.json; empty: "drifter" or "steady" by `drift`
 };
 
 struct TrackLayout {
@@ -61,9 +63,16 @@ struct TrackLayout {
     std::string roadSurface = "asphalt";
     std::string shoulderSurface = "grass";
     float spawnAt = 6.0f;
-    float finishAt = -1.0f;  // negative: 4 m before the end (behind the start on a loop)
+    float finishAt = -1.0f;  // negative: `runOff` before the end; on a loop 4 m before it (behind the start)
+    float runOff = 40.0f;    // open tracks: room past the finish line for karts to stop (m)
     float waypointSpacing = 12.0f;
     float waypointRadius = 6.0f;
+    // Sideways offsets of the computer drivers' lanes, one waypoint chain each (m, positive = right);
+    // a computer kart keeps the lane nearest its start, so the field spreads across the road.
+    std::vector<float> laneOffsets{-2.5f, 0.0f, 2.5f};
+    float checkpointSpacing = 30.0f;  // m of route between checkpoints (the respawn points)
+    // Below this height a kart has left the world; NaN: 10 m under the lowest road.
+    float killHeight = std::numeric_limits<float>::quiet_NaN();
     std::vector<RampSpec> ramps;
     std::vector<BoostPadSpec> boostPads;
     std::vector<ItemBoxSpec> itemBoxes;

@@ -32,14 +32,17 @@ void InputManager::OnFrame() {
         {eng::Key::Space, &InputManager::BoostDown, &InputManager::BoostUp},
         {eng::Key::E, &InputManager::ItemDown, &InputManager::ItemUp},
     };
+    // While the game is frozen (paused, or a result showing) keys press nothing; letting go still
+    // counts, so nothing stays held.
+    const bool frozen = engine().time().timeScale() == 0;
     for (const Binding& b : kBindings) {
-        if (input->GetKeyDown(b.key)) (this->*b.down)();
+        if (input->GetKeyDown(b.key) && !frozen) (this->*b.down)();
         if (input->GetKeyUp(b.key)) (this->*b.up)();
     }
 }
 
 void InputManager::GiveMissile(int32_t& count, const eng::Ref<Item>& item) {
-    if (count < 1) return;
+    if (count < 1 || engine().time().timeScale() == 0) return;
     --count;
     RaceLink::instance(engine())->UpdateMissileInventory();
     playerItemCaster->GiveItem(item.get(), 1);

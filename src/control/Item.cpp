@@ -71,7 +71,8 @@ Item* ItemManager::GetItem(const std::string& name) const {
 
 Item* ItemManager::GetRandomItem() const {
     if (items.empty()) return nullptr;
-    return items[static_cast<size_t>(engine().random().Range(0, static_cast<int>(items.size())))].get();
+    return items[static_cast<size_t>(engine().gameplayRandom().Range(0, static_cast<int>(items.size())))]
+        .get();
 }
 
 }  // namespace Torvane

@@ -33,7 +33,8 @@ void KartInputPlayer::OnFrame() {
     drifting = controls.driftButton;
     boosting = controls.boostButton;
     // Held down, this asks every frame; the caster's interval and ammo decide what happens.
-    if (controls.itemButtonDown) PressItem();
+    // Nothing is cast while the game is frozen.
+    if (controls.itemButtonDown && engine().time().timeScale() > 0) PressItem();
     KartInput::OnFrame();
 }
 

@@ -135,6 +135,7 @@ void SpawnedProjectileItem::OnContactBegin(const eng::Collision& collision) {
             if (!isCaster || (lifeTime > casterIgnoreTime && canHitCaster)) {
                 if (Kart* k = F::GetTopmostParentComponent<Kart>(other->transform()))
                     k->SpinOut(kartSpin, kartSpinCount);
+                kartHitEvent.Invoke();
                 engine().Destroy(object());
             }
             continue;

@@ -65,6 +65,7 @@ public:
     int kartSpinCount = 1;
     SimpleEvent collideEvent;
     SimpleEvent destroyEvent;
+    SimpleEvent kartHitEvent;  // it struck a kart (raised before it is destroyed)
 
     virtual void Initialize(ItemCastProperties props);
     virtual void SetHomingTarget(Kart* target);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "control/KartRespawner.h"
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -214,6 +215,16 @@ void GameplayController::gameFail() {
     StartRoutine(GameFailUi());
 }
 
+void GameplayController::EndRace() {
+    // Ending a race at once after its start, then retrying, must not pay more than racing does.
+    if (timePassed > endRewardAfter) {
+        Resume();
+        gameFail();
+    } else {
+        Home();
+    }
+}
+
 eng::Routine GameplayController::GameFailUi() {
     co_await eng::WaitSeconds(looseWait);
     ispause = true;
@@ -223,7 +234,13 @@ eng::Routine GameplayController::GameFailUi() {
 void GameplayController::ResetAtPosition() {
     resetBtn->SetActive(false);
     playButtonClick();
-    player->transform().SetPosition(player->transform().position() + eng::Vec3(1, 3, 1));
+    // Lifting a kart where it is cannot save one that has fallen or is trapped: put it back on
+    // the route at its last checkpoint instead.
+    if (auto* respawner = player->GetComponent<Torvane::KartRespawner>()) {
+        respawner->Respawn();
+    } else {
+        player->transform().SetPosition(player->transform().position() + eng::Vec3(1, 3, 1));
+    }
     Invoke("showReset", 10);
 }
 

@@ -47,6 +47,7 @@ public:
     int32_t winWait = 0;
     int32_t looseWait = 0;
     eng::Ref<eng::SceneObject> resetBtn;
+    float endRewardAfter = 60;  // race-clock seconds before ending a race pays its fail reward
     bool isDebug = false;
     int32_t currentPlayerDebug = 0, currentLevelDebug = 0, currentModeDebug = 0, currentEnvironmentDebug = 0;
     int32_t totalLapsDebug = 0;
@@ -63,6 +64,9 @@ public:
 
     void gameComplete();
     void gameFail();
+    // The pause panel's end button: the fail reward once the race clock has passed
+    // `endRewardAfter`, before that it leaves like Home, with no reward.
+    void EndRace();
     void UpdateMissileInventory() override;
     void PickupCoin();
     void FadeOut();

@@ -31,14 +31,20 @@ void LevelSelectionController::UiInitialize() {
     // Back from a race: straight to the first list, whatever the scene asks for.
     if (PlayerPrefsController::instance(engine())->showLevels) {
         LevelsInitialization();
-        levelSelectionPanel1->SetActive(true);
+        ShowFirstList();
     } else if (isMode) {
         modeSelectionPanel->SetActive(true);
     } else if (isEnvironment) {
         environmentSelectionPanel->SetActive(true);
     } else {
-        levelSelectionPanel1->SetActive(true);
+        ShowFirstList();
     }
+}
+
+void LevelSelectionController::ShowFirstList() {
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) prefs->currentEnvironment = 1;
+    currentEnvironment_ = 1;
+    levelSelectionPanel1->SetActive(true);
 }
 
 void LevelSelectionController::LevelsInitialization() {
@@ -56,7 +62,7 @@ void LevelSelectionController::SelectMode(int32_t value) {
         Play();
     } else {
         modeSelectionPanel->SetActive(false);
-        levelSelectionPanel1->SetActive(true);
+        ShowFirstList();
     }
     LevelsInitialization();
 }

@@ -44,6 +44,9 @@ protected:
 private:
     void UiInitialize();
     void LevelsInitialization();
+    // Shows the first level list and makes its environment the chosen one, so that the race
+    // looks like the list it was picked from.
+    void ShowFirstList();
 
     int32_t currentEnvironment_ = 0;
 };

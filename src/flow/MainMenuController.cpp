@@ -58,7 +58,7 @@ void MainMenuController::ShowRandomModels() {
         throw std::invalid_argument(
             "MainMenuController: players and animals need at least one model each (players: " +
             std::to_string(players.size()) + ", animals: " + std::to_string(animals.size()) + ")");
-    eng::Random& random = engine().random();
+    eng::Random& random = engine().presentationRandom();
     for (auto& p : players) p->SetActive(false);
     eng::SceneObject& vehicle =
         *players[static_cast<size_t>(random.Range(0, static_cast<int>(players.size())))];

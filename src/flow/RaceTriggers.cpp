@@ -1,8 +1,11 @@
 #include "flow/RaceTriggers.h"
 
 #include "control/BasicWaypoint.h"
+#include "control/RaceRoute.h"
 #include "flow/GameplayController.h"
 #include "host/AdManager.h"
+#include "kart/F.h"
+#include "kart/Kart.h"
 #include "platform/input/Input.h"
 #include "progress/PlayerPrefsController.h"
 
@@ -12,6 +15,13 @@ void TempComplete::OnTriggerEnter(eng::Collider& other) {
     const eng::SceneObject& o = other.object();
     Log::Info("Triggered");
     Log::Info(o.tag());
+    // Only a kart that has driven its route to this line counts, and only once: reversing over
+    // the line, cutting across to it or driving through it again does nothing.
+    if (Torvane::Kart* k = Torvane::F::GetTopmostParentComponent<Torvane::Kart>(other.transform())) {
+        if (auto* progress = k->GetComponent<Torvane::RouteProgress>();
+            progress && !progress->Finish(engine().time().sinceLevelLoad()))
+            return;
+    }
     if (o.CompareTag("AiCar")) {
         playerIsFirst = false;
         return;

@@ -7,6 +7,7 @@
 enum class Missiles : int32_t { Missle1 = 0, Missle2 = 1, Missle3 = 2 };
 
 // The finish: a win for the player when no computer kart got there first, a loss otherwise.
+// A kart with route progress counts once it has driven the route to the line, and only once.
 class TempComplete : public eng::Component {
 public:
     bool playerIsFirstForTest() const { return playerIsFirst; }

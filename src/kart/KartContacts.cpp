@@ -74,7 +74,7 @@ void Kart::OnTriggerEnter(eng::Collider& other) {
 }
 
 void Kart::SpinOut(SpinAxis spinType, int spinCount) {
-    if (spinningOut) return;
+    if (spinningOut || spinOutGrace > 0) return;
     EndDriftState();
     CancelDriftBoost(true);
     boostReserve = 0;
@@ -87,7 +87,7 @@ void Kart::SpinOut(SpinAxis spinType, int spinCount) {
 
 eng::Routine Kart::SpinRoutine(SpinAxis spinType, float spinAmount) {
     spinningOut = true;
-    const float spinDir = Sign(0.5f - engine().random().Value());
+    const float spinDir = Sign(0.5f - engine().gameplayRandom().Value());
     float curSpin = 0;
     const float maxSpin = spinAmount * 2 * kPi;
     while (std::fabs(curSpin) < maxSpin) {
@@ -116,6 +116,41 @@ eng::Routine Kart::SpinRoutine(SpinAxis spinType, float spinAmount) {
     spinOffset = kZero;
     spinUp = kUp;
     boostPadUsed = false;
+}
+
+void Kart::PlaceAtRest(const Vec3& position, const eng::Quat& rotation, float grace) {
+    StopAllRoutines();  // the spin-out, if one is running
+    spinningOut = false;
+    spinForward = kForward;
+    spinOffset = kZero;
+    spinUp = kUp;
+    boostPadUsed = false;
+    spinOutGrace = grace;
+    EndDriftState();
+    CancelDriftBoost(false);
+    boostReserve = 0;
+    jumped = leftGroundJump = false;
+    jumpTime = airTime = 0;
+    wallHitTime = 0;
+    wallBounceTurn = targetTurnSpeed = 0;
+    localVel = localVelPrev = localAccel = kZero;
+    velMag = 0;
+    if (rb) {
+        rb->MovePosition(position);
+        rb->SetVelocity(kZero);
+        rb->SetAngularVelocity(kZero);
+    } else {
+        transform().SetPosition(position);
+    }
+    if (rotator) {
+        rotator->SetRotation(rotation);
+        rotator->SetLocalPosition(kZero);
+        forwardDir = rotator->forward();
+        upDir = rotator->up();
+        rightDir = rotator->right();
+    }
+    if (visualHolder) visualHolder->SetLocalRotation(eng::math::kIdentity);
+    groundNormal = rotator ? rotator->up() : kUp;
 }
 
 }  // namespace Torvane

@@ -62,6 +62,7 @@ void Kart::TickTimers() {
     wallBounceTurn = Lerp(wallBounceTurn, 0.0f, wallBounceTurnDecayRate * dt);
     wallHitTime = std::max(0.0f, wallHitTime - dt);
     boostPadTimer = std::max(0.0f, boostPadTimer - dt);
+    spinOutGrace = std::max(0.0f, spinOutGrace - dt);
 }
 
 void Kart::AlignToGround() {

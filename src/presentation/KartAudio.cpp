@@ -20,8 +20,8 @@ void KartAudio::OnCreate() {
     theKart = GetComponent<Kart>();
     // A random start, so several karts' engines do not play in step.
     if (eng::AudioSource* motor = engineSnd.get(); motor && motor->clip)
-        motor->SetTime(
-            engine().random().Range(0.0f, std::max(0.0f, motor->clip->length() - kEngineStartMargin)));
+        motor->SetTime(engine().presentationRandom().Range(
+            0.0f, std::max(0.0f, motor->clip->length() - kEngineStartMargin)));
     boostSnd.condition = [this] { return theKart && theKart->boostReserve > 0; };
     tireSnd.condition = [this] { return theKart && theKart->IsWheelSliding(); };
     if (zeroDoppler) {
@@ -87,7 +87,7 @@ void KartAudio::PlayCollisionSnd(const eng::Vec3& pos, const eng::Vec3& vel) {
 void KartAudio::PlayCollisionSnd(float volume) {
     if (!oneShotSource || collisionSnds.empty()) return;
     const auto& clip = collisionSnds[static_cast<size_t>(
-        engine().random().Range(0, static_cast<int>(collisionSnds.size())))];
+        engine().presentationRandom().Range(0, static_cast<int>(collisionSnds.size())))];
     PlayOneShot(clip, Clamp01(collisionVelocityVolumeScale * volume));
 }
 

@@ -146,7 +146,8 @@ void TireMarkMaker::UpdateMark() {
     KartWheel* w = wheel.get();
     const float strength = Clamp01(std::fabs(F::MaxAbs({w && w->sliding ? 1.0f : 0.0f, continuousSlide})));
     const bool opaque = kLastClearStartEdge < curEdge && curEdge < markLength - kClearEndEdges;
-    const float a = engine().random().Range(kMinEdgeAlphaShare * strength, strength) * (opaque ? 1.0f : 0.0f);
+    const float a =
+        engine().presentationRandom().Range(kMinEdgeAlphaShare * strength, strength) * (opaque ? 1.0f : 0.0f);
     gapDelay = markGap;
     curEdge += 2;
     PlaceLiveEdge();

@@ -121,6 +121,17 @@ const Corruption kCorruptions[] = {
      "tracks/level01.json: path[0].straight: must be a positive number up to 50000, got -10"},
     {"UnknownLayoutField", "tracks/level09.json", [](Json& j) { j["gravity"] = 3; }, nullptr,
      "tracks/level09.json: gravity: unknown field"},
+    {"MissingDrivers", "data/drivers.json", nullptr, nullptr, "data/drivers.json: cannot be read"},
+    {"DriftFieldOnAPlainDriver", "data/drivers.json",
+     [](Json& j) { j["drivers"]["steady"]["driftStartThreshold"] = 0.5; }, nullptr,
+     "data/drivers.json: drivers.steady.driftStartThreshold: is for drifting drivers only"},
+    {"SteerOutOfRange", "data/drivers.json", [](Json& j) { j["drivers"]["drifter"]["steerAmount"] = 0; },
+     nullptr, "data/drivers.json: drivers.drifter.steerAmount: must lie within 0.1..100, got 0"},
+    {"NoSuchDriver", "tracks/level06.json",
+     [](Json& j) { j["aiKarts"] = Json::parse(R"([{"vehicle": 2, "driver": "stuntman"}])"); }, nullptr,
+     "tracks/level06.json: aiKarts[0].driver: there is no driver \"stuntman\" in drivers.json"},
+    {"CheckpointsTooClose", "tracks/level08.json", [](Json& j) { j["checkpointSpacing"] = 1; }, nullptr,
+     "tracks/level08.json: checkpointSpacing: must lie within 5..1000, got 1"},
 };
 
 // Test listings show the case's name rather than the bytes of the struct.

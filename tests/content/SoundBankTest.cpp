@@ -89,8 +89,8 @@ TEST(SoundBank, BeepsAndLoopsSitAtTheirNotes) {
         AudioClipPtr clip;
         float hz;
     };
-    for (Case c : {Case{Bank().engine, 110}, Case{Bank().countdownBeep, 660}, Case{Bank().goBeep, 1320},
-                   Case{Bank().boostLoop, 220}}) {
+    for (const Case& c : {Case{Bank().engine, 110}, Case{Bank().countdownBeep, 660},
+                          Case{Bank().goBeep, 1320}, Case{Bank().boostLoop, 220}}) {
         SCOPED_TRACE(c.clip->name());
         EXPECT_NEAR(test::DominantFrequency(c.clip->samples(), c.clip->sampleRate()), c.hz, 1.5f);
     }

@@ -32,7 +32,7 @@ TEST(TrackBuilderTest, OpenStraightHasExpectedLengthFramesAndRoute) {
     // Every road face points up.
     EXPECT_LT(MaxFaceTilt(g.road), 1e-3f);
     EXPECT_NEAR(g.spawn.position.z, 5.0f, 0.1f);
-    EXPECT_NEAR(g.finish.position.z, 96.0f, 0.1f);
+    EXPECT_NEAR(g.finish.position.z, 60.0f, 0.1f);  // 40 m of run-off past the line
     ASSERT_FALSE(g.waypoints.empty());
     EXPECT_NEAR(g.waypoints.front().z, 15.0f, 0.1f);
     EXPECT_GT(g.waypoints.back().z, g.finish.position.z);

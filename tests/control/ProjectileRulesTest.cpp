@@ -2,6 +2,7 @@
 
 #include "control/InputManager.h"
 #include "control/ItemWorld.h"
+#include "control/ProjectileKeeping.h"
 #include "kart/Layers.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -11,9 +12,10 @@ struct Shot {
     int destroyed = 0, bounces = 0;
 };
 
-// A projectile template with the given tuning; counts its bounces and its end.
-eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectileItem&)> tune) {
-    return eng::Template("Shot", [&shot, tune](eng::SceneObject& root) {
+// A projectile template with the given tuning and more components; counts its bounces and its end.
+eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectileItem&)> tune,
+                                 std::function<void(eng::SceneObject&)> more = {}) {
+    return eng::Template("Shot", [&shot, tune, more](eng::SceneObject& root) {
         root.SetLayer(layers::kProjectiles);
         auto& body = root.AddComponent<eng::Rigidbody>();
         body.SetFreezeRotation(true);
@@ -25,6 +27,7 @@ eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectil
         tune(p);
         p.collideEvent.AddListener([&shot] { ++shot.bounces; });
         p.destroyEvent.AddListener([&shot] { ++shot.destroyed; });
+        if (more) more(root);
     });
 }
 
@@ -152,4 +155,48 @@ TEST(ItemBoxTest, BoxesHideGiveOnlyToEmptyHandsAndMayGiveNothing) {
     EXPECT_EQ(w.caster->item.get(), nullptr);
     EXPECT_EQ(w.caster->ammo, 2);
     (void)empty;
+}
+
+// A shot that vanishes at any contact but a kart's: skimming, it rides over a ramp on the road
+// and reaches the kart beyond; without the skimmer it sinks and the road takes it. Short-lived,
+// it ends at its lifetime, with its explosion.
+TEST(ProjectileRules, SkimmingShotsRideOverTheRoadAndEndAtTheirLifetime) {
+    struct Case {
+        bool skim;
+        float lifeTime;
+        bool hits;
+        int expired;
+    };
+    for (const Case& c : {Case{false, 5, false, 0}, Case{true, 5, true, 0}, Case{true, 0.3f, false, 1}}) {
+        SCOPED_TRACE(std::string(c.skim ? "skimming" : "plain") + ", life " + std::to_string(c.lifeTime));
+        ShotWorld w;
+        CreateBox(w.engine, "Ramp", Vec3(0, 0, 7), Vec3(4, 1, 6), Vec3(-12, 0, 0));
+        w.b.object->transform().SetPosition(Vec3(0, 0.7f, 18));
+        Shot shot;
+        eng::Ref<ProjectileTally> tally = &w.engine.CreateObject("Tally").AddComponent<ProjectileTally>();
+        w.missile->itemPrefab = ProjectileTemplate(
+            shot,
+            [](SpawnedProjectileItem& p) {
+                p.isFollow = false;
+                p.gravityAdd = 0;
+                p.moveInAir = true;
+            },
+            [&tally, c](eng::SceneObject& root) {
+                root.GetComponent<eng::Rigidbody>()->useGravity = !c.skim;
+                if (c.skim) root.AddComponent<GroundSkimmer>();
+                auto& bounds = root.AddComponent<ProjectileBounds>();
+                bounds.kind = "Shot";
+                bounds.maxLifeTime = c.lifeTime;
+                bounds.tally = tally;
+            });
+        w.run.RunFrames(30);
+        w.caster->GiveItem(w.missile, 1);
+        w.caster->Cast();
+        w.run.RunUntil([&] { return shot.destroyed > 0; }, 3);
+        EXPECT_EQ(shot.destroyed, 1);
+        EXPECT_EQ(w.b.kart->spinningOut, c.hits);
+        EXPECT_EQ(tally->kinds["Shot"].cast, 1);
+        EXPECT_EQ(tally->kinds["Shot"].hit, c.hits ? 1 : 0);
+        EXPECT_EQ(tally->kinds["Shot"].expired, c.expired);
+    }
 }

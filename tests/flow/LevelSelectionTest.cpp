@@ -115,6 +115,38 @@ TEST_F(LevelFixture, EnvironmentChoosesTheList) {
     EXPECT_FALSE(levels->levels2[0]->interactable);  // the buttons are not set here
 }
 
+// The race takes its look from the stored environment: it must be the one whose list was shown,
+// on every way to a list (a store left at 0 used to show the first list and race at dusk).
+TEST(LevelSelection, TheStoredEnvironmentIsTheListShown) {
+    struct Case {
+        const char* path;
+        bool showLevels, isMode;
+        int picked;  // 0: no environment button pressed
+        int expected;
+        const char* shown;
+    } cases[] = {
+        {"level mode", false, true, 0, 1, "List1"},
+        {"level mode, then the second environment", false, true, 2, 2, "List2"},
+        {"second, then back to the first", false, true, -1, 1, "List1"},
+        {"back from a race", true, false, 0, 1, "List1"},
+        {"the scene opens on the list", false, false, 0, 1, "List1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        test::ScreenHarness h;
+        h.StubScene("Gameplay");
+        h.prefs->showLevels = c.showLevels;
+        h.prefs->currentEnvironment = 0;
+        LevelSelectionController& ls = BuildLevels(h, c.isMode, false, 1);
+        h.run.RunFrames(1);
+        if (c.isMode) ls.SelectMode(2);
+        if (c.picked != 0) ls.SelectEnvionment(2);
+        if (c.picked < 0) ls.SelectEnvionment(1);
+        EXPECT_EQ(h.prefs->currentEnvironment, c.expected);
+        EXPECT_TRUE(h.engine.Find(c.shown) != nullptr);
+    }
+}
+
 TEST_F(LevelFixture, ALevelButtonStoresItsLevelAndStartsTheRace) {
     Build();
     ScopedLogCapture log;

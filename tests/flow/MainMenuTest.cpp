@@ -96,7 +96,7 @@ TEST(MainMenu, EveryVehicleAndAnimalCanBeTheOneOnShow) {
     std::vector<int> vehicles(3, 0), animals(2, 0);
     for (uint64_t seed = 1; seed <= 30; ++seed) {
         test::ScreenHarness h;
-        h.engine.random().Seed(seed);
+        h.engine.presentationRandom().Seed(seed);
         MenuParts parts;
         parts.Build(h);
         h.run.RunFrames(1);

@@ -1,4 +1,5 @@
-// The kart's physics step and frame update allocate nothing once running.
+// The kart's physics step and frame update, and a projectile's step with its log line off,
+// allocate nothing once running.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,6 +7,8 @@
 #include <new>
 
 #include "KartHarness.h"
+#include "control/InputManager.h"
+#include "control/SpawnedProjectileItem.h"
 
 // The replacements below pair malloc with free themselves; g++ at -O1 and above inlines them into
 // the counter's self-check and takes that for a new/free mismatch.
@@ -56,6 +59,41 @@ TEST(AllocationTest, DrivingDriftingAndBoostingAllocateNothing) {
     ::operator delete(::operator new(8));
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 1);
+}
+
+struct ProjectileHooks : Torvane::SpawnedProjectileItem {
+    static void Step(Torvane::SpawnedProjectileItem& p) { (p.*&ProjectileHooks::OnPhysicsStep)(); }
+};
+
+// The per-step "Karts Length : " line is written when a sink takes info lines, and costs no
+// allocation (no formatting) when none does.
+TEST(AllocationTest, ProjectileStepLogsOnlyWhenInfoIsOn) {
+    KartHarness h;
+    h.CreateFloor();
+    eng::SceneObject& o = h.engine().CreateObject("Shot");
+    o.transform().SetPosition(Vec3(0, 0.5f, 0));
+    o.AddComponent<eng::Rigidbody>();
+    o.AddComponent<eng::SphereCollider>().radius = 0.3f;
+    auto& shot = o.AddComponent<Torvane::SpawnedProjectileItem>();
+    shot.homingAccuracy = 0;
+    Torvane::InputManager::controls(h.engine()).explosionParticle =
+        eng::Template("Boom", [](eng::SceneObject&) {});
+    h.Steps(2);
+    ProjectileHooks::Step(shot);  // the first ground ray builds the world's ray index
+    ASSERT_FALSE(eng::Log::Enabled(eng::LogLevel::Info));
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 50; ++i) ProjectileHooks::Step(shot);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+
+    eng::ScopedLogCapture log;
+    g_allocations = 0;
+    g_counting = true;
+    ProjectileHooks::Step(shot);
+    g_counting = false;
+    EXPECT_GT(g_allocations.load(), 0) << "formatting a line that is on allocates";
+    EXPECT_EQ(log->Count("Karts Length : 0"), 1);
 }
 
 }  // namespace

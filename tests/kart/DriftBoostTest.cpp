@@ -1,6 +1,8 @@
 // Hops, drifts, the three boost rules and boost pads.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "KartHarness.h"
 #include "kart/BoostPad.h"
 
@@ -57,6 +59,39 @@ TEST(DriftTest, HopPushesForItsDurationAndEndsOnLanding) {
     k.driver->drift = true;
     h.Steps(1);
     EXPECT_EQ(*k.jumps, 2);
+}
+
+// Airborne with no gravity, only the hop pushes: jumpForce x the hop time left after each step's
+// countdown, so the push fades to nothing over jumpDuration.
+TEST(DriftTest, HopPushFadesWithTheHopTimeLeft) {
+    struct Case {
+        float jumpForce, jumpDuration;
+        std::vector<float> gains;  // vertical speed added by each step after the press
+    };
+    const Case cases[] = {
+        {100, 0.1f, {0.16f, 0.12f, 0.08f, 0.04f, 0, 0}},
+        {50, 0.06f, {0.04f, 0.02f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        KartHarness h;
+        auto k = h.AddKart(Vec3(0, 10, 0), 0, [&](StandardKart& s) {
+            s.body->useGravity = false;
+            s.kart->gravityAdd = 0;
+            s.kart->jumpForce = c.jumpForce;
+            s.kart->jumpDuration = c.jumpDuration;
+        });
+        h.Steps(1);
+        k.driver->drift = true;
+        h.Steps(1);  // within airJumpTimeLimit of the start, so the press hops
+        ASSERT_TRUE(k.kart->jumped);
+        float vy = k.velocity().y;
+        for (size_t i = 0; i < c.gains.size(); ++i) {
+            h.Steps(1);
+            EXPECT_NEAR(k.velocity().y - vy, c.gains[i], 1e-4f)
+                << "jumpForce " << c.jumpForce << ", step " << i;
+            vy = k.velocity().y;
+        }
+    }
 }
 
 TEST(DriftTest, CentredStickGivesADriftWithoutDirection) {

@@ -57,6 +57,36 @@ TEST(GroundTest, FactorsAreTheMaximumOfTheGroundedWheels) {
     EXPECT_EQ(k.kart->GetWheelSurface(true), nullptr);  // nothing slides
 }
 
+// compression is the mean extension of the body casts that found ground, from two of them on:
+// with two grounded wheels the sum would read as full extension.
+TEST(GroundTest, CompressionIsTheMeanOfTheGroundedBodyCasts) {
+    struct Case {
+        const char* what;
+        float distance[4];  // below wheels FL, FR, RL, RR; 0 = no ground under that wheel
+        float compression;
+    };
+    const Case cases[] = {
+        {"one wheel", {0.4f, 0, 0, 0}, 0.4f},
+        {"two wheels, one diagonal", {0.4f, 0, 0, 0.6f}, 0.5f},
+        {"two wheels, one side", {0.2f, 0, 0.3f, 0}, 0.25f},
+        {"three wheels", {0.4f, 0.6f, 0.2f, 0}, 0.4f},
+        {"four wheels", {0.5f, 0.5f, 0.5f, 0.5f}, 0.5f},
+    };
+    const float wheelX[4] = {-0.5f, 0.5f, -0.5f, 0.5f}, wheelZ[4] = {0.7f, 0.7f, -0.7f, -0.7f};
+    for (const Case& c : cases) {
+        KartHarness h;
+        // The wheels' rest points are at y = 0.7 and the suspension is 1 long: compression = distance.
+        for (int i = 0; i < 4; ++i)
+            if (c.distance[i] > 0)
+                h.CreateBox(Vec3(wheelX[i], 0.7f - c.distance[i] - 0.5f, wheelZ[i]), Vec3(0.4f, 1, 0.4f));
+        auto k = h.AddKart(Vec3(0, 0.7f, 0));
+        ASSERT_EQ(k.wheels[0]->suspensionDistance, 1.0f);
+        h.Steps(1);
+        EXPECT_TRUE(k.kart->grounded) << c.what;
+        EXPECT_NEAR(k.kart->compression, c.compression, 0.01f) << c.what;
+    }
+}
+
 TEST(GroundTest, CastsIgnoreTriggersAndTheKartsOwnColliders) {
     KartHarness h;
     h.CreateFloor();

@@ -1,11 +1,21 @@
-# Every sample scenario runs through kart-sim; bad files must fail with status 2 and a
+# Every sample scenario runs through kart-sim. A sample with figures in
+# kart/scenarios/expected/NAME.json must reach them (CheckScenario.cmake says how they are
+# written); the driving-feel samples are held to their goals by DrivingFeelTest.cpp, for every
+# vehicle, and here only have to finish with a summary. Bad files must fail with status 2 and a
 # "FILE: path.to.key: what is wrong" line on stderr.
 if(TARGET kart-sim)
   file(GLOB KART_SCENARIOS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/scenarios/*.json)
   foreach(scenario ${KART_SCENARIOS})
     get_filename_component(name ${scenario} NAME_WE)
-    add_test(NAME kart-sim.scenario.${name} COMMAND kart-sim scenario ${scenario})
-    set_tests_properties(kart-sim.scenario.${name} PROPERTIES PASS_REGULAR_EXPRESSION "\"summary\"")
+    set(expected_summary ${CMAKE_CURRENT_SOURCE_DIR}/kart/scenarios/expected/${name}.json)
+    if(EXISTS ${expected_summary})
+      add_test(NAME kart-sim.scenario.${name}
+        COMMAND ${CMAKE_COMMAND} -DKART_SIM=$<TARGET_FILE:kart-sim> -DSCENARIO=${scenario}
+                -DEXPECTED=${expected_summary} -P ${CMAKE_CURRENT_SOURCE_DIR}/kart/CheckScenario.cmake)
+    else()
+      add_test(NAME kart-sim.scenario.${name} COMMAND kart-sim scenario ${scenario})
+      set_tests_properties(kart-sim.scenario.${name} PROPERTIES PASS_REGULAR_EXPRESSION "\"summary\"")
+    endif()
   endforeach()
 
   file(GLOB KART_BAD_SCENARIOS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/kart/scenarios/bad_*.json)

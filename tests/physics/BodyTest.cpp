@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "physics/PhysicsHarness.h"
 
 using namespace eng;
@@ -76,6 +78,37 @@ TEST(BodyTest, GravityCanBeSwitchedOffAndDragSlows) {
     h.Simulate(1);
     EXPECT_NEAR(body.velocity().z, 2.0f, 1e-3f);
     EXPECT_NEAR(body.velocity().y, 0.0f, 1e-5f);
+}
+
+// Each step divides the velocities by (1 + drag dt): no reversal or blow-up however large the
+// drag, and figures a linear (1 - drag dt) or exponential formula would miss.
+TEST(BodyTest, DragDividesTheVelocitiesByOnePlusDragTimesStep) {
+    struct Case {
+        float drag, angularDrag;
+        int steps;
+    };
+    const Case cases[] = {
+        {0, 0, 10},     // nothing slows
+        {10, 0, 1},     // 1 / 1.2, where 1 - 0.2 and e^-0.2 differ in the second decimal
+        {10, 5, 3},     // compounds step by step
+        {200, 200, 2},  // 1 - drag dt would be -3: the body would fly back faster
+    };
+    const float dt = 0.02f;
+    for (const Case& c : cases) {
+        PhysicsHarness h(dt);
+        auto& ball = h.Sphere({0, 10, 0});
+        auto& body = PhysicsHarness::Body(ball);
+        body.useGravity = false;
+        body.drag = c.drag;
+        body.angularDrag = c.angularDrag;
+        body.SetVelocity({5, 0, 0});
+        body.SetAngularVelocity({0, 3, 0});
+        h.Steps(c.steps);
+        const float v = 5 / std::pow(1 + c.drag * dt, static_cast<float>(c.steps));
+        const float w = 3 / std::pow(1 + c.angularDrag * dt, static_cast<float>(c.steps));
+        EXPECT_NEAR(body.velocity().x, v, 1e-4f) << "drag " << c.drag;
+        EXPECT_NEAR(body.angularVelocity().y, w, 1e-4f) << "angular drag " << c.angularDrag;
+    }
 }
 
 TEST(BodyTest, MovingTheTransformTeleportsTheBody) {

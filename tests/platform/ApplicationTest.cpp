@@ -90,7 +90,8 @@ TEST(Application, SystemOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
                << ".tmp' '" << record << "'\n";
     }
     chmod((dir.path / "xdg-open").c_str(), 0700);
-    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    const char* path = getenv("PATH");
+    std::string oldPath = path ? path : "";
     setenv("PATH", dir.path.c_str(), 1);
 
     const std::string url = "https://example.com/$(id>" + marker + ");`id>" + marker + "`&x='1'|y";
@@ -113,7 +114,8 @@ TEST(Application, SystemOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
 
 TEST(Application, SystemOpenerReportsAMissingProgram) {
     TempDir empty;
-    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    const char* path = getenv("PATH");
+    std::string oldPath = path ? path : "";
     setenv("PATH", empty.path.c_str(), 1);
     Engine engine;
     Application app(engine);

@@ -16,7 +16,9 @@ std::vector<std::string> g_calls;
 class Recorder : public Component {
 public:
     std::string tag;
-    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {
+        Expose("Mark", [this] { g_calls.push_back(tag + ".mark"); });
+    }
 
 protected:
     void OnCreate() override { g_calls.push_back(tag + ".create"); }
@@ -173,6 +175,108 @@ TEST_F(LifecycleTest, RoutinesFollowScaledTimeAndStopWithOwner) {
     run.RunFrames(5);
     EXPECT_EQ(steps, 26);
     EXPECT_EQ(e.routineCount(), 0u);
+}
+
+namespace {
+// Routines that count their frames; one of them stops or starts another on a given count.
+class Counters : public Component {
+public:
+    std::vector<int> counts = std::vector<int>(4, 0);
+    std::vector<RoutineHandle> handles;
+    int actor = -1, at = -1, stops = -1;  // stops < 0: starts a fourth routine instead
+    Routine Count(int i) {
+        for (;;) {
+            int& n = counts[static_cast<size_t>(i)];
+            ++n;
+            if (i == actor && n == at) {
+                if (stops >= 0) {
+                    StopRoutine(handles[static_cast<size_t>(stops)]);
+                } else {
+                    handles.push_back(StartRoutine(Count(3)));
+                }
+            }
+            co_await WaitFrame{};
+        }
+    }
+};
+}  // namespace
+
+// Every routine due in a frame runs once in it, whatever the routines before it stop or start.
+TEST_F(LifecycleTest, RoutinesStoppedOrStartedByOthersKeepTheRestInStep) {
+    struct Case {
+        const char* what;
+        int actor, at, stops;
+        std::vector<int> after;  // counts after the start (1 each) and 4 frames
+    };
+    const Case cases[] = {
+        {"the first stops the second before its turn", 0, 2, 1, {5, 1, 5, 0}},
+        {"the first stops itself", 0, 3, 0, {3, 5, 5, 0}},
+        {"the last stops the first after its turn", 2, 2, 0, {2, 5, 5, 0}},
+        {"the first starts a fourth, which waits for the next frame", 0, 2, -1, {5, 5, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        HeadlessRunner run(e);
+        auto& r = e.CreateObject("o").AddComponent<Counters>();
+        r.actor = c.actor;
+        r.at = c.at;
+        r.stops = c.stops;
+        for (int i = 0; i < 3; ++i) r.handles.push_back(r.StartRoutine(r.Count(i)));
+        run.RunFrames(4);
+        EXPECT_EQ(r.counts, c.after) << c.what;
+        EXPECT_EQ(e.routineCount(), c.stops >= 0 ? 2u : 4u) << c.what;
+    }
+}
+
+// However a component goes, it gets OnDisable then OnDestroy once, its routines stop and its
+// delayed calls never run.
+TEST_F(LifecycleTest, EveryWayOfDestroyingTearsDownAlike) {
+    enum class How { Component, Object, Parent, SceneLoad, EngineEnd };
+    for (How how : {How::Component, How::Object, How::Parent, How::SceneLoad, How::EngineEnd}) {
+        g_calls.clear();
+        int steps = 0;
+        {
+            Engine e;
+            HeadlessRunner run(e, 0.02f);
+            e.scenes().Register("next", [](Engine&) {});
+            auto& parent = e.CreateObject("parent");
+            auto& o = e.CreateObject("o", &parent.transform());
+            auto& rec = o.AddComponent<Recorder>("r");
+            auto& user = o.AddComponent<RoutineUser>();
+            user.StartRoutine(user.Steps(&steps));
+            run.RunFrames(1);
+            rec.Invoke("Mark", 0.5f);  // due after the teardown: never runs
+            g_calls.clear();
+            const int stepsBefore = steps;
+            switch (how) {
+                case How::Component:
+                    e.Destroy(rec);
+                    e.Destroy(user);
+                    break;
+                case How::Object:
+                    e.Destroy(o);
+                    break;
+                case How::Parent:
+                    e.Destroy(parent);
+                    break;
+                case How::SceneLoad:
+                    e.scenes().Load("next");
+                    break;
+                case How::EngineEnd:
+                    break;
+            }
+            if (how != How::EngineEnd) {
+                run.RunFrames(40);
+                EXPECT_EQ(e.routineCount(), 0u) << static_cast<int>(how);
+                // The frame of the request still steps; nothing after it.
+                EXPECT_LE(steps, stepsBefore + 1) << static_cast<int>(how);
+            }
+        }
+        const std::vector<std::string> tail(g_calls.end() - std::min<size_t>(2, g_calls.size()),
+                                            g_calls.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"r.disable", "r.destroy"})) << static_cast<int>(how);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.destroy"), 1) << static_cast<int>(how);
+    }
 }
 
 namespace {

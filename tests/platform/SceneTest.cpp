@@ -112,6 +112,44 @@ TEST(SceneTest, DelayedCallsUseScaledTimeAndDieWithTheirOwner) {
     EXPECT_TRUE(log->Contains("Missing", LogLevel::Error));
 }
 
+namespace {
+// Invokes "Hide" from its frame update on a chosen frame, as a scene's button handler would.
+class InvokesInFrame : public Timed {
+public:
+    uint64_t onFrame = 0;
+    float delay = 0;
+
+protected:
+    void OnFrame() override {
+        if (engine().time().frameCount() == onFrame) Invoke("Hide", delay);
+    }
+};
+}  // namespace
+
+// A delayed call never runs in the frame that made it, even with no delay; then it runs in the
+// first frame whose scaled time has reached it.
+TEST(SceneTest, DelayedCallsRunNoSoonerThanTheNextFrame) {
+    struct Case {
+        float delay;
+        int framesUntilRun;  // after the frame that invoked, at 0.1 s frames
+    };
+    const Case cases[] = {{0.0f, 1}, {0.05f, 1}, {0.1f, 1}, {0.15f, 2}, {0.25f, 3}};
+    for (const Case& c : cases) {
+        Engine e;
+        HeadlessRunner run(e, 0.1f);
+        auto& t = e.CreateObject("o").AddComponent<InvokesInFrame>();
+        t.onFrame = 3;
+        t.delay = c.delay;
+        run.RunFrames(3);
+        ASSERT_EQ(e.time().frameCount(), 3u);
+        EXPECT_EQ(t.hidden, 0) << "delay " << c.delay << ": ran in the frame that invoked it";
+        for (int i = 1; i < c.framesUntilRun; ++i) run.RunFrames(1);
+        EXPECT_EQ(t.hidden, 0) << "delay " << c.delay;
+        run.RunFrames(1);
+        EXPECT_EQ(t.hidden, 1) << "delay " << c.delay;
+    }
+}
+
 // An engine shut down with calls still pending lets go of their owners' life blocks.
 TEST(SceneTest, PendingDelayedCallsDieWithTheEngine) {
     detail::LifeBlock* life = nullptr;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneParts.h"
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
 #include "support/RaceFixture.h"
@@ -71,14 +70,14 @@ TEST(RaceFlowTest, WinPaysOnceAndUnlocksOnlyTheHighestLevel) {
         f.Start(c.level);
         int before = f.prefs().totalCoinsValue;
         eng::SceneObject& finish = f.Find("Finish");
-        f.Touch(*f.race().player, finish);
+        f.FinishRace(*f.race().player);
         EXPECT_TRUE(f.race().winPaid());
         EXPECT_EQ(f.prefs().totalCoinsValue, before + 2000);
         EXPECT_EQ(f.prefs().totalLevelsUnlocked1, c.expectUnlocked) << "level " << c.level;
         // Driving through again while still first pays nothing more.
         f.race().player->transform().SetPosition(finish.transform().position() + eng::Vec3(0, 0, -20));
         f.run.RunFrames(3);
-        f.Touch(*f.race().player, finish);
+        f.FinishRace(*f.race().player);
         EXPECT_EQ(f.prefs().totalCoinsValue, before + 2000);
         // Two seconds later the win panel shows and the game freezes.
         f.run.RunSeconds(2.2);
@@ -90,23 +89,22 @@ TEST(RaceFlowTest, WinPaysOnceAndUnlocksOnlyTheHighestLevel) {
 TEST(RaceFlowTest, AComputerKartFirstMeansTheFailPanelWithoutPay) {
     RaceFixture f;
     f.Start(1);
-    eng::SceneObject& finish = f.Find("Finish");
     auto ai = f.engine.FindAllWithTag("AiCar");
     ASSERT_FALSE(ai.empty());
     eng::SceneObject* aiKart = nullptr;
     for (auto* o : ai)
         if (o->GetComponent<Torvane::Kart>()) aiKart = o;
     ASSERT_NE(aiKart, nullptr);
-    f.Touch(*aiKart, finish);
+    f.FinishRace(*aiKart);
     int before = f.prefs().totalCoinsValue;
-    f.Touch(*f.race().player, finish);
+    f.FinishRace(*f.race().player);
     EXPECT_TRUE(f.race().failedPanel->activeSelf());
     EXPECT_FALSE(f.race().winPaid());
     EXPECT_EQ(f.prefs().totalCoinsValue, before);
     EXPECT_EQ(f.engine.time().timeScale(), 1.0f);  // the race goes on
-    auto* rec = f.engine.FindObjectOfType<content::FinishRecorder>();
-    ASSERT_EQ(rec->order.size(), 2u);
-    EXPECT_EQ(rec->order[1], f.race().player->name());
+    auto* route = f.engine.FindObjectOfType<Torvane::RaceRoute>();
+    ASSERT_EQ(route->finishes.size(), 2u);
+    EXPECT_EQ(route->finishes[1].kart, f.race().player->name());
 }
 
 TEST(RaceFlowTest, FailRewardsByModeAndClock) {
@@ -138,9 +136,47 @@ TEST(RaceFlowTest, ARacePaysOneResult) {
     f.race().gameFail();
     f.race().gameFail();  // ending the run again before the panel shows
     EXPECT_EQ(f.prefs().totalCoinsValue, before + 1000);
-    f.Touch(*f.race().player, f.Find("Finish"));  // and crossing the finish afterwards
+    f.FinishRace(*f.race().player);  // and crossing the finish afterwards
     EXPECT_EQ(f.prefs().totalCoinsValue, before + 1000);
     EXPECT_FALSE(f.race().winPaid());
+}
+
+// Leaving through the pause panel never pays more than racing: ending pays the fail reward only
+// after a minute on the clock, and once; retry and home never pay.
+TEST(RaceFlowTest, ThePausePanelPaysOnlyForARaceEndedAfterAMinute) {
+    struct Case {
+        float clock;
+        const char* button;
+        int pay;
+        const char* loads;  // the scene it leaves for; none: it stays for the fail panel
+    };
+    for (const Case& c : {Case{30, "EndButton", 0, "MainMenu"}, Case{59, "EndButton", 0, "MainMenu"},
+                          Case{30, "RetryButton", 0, "Gameplay"}, Case{30, "HomeButton", 0, "MainMenu"},
+                          Case{61, "RetryButton", 0, "Gameplay"}, Case{61, "EndButton", 1000, nullptr}}) {
+        SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(c.clock));
+        RaceFixture f;
+        f.Start(2);
+        const int before = f.prefs().totalCoinsValue;
+        const size_t loads = f.loads.size();
+        f.race().timePassed = c.clock;
+        auto press = [&] {
+            f.race().Pause();
+            for (eng::Button* b : f.race().pausePanel->GetComponentsInChildren<eng::Button>())
+                if (b->object().name() == c.button) b->Click();
+            f.run.RunFrames(1);
+        };
+        press();
+        if (!c.loads) press();  // ending again pays nothing more
+        EXPECT_EQ(f.prefs().totalCoinsValue, before + c.pay);
+        if (c.loads) {
+            ASSERT_EQ(f.loads.size(), loads + 1);
+            EXPECT_EQ(f.loads.back(), c.loads);
+        } else {
+            EXPECT_EQ(f.loads.size(), loads);
+            f.run.RunSeconds(f.race().looseWait + 0.2);
+            EXPECT_TRUE(f.race().failedPanel->activeSelf());
+        }
+    }
 }
 
 TEST(RaceFlowTest, LeavingTheRaceLoadsTheRightScene) {

@@ -24,7 +24,7 @@ std::unique_ptr<AudioBackend> OpenBackend(const AudioSettings& settings) {
     if (auto backend = CreateOpenALBackend(wanted, settings, error)) return backend;
     // No sound card is an ordinary situation (servers, CI): the game runs on, silently.
     const LogLevel level = settings.backend == AudioBackendKind::Auto ? LogLevel::Info : LogLevel::Warning;
-    Log::Write(level, Log::Concat("audio: ", ToString(wanted), " unavailable (", error, "); sound is off"));
+    Log::At(level, "audio: ", ToString(wanted), " unavailable (", error, "); sound is off");
     return std::make_unique<NullAudioBackend>();
 }
 

@@ -59,15 +59,27 @@ size_t Engine::NextServiceIndex() {
     return next++;
 }
 
-Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) {
+namespace {
+// SplitMix64: a seed for the presentation stream that shares nothing with the gameplay one.
+uint64_t DerivedSeed(uint64_t seed) {
+    uint64_t z = seed + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(config), gameplayRandom_(config.seed), presentationRandom_(DerivedSeed(config.seed)) {
     time_.SetPhysicsStep(config.physicsStep);
 }
 
 Engine::~Engine() {
     unloading_ = true;
     DestroyAllObjects(false);
-    for (auto& r : routines_) DestroyRoutine(r);
+    for (auto& r : routines_) DestroyRoutine(*r);
     routines_.clear();
+    routineById_.clear();
     // Calls still pending hold their owner's life block.
     for (auto& d : delayed_) detail::Release(d.ownerLife);
     delayed_.clear();
@@ -379,33 +391,25 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     h.promise().engine = this;
     h.promise().id = id;
     detail::Retain(owner.lifeBlock());
-    routines_.push_back({id, h, &owner, owner.lifeBlock()});
-    // Run the first part at once. The vector may grow meanwhile, so look the entry up again.
-    size_t index = routines_.size() - 1;
-    if (!Resume(routines_[index])) {
-        for (auto& e : routines_)
-            if (e.id == id) {
-                DestroyRoutine(e);
-                break;
-            }
+    auto entry = std::make_unique<RoutineEntry>(RoutineEntry{id, h, &owner, owner.lifeBlock()});
+    RoutineEntry& e = *entry;
+    routines_.push_back(std::move(entry));
+    routineById_.emplace(id, &e);
+    // The first part runs at once.
+    if (!Resume(e)) {
+        DestroyRoutine(e);
+        PruneRoutines();
     }
     return RoutineHandle{id};
 }
 
-bool Engine::Resume(RoutineEntry& entryRef) {
-    // Returns false when the routine is finished or was cancelled while it ran.
-    uint64_t id = entryRef.id;
-    Routine::Handle h = entryRef.handle;
-    entryRef.running = true;
-    entryRef.wait = WaitKind::None;
-    h.resume();
-    // `entryRef` may have moved if the routine started others.
-    for (auto& e : routines_)
-        if (e.id == id) {
-            e.running = false;
-            return !(h.done() || e.cancelled);
-        }
-    return false;
+bool Engine::Resume(RoutineEntry& e) {
+    // False when the routine is finished or was cancelled while it ran.
+    e.running = true;
+    e.wait = WaitKind::None;
+    e.handle.resume();
+    e.running = false;
+    return !(e.handle.done() || e.cancelled);
 }
 
 void Engine::DestroyRoutine(RoutineEntry& e) {
@@ -416,43 +420,54 @@ void Engine::DestroyRoutine(RoutineEntry& e) {
     detail::Release(e.ownerLife);
     e.ownerLife = nullptr;
     e.cancelled = true;
+    routinesToPrune_ = true;
+}
+
+void Engine::PruneRoutines() {
+    if (routineWalks_ > 0 || !routinesToPrune_) return;
+    routinesToPrune_ = false;
+    std::erase_if(routines_, [this](const std::unique_ptr<RoutineEntry>& e) {
+        if (!e->cancelled || e->handle) return false;
+        routineById_.erase(e->id);
+        return true;
+    });
 }
 
 void Engine::Suspend(uint64_t id, WaitKind kind, double seconds) {
-    for (auto& e : routines_)
-        if (e.id == id) {
-            e.wait = kind;
-            switch (kind) {
-                case WaitKind::ScaledSeconds:
-                    e.due = time_.scaledTime_ + seconds;
-                    e.mark = time_.frameCount_;
-                    break;
-                case WaitKind::RealSeconds:
-                    e.due = time_.realTime_ + seconds;
-                    e.mark = time_.frameCount_;
-                    break;
-                case WaitKind::Frame:
-                    e.mark = time_.frameCount_;
-                    break;
-                case WaitKind::PhysicsStep:
-                    e.mark = time_.physicsSteps_;
-                    break;
-                case WaitKind::None:
-                    break;
-            }
-            return;
-        }
+    auto it = routineById_.find(id);
+    if (it == routineById_.end()) return;
+    RoutineEntry& e = *it->second;
+    e.wait = kind;
+    switch (kind) {
+        case WaitKind::ScaledSeconds:
+            e.due = time_.scaledTime_ + seconds;
+            e.mark = time_.frameCount_;
+            break;
+        case WaitKind::RealSeconds:
+            e.due = time_.realTime_ + seconds;
+            e.mark = time_.frameCount_;
+            break;
+        case WaitKind::Frame:
+            e.mark = time_.frameCount_;
+            break;
+        case WaitKind::PhysicsStep:
+            e.mark = time_.physicsSteps_;
+            break;
+        case WaitKind::None:
+            break;
+    }
 }
 
 void Engine::ResumeRoutines(WaitKind kind) {
+    // Routines started during the walk wait for the next one; entries stopped during it are
+    // removed after it, so the indices hold.
+    ++routineWalks_;
     const size_t n = routines_.size();
-    bool any = false;
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = routines_[i];
+        RoutineEntry& e = *routines_[i];
         if (e.cancelled || e.wait != kind || e.running) continue;
         if (!e.ownerLife || !e.ownerLife->alive) {
             DestroyRoutine(e);
-            any = true;
             continue;
         }
         bool due = false;
@@ -472,48 +487,42 @@ void Engine::ResumeRoutines(WaitKind kind) {
             case WaitKind::None:
                 break;
         }
-        if (!due) continue;
-        uint64_t id = e.id;
-        bool alive = Resume(e);
-        if (!alive) {
-            for (auto& r : routines_)
-                if (r.id == id) DestroyRoutine(r);
-            any = true;
-        }
+        if (due && !Resume(e)) DestroyRoutine(e);
     }
-    if (any) std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.handle; });
+    --routineWalks_;
+    PruneRoutines();
 }
 
 void Engine::StopRoutine(RoutineHandle h) {
-    for (auto& e : routines_)
-        if (e.id == h.id && !e.cancelled) {
-            if (e.running) {
-                e.cancelled = true;  // destroyed when it next suspends
-            } else {
-                DestroyRoutine(e);
-            }
-        }
-    std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.handle; });
+    auto it = routineById_.find(h.id);
+    if (it == routineById_.end()) return;
+    RoutineEntry& e = *it->second;
+    if (e.cancelled) return;
+    if (e.running) {
+        e.cancelled = true;  // destroyed when it next suspends
+    } else {
+        DestroyRoutine(e);
+    }
+    PruneRoutines();
 }
 
 void Engine::StopRoutines(const Component& owner) {
-    bool any = false;
-    for (auto& e : routines_)
-        if (e.owner == &owner && !e.cancelled) {
-            any = true;
-            if (e.running) {
-                e.cancelled = true;
-            } else {
-                DestroyRoutine(e);
-            }
+    for (auto& p : routines_) {
+        RoutineEntry& e = *p;
+        if (e.owner != &owner || e.cancelled) continue;
+        if (e.running) {
+            e.cancelled = true;
+        } else {
+            DestroyRoutine(e);
         }
-    if (any) std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.handle; });
+    }
+    PruneRoutines();
 }
 
 size_t Engine::routineCount() const {
     size_t n = 0;
     for (auto& e : routines_)
-        if (!e.cancelled) ++n;
+        if (!e->cancelled) ++n;
     return n;
 }
 
@@ -563,20 +572,21 @@ void Engine::DestroyTree(SceneObject& o) {
     for (Transform* c : children) DestroyTree(c->object());
     o.dying_ = true;
     o.destroyRequested_ = true;
-    for (auto& c : o.components_) {
-        if (c.get() == o.transform_) continue;
-        Component& comp = *c;
-        if (comp.dying_) continue;
-        if (comp.onEnableCalled_) {
-            comp.onEnableCalled_ = false;
-            Guard([&] { comp.OnDisable(); });
-        }
-        StopRoutines(comp);
-        CancelDelayedCalls(comp, {});
-        if (comp.created_) Guard([&] { comp.OnDestroy(); });
-        comp.dying_ = true;
-        ++detail::g_componentEpoch;
-    }
+    // A snapshot: an OnDestroy may add components to its own object.
+    std::vector<Component*> comps;
+    comps.reserve(o.components_.size());
+    for (auto& c : o.components_)
+        if (c.get() != o.transform_) comps.push_back(c.get());
+    for (Component* c : comps) TearDown(*c);
+}
+
+void Engine::TearDown(Component& c) {
+    if (c.dying_) return;
+    DeactivateComponent(c);
+    CancelDelayedCalls(c, {});
+    if (c.created_) Guard([&] { c.OnDestroy(); });
+    c.dying_ = true;
+    ++detail::g_componentEpoch;
 }
 
 void Engine::FlushDestroys() {
@@ -584,18 +594,7 @@ void Engine::FlushDestroys() {
     while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
         std::vector<Component*> comps;
         comps.swap(destroyComponents_);
-        for (Component* c : comps) {
-            if (c->dying_) continue;
-            if (c->onEnableCalled_) {
-                c->onEnableCalled_ = false;
-                Guard([&] { c->OnDisable(); });
-            }
-            StopRoutines(*c);
-            CancelDelayedCalls(*c, {});
-            if (c->created_) Guard([&] { c->OnDestroy(); });
-            c->dying_ = true;
-            ++detail::g_componentEpoch;
-        }
+        for (Component* c : comps) TearDown(*c);
         std::vector<SceneObject*> objs;
         objs.swap(destroyObjects_);
         for (SceneObject* o : objs)

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -107,7 +108,12 @@ public:
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    Random& random() { return random_; }
+    // Two streams, both seeded from the engine's seed. Gameplay draws anything that changes the
+    // race (spin directions, item picks); presentation draws what only shows or sounds (tyre
+    // marks, engine sounds, particles, menu models). Turning presentation on or off, or drawing
+    // more for it, never changes a seeded race.
+    Random& gameplayRandom() { return gameplayRandom_; }
+    Random& presentationRandom() { return presentationRandom_; }
     SceneManager& scenes() { return scenes_; }
     const EngineConfig& config() const { return config_; }
     // Off unless the app was started in development mode.
@@ -236,15 +242,20 @@ private:
     void RunDelayedCalls();
     void FlushDestroys();
     void DestroyTree(SceneObject& o);
+    // The one way a component goes: OnDisable, its routines and delayed calls stop, OnDestroy.
+    void TearDown(Component& c);
     void PerformSceneLoad(const std::string& name);
     void DestroyAllObjects(bool keepPersistent);
     void CompactLists();
     bool Resume(RoutineEntry& e);
     void DestroyRoutine(RoutineEntry& e);
+    // Drops finished and stopped routines, unless a walk over the list is under way.
+    void PruneRoutines();
 
     EngineConfig config_;
     Time time_;
-    Random random_;
+    Random gameplayRandom_;
+    Random presentationRandom_;
     SceneManager scenes_;
 
     std::vector<std::unique_ptr<void, void (*)(void*)>> services_;
@@ -261,7 +272,12 @@ private:
     bool listsDirty_ = false;
     bool unloading_ = false;
 
-    std::vector<RoutineEntry> routines_;
+    // Entries live on the heap so a routine's entry stays put while others start or end; the
+    // index finds the entry of a suspending routine without a walk over the list.
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::unordered_map<uint64_t, RoutineEntry*> routineById_;
+    int routineWalks_ = 0;
+    bool routinesToPrune_ = false;
     uint64_t nextRoutineId_ = 0;
     std::vector<DelayedCall> delayed_;
 

@@ -14,6 +14,12 @@ LogState& State() {
     static LogState state;
     return state;
 }
+// Called with the state's mutex held.
+void UpdateActiveLevel(const LogState& s) {
+    int lowest = static_cast<int>(LogLevel::Error) + 1;
+    for (auto& sink : s.sinks) lowest = std::min(lowest, static_cast<int>(sink->threshold()));
+    Log::detail::activeLevel.store(lowest, std::memory_order_relaxed);
+}
 const char* LevelName(LogLevel l) {
     switch (l) {
         case LogLevel::Info:
@@ -60,16 +66,22 @@ void AddSink(std::shared_ptr<LogSink> sink) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.sinks.push_back(std::move(sink));
+    UpdateActiveLevel(s);
 }
 void RemoveSink(const std::shared_ptr<LogSink>& sink) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.sinks.erase(std::remove(s.sinks.begin(), s.sinks.end(), sink), s.sinks.end());
+    UpdateActiveLevel(s);
 }
 void SetStderrThreshold(LogLevel level) {
-    State().stderrSink->SetThreshold(level);
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.stderrSink->threshold_ = level;
+    UpdateActiveLevel(s);
 }
 void Write(LogLevel level, std::string_view message) {
+    if (!Enabled(level)) return;
     auto& s = State();
     std::lock_guard lock(s.mutex);
     for (auto& sink : s.sinks) sink->Write(level, message);

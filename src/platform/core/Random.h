@@ -4,7 +4,8 @@
 namespace eng {
 
 // Seeded uniform random numbers (PCG32). Every random draw of the game goes through one of these
-// so that a run is reproducible from its seed.
+// so that a run is reproducible from its seed; the engine keeps one for gameplay and one for
+// presentation.
 class Random {
 public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }

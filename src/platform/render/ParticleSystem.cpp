@@ -15,8 +15,8 @@ constexpr float kGravity = 9.81f;
 }
 
 void ParticleSystem::OnCreate() {
-    // Drawn at creation so the engine's stream does not depend on when particles first appear.
-    engineSeed_ = engine().random().NextU32() | 1ull;
+    // Drawn at creation so the stream does not depend on when particles first appear.
+    engineSeed_ = engine().presentationRandom().NextU32() | 1ull;
 }
 
 void ParticleSystem::OnEnable() {

@@ -64,7 +64,7 @@ public:
     float radius = 0.2f;
     // ---- look ----
     std::shared_ptr<Material> material;  // none: additive white
-    // 0 takes one seed from the engine's random source on creation; read at the first emission.
+    // 0 takes one seed from the engine's presentation stream on creation; read at the first emission.
     uint64_t randomSeed = 0;
 
     void Play(bool withChildren = true);

@@ -1,0 +1,63 @@
+// A seeded race is the same race every time: run twice, and with the presentation (sounds,
+// particles, tyre marks, the chase camera) on, every kart ends in the same pose bit for bit and
+// the result is the same.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/scenes/SceneParts.h"
+#include "control/RaceRoute.h"
+#include "kart/PoseDigest.h"
+#include "support/RaceFixture.h"
+
+namespace {
+
+struct RaceOutcome {
+    uint64_t poseDigest = 0;
+    std::string result;
+    std::vector<std::string> finishOrder;
+    float raceClock = 0;
+    int spinOuts = 0;
+    bool operator==(const RaceOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const RaceOutcome& r) {
+    os << Torvane::DigestText(r.poseDigest) << ' ' << r.result << " clock " << r.raceClock << " spin-outs "
+       << r.spinOuts << " order";
+    for (const auto& n : r.finishOrder) os << " [" << n << ']';
+    return os;
+}
+
+// Seven computer karts and the player's autopilot, to the end of the race.
+RaceOutcome RunRace(uint64_t seed, bool presentation) {
+    RaceFixture f({.autopilot = true, .presentation = presentation, .computerKarts = 7}, seed);
+    f.Start(1);  // with seed 2: shots, spin-outs and five karts home before the player
+    RaceOutcome out;
+    EXPECT_EQ(f.engine.FindObjectsOfType<Torvane::Kart>().size(), 8u);  // the chosen vehicle and 7
+    for (Torvane::Kart* k : f.engine.FindObjectsOfType<Torvane::Kart>())
+        k->spinOutEvent.AddListener([&out] { ++out.spinOuts; });
+    GameplayController& race = f.race();
+    f.run.RunUntil([&] { return race.winPaid() || (race.failedPanel && race.failedPanel->activeSelf()); },
+                   120);
+    out.result = race.winPaid() ? "win" : race.failedPanel->activeSelf() ? "lose" : "timeout";
+    out.raceClock = race.timePassed;
+    out.poseDigest = Torvane::KartPoseDigest(f.engine);
+    if (auto* route = f.engine.FindObjectOfType<Torvane::RaceRoute>())
+        for (const Torvane::RaceRoute::Finish& finish : route->finishes)
+            out.finishOrder.push_back(finish.kart);
+    return out;
+}
+
+}  // namespace
+
+TEST(DeterminismTest, SameSeedSameRaceWithOrWithoutPresentation) {
+    const RaceOutcome first = RunRace(2, false);
+    ASSERT_NE(first.result, "timeout") << first;
+    ASSERT_GE(first.finishOrder.size(), 2u) << first;
+    ASSERT_GT(first.spinOuts, 0) << first;
+    EXPECT_EQ(RunRace(2, false), first);
+    EXPECT_EQ(RunRace(2, true), first);
+    // The digest tells races apart: another seed spins and hands out items otherwise.
+    EXPECT_NE(RunRace(3, false).poseDigest, first.poseDigest);
+}
