@@ -30,7 +30,10 @@ bool HasSoundCard() {
     return true;  // the browser's Web Audio
 #endif
     std::ifstream cards("/proc/asound/cards");
-    if (!cards) return std::filesystem::exists("/dev/snd");
+    if (!cards) {
+        std::error_code ec;
+        return std::filesystem::exists("/dev/snd", ec);
+    }
     std::string first;
     std::getline(cards, first);
     return first.find("no soundcards") == std::string::npos;

@@ -162,6 +162,13 @@ const FaultCase kFaults[] = {
          return root / "data";
      },
      "error", StoreProblem::Unusable, "cannot create the file: Permission denied", -1, nullptr, true, false},
+    {"data_dir_that_cannot_be_entered",
+     [](const fs::path& root) {
+         MakeSave(root / "data");
+         fs::permissions(root / "data", fs::perms::owner_read);
+         return root / "data";
+     },
+     "error", StoreProblem::Unusable, "Permission denied", -1, nullptr, true, false},
     {"no_file_handles_left",
      [](const fs::path& root) {
          MakeSave(root / "data");

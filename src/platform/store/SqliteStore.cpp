@@ -39,12 +39,24 @@ void MakeDirectories(const fs::path& dir) {
         const int err = errno;
         // Some systems answer EINVAL or EPERM for an existing folder such as "/" (the browser's
         // file system does); only a folder that is missing and cannot be made is an error.
-        if (err != EEXIST && !fs::is_directory(built))
+        std::error_code ec;
+        if (err != EEXIST && !fs::is_directory(built, ec))
             throw StoreError(built.string() + ": cannot create the data directory: " + std::strerror(err),
                              StoreProblem::Unusable);
     }
-    if (!fs::is_directory(dir))
+    // stat, not fs::is_directory: a folder we may not enter must be an error that says so, not an
+    // exception from the file system library.
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0)
+        throw StoreError(dir.string() + ": cannot use the data directory: " + std::strerror(errno),
+                         StoreProblem::Unusable);
+    if (!S_ISDIR(st.st_mode))
         throw StoreError(dir.string() + ": the data directory is not a directory", StoreProblem::Unusable);
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;  // a path we may not look at counts as absent; opening it then says why
+    return fs::exists(p, ec);
 }
 
 std::string Timestamp() {
@@ -59,7 +71,8 @@ std::string Timestamp() {
 fs::path AsidePath(const fs::path& file) {
     std::string base = file.string() + ".broken-" + Timestamp();
     fs::path aside = base;
-    for (int n = 2; fs::exists(fs::symlink_status(aside)); ++n) aside = base + "-" + std::to_string(n);
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
     return aside;
 }
 
@@ -183,7 +196,7 @@ std::string SqliteStore::TryOpen(bool& damaged, StoreProblem& problem) {
     damaged = false;
     problem = StoreProblem::Unusable;
     if (std::string odd = CheckPath(file_); !odd.empty()) return odd;
-    const bool existed = fs::exists(file_);
+    const bool existed = Exists(file_);
     // Create the file ourselves so it is owner-only from the start; SQLite gives its log and
     // shared-memory files the same mode.
     int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -325,7 +338,7 @@ std::unique_ptr<SettingsStore> ReadSettingsSnapshot(const fs::path& file, StoreH
     // First as any reader would; then ignoring the -wal and -shm files, for when those cannot be
     // opened (another user's): the main file alone holds every write up to its last checkpoint.
     for (const char* mode : {"mode=ro", "immutable=1"}) {
-        if (!fs::exists(file)) break;
+        if (!Exists(file)) break;
         sqlite3* db = nullptr;
         const std::string uri = "file:" + UriPath(file) + "?" + mode;
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
