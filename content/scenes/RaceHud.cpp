@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/RaceStandings.h"
 #include "content/scenes/SceneParts.h"
 #include "content/scenes/UiKit.h"
 #include "platform/ui/Animator.h"
@@ -95,11 +96,39 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     fill.AddComponent<eng::Image>().raycastTarget = false;
     bars[0]->fillRect = &fillRect;
     status.boostMeterFill = fill.GetComponent<eng::Image>();
-    eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0.5f, 1}, {0, 20}, {240, 70});
+    eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0, 1}, {20, 290}, {260, 64});
     itemBox.AddComponent<eng::Image>().color = Theme::kPanel;
     status.itemText = &ui::Label(e, "ItemText", itemBox.transform(), {0, 0.5f}, {14, 0}, {160, 50}, "No Item",
                                  28, Theme::kText, eng::TextAlign::MiddleLeft);
     status.ammoText = &ui::Label(e, "AmmoText", itemBox.transform(), {1, 0.5f}, {14, 0}, {60, 50}, "", 30);
+
+    // How the player is doing: the place and the route's strip at the top, where a glance goes,
+    // the speed above the steering, clear of the kart.
+    auto& standings = hud.AddComponent<RaceStandings>();
+    eng::SceneObject& placeBox = ui::Node(e, "PlaceBox", h, {0.5f, 1}, {0, 12}, {360, 84});
+    placeBox.AddComponent<eng::Image>().color = Theme::kPanel;
+    standings.view.place = &ui::Label(e, "PlaceText", placeBox.transform(), {0.5f, 0.5f}, {0, 0}, {340, 80},
+                                      "", 60, Theme::kButton);
+    eng::Image& strip = ui::Box(e, "ProgressStrip", h, {0.5f, 1}, {0, 112}, {520, 12}, Color(1, 1, 1, 0.35f));
+    strip.raycastTarget = false;
+    standings.view.strip = strip.GetComponent<eng::UiRect>();
+    ui::Box(e, "FinishFlag", strip.transform(), {1, 0.5f}, {-3, 0}, {6, 30}, Theme::kText).raycastTarget =
+        false;
+    eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {24, 214}, {230, 60});
+    speedBox.AddComponent<eng::Image>().color = Theme::kPanel;
+    standings.view.speed = &ui::Label(e, "SpeedText", speedBox.transform(), {0.5f, 0.5f}, {0, 0}, {220, 56},
+                                      "0 km/h", 40, Theme::kText);
+    auto notice = [&](const char* name, const char* text, eng::Vec2 at, eng::Vec2 size, const Color& color) {
+        eng::Image& box = ui::Box(e, name, h, {0.5f, 0.5f}, at, size, color);
+        box.raycastTarget = false;
+        ui::Label(e, std::string(name) + "Text", box.transform(), {0.5f, 0.5f}, {0, 0}, size, text,
+                  size.y * 0.62f);
+        return &box.object();
+    };
+    standings.view.wrongWay =
+        notice("WrongWay", "逆行! 请掉头", {0, 130}, {520, 100}, Color(0.8f, 0.1f, 0.08f, 0.88f));
+    standings.view.respawnNotice =
+        notice("RespawnNotice", "已回到赛道", {0, 20}, {400, 72}, Color(0.1f, 0.35f, 0.7f, 0.88f));
 
     // On-screen driving controls, held buttons wired to the control state.
     eng::SceneObject& controls = ui::Panel(e, "ControlsPanel", c, Color(0, 0, 0, 0));
@@ -187,44 +216,52 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
                            const Color& titleColor) -> eng::SceneObject& {
         eng::SceneObject& p = ui::Panel(e, name, c, Theme::kPanel);
         p.AddComponent<eng::UiNavigation>();
-        ui::Label(e, "Title", p.transform(), {0.5f, 0.5f}, {0, 190}, {700, 110}, title, 80, titleColor);
+        ui::Label(e, "Title", p.transform(), {0.5f, 0.5f}, {0, 230}, {700, 110}, title, 80, titleColor);
         return p;
     };
     auto leaveButtons = [&](eng::Transform& p, bool next) {
         float x = next ? -300 : -160;
         if (next) {
-            ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "下一关"), gc,
+            ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, -190}, {260, 84}, "下一关"), gc,
                         [&gc] { gc.Next(); });
             x += 300;
         }
         ui::OnClick(
-            ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "主页", Theme::kButtonAlt), gc,
+            ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, -190}, {260, 84}, "主页", Theme::kButtonAlt), gc,
             [&gc] { gc.Home(); });
         x += 300;
         ui::OnClick(
-            ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, -160}, {260, 84}, "重试", Theme::kButtonAlt),
+            ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, -190}, {260, 84}, "重试", Theme::kButtonAlt),
             gc, [&gc] { gc.Retry(); });
     };
+    // The place and the time of the run, over the reward line.
+    auto resultLines = [&](eng::Transform& p, const std::string& prefix, eng::Ref<eng::Text>& place,
+                           eng::Ref<eng::Text>& time) {
+        place = &ui::Label(e, prefix + "Place", p, {0.5f, 0.5f}, {0, 130}, {800, 64}, "", 52, Theme::kButton);
+        time = &ui::Label(e, prefix + "Time", p, {0.5f, 0.5f}, {0, 70}, {800, 52}, "", 40);
+    };
     eng::SceneObject& complete = resultPanel("CompletePanel", "胜利!", Color(1, 0.85f, 0.1f));
-    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {0, 30},
+    resultLines(complete.transform(), "Complete", standings.view.completePlace, standings.view.completeTime);
+    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {0, 10},
                                        {800, 60}, "奖励 : 2000", 44);
     leaveButtons(complete.transform(), true);
     gc.completePanel = &complete;
     eng::SceneObject& failed = resultPanel("FailedPanel", "失败", Color(0.95f, 0.35f, 0.3f));
+    resultLines(failed.transform(), "Failed", standings.view.failedPlace, standings.view.failedTime);
     gc.rewardTextFailed =
-        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {0, 30}, {900, 60}, "", 40);
+        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {0, 10}, {900, 60}, "", 40);
     leaveButtons(failed.transform(), true);
     gc.failedPanel = &failed;
     eng::SceneObject& paused = resultPanel("PausePanel", "暂停", Theme::kText);
-    ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 40}, {320, 90}, "继续"),
+    ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 60}, {320, 90}, "继续"),
                 gc, [&gc] { gc.Resume(); });
     // Ending a run pays the consolation reward once the race has lasted a minute (3000 after
     // three minutes of free roam); earlier it only leaves.
-    ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -60}, {320, 80}, "结束",
+    ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -50}, {320, 80}, "结束",
                            Theme::kButtonAlt),
                 gc, [&gc] { gc.EndRace(); });
     paused.AddComponent<EndRewardHint>().text = &ui::Label(e, "EndHint", paused.transform(), {0.5f, 0.5f},
-                                                           {0, -230}, {800, 44}, "", 26, Theme::kText);
+                                                           {0, -115}, {800, 44}, "", 26, Theme::kText);
     leaveButtons(paused.transform(), false);
     gc.pausePanel = &paused;
 

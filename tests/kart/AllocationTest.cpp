@@ -7,8 +7,10 @@
 #include <new>
 
 #include "KartHarness.h"
+#include "content/scenes/RaceStandings.h"
 #include "control/InputManager.h"
 #include "control/SpawnedProjectileItem.h"
+#include "support/RaceFixture.h"
 
 // The replacements below pair malloc with free themselves; g++ at -O1 and above inlines them into
 // the counter's self-check and takes that for a new/free mismatch.
@@ -94,6 +96,31 @@ TEST(AllocationTest, ProjectileStepLogsOnlyWhenInfoIsOn) {
     g_counting = false;
     EXPECT_GT(g_allocations.load(), 0) << "formatting a line that is on allocates";
     EXPECT_EQ(log->Count("Karts Length : 0"), 1);
+}
+
+// The race screen's standings run every frame: ranking the field, placing the marks and writing
+// the labels whose values changed take no allocation, even while the place and speed change.
+TEST(AllocationTest, RaceStandingsAllocateNothingAFrame) {
+    RaceFixture f(content::RaceSceneOptions{.presentation = false, .computerKarts = 6}, 1);
+    f.Start(1);
+    eng::SceneObject& player = *f.race().player;
+    f.progress(player).ResetTo(-14);
+    f.run.RunSeconds(1);
+    auto* standings = f.race().HudPanel->GetComponent<content::RaceStandings>();
+    ASSERT_NE(standings, nullptr);
+    Torvane::RouteProgress& p = f.progress(player);
+    Torvane::Kart& kart = f.player();
+    g_allocations = 0;
+    for (int i = 0; i < 40; ++i) {
+        p.progress = -14.0f + static_cast<float>(i);  // past the whole grid
+        kart.velMag = static_cast<float>(i);
+        g_counting = true;
+        standings->Refresh(1.0f / 60);
+        g_counting = false;
+    }
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(standings->place(), 1);
+    EXPECT_EQ(standings->fieldSize(), 7);
 }
 
 }  // namespace

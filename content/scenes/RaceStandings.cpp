@@ -1,0 +1,225 @@
+#include "content/scenes/RaceStandings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "platform/physics/Physics.h"
+
+namespace content {
+
+namespace {
+// Slower than this the kart is not going the wrong way any more, only rolling (m/s along the route).
+constexpr float kForwardAgain = -1.0f;
+// Room for the longest line without growing a label's storage during the race.
+constexpr size_t kLineCapacity = 48;
+
+bool Ahead(const Runner& a, const Runner& b) {
+    const bool aDone = a.finishOrder >= 0, bDone = b.finishOrder >= 0;
+    if (aDone != bDone) return aDone;
+    if (aDone) return a.finishOrder < b.finishOrder;
+    return a.progress > b.progress;
+}
+}  // namespace
+
+void RankField(std::vector<Runner>& field) {
+    // Insertion sort: stable, allocation-free, and a handful of swaps a frame since the order
+    // changes rarely.
+    for (size_t i = 1; i < field.size(); ++i)
+        for (size_t j = i; j > 0 && Ahead(field[j], field[j - 1]); --j) std::swap(field[j], field[j - 1]);
+}
+
+void FormatPlace(std::string& out, int place, int fieldSize) {
+    char buf[kLineCapacity];
+    std::snprintf(buf, sizeof buf, "第 %d 名 / %d", place, fieldSize);
+    out.assign(buf);
+}
+
+void FormatRaceTime(std::string& out, float seconds) {
+    const long tenths = std::lround(std::max(0.0f, seconds) * 10.0f);
+    char buf[kLineCapacity];
+    std::snprintf(buf, sizeof buf, "%ld:%02ld.%ld", tenths / 600, tenths % 600 / 10, tenths % 10);
+    out.assign(buf);
+}
+
+void FormatSpeed(std::string& out, int kmh) {
+    char buf[kLineCapacity];
+    std::snprintf(buf, sizeof buf, "%d km/h", kmh);
+    out.assign(buf);
+}
+
+void RaceStandings::OnStart() {
+    scratch_.reserve(kLineCapacity);
+    for (eng::Text* t : {view.place.get(), view.speed.get(), view.completePlace.get(),
+                         view.completeTime.get(), view.failedPlace.get(), view.failedTime.get()})
+        if (t) t->text.reserve(kLineCapacity);
+    if (view.wrongWay) view.wrongWay->SetActive(false);
+    if (view.respawnNotice) view.respawnNotice->SetActive(false);
+
+    race_ = GameplayController::instance(engine());
+    GameplayController* race = race_.get();
+    eng::SceneObject* player = race ? race->player.get() : nullptr;
+    if (!player) return;
+    kart_ = player->GetComponent<Torvane::Kart>();
+    respawner_ = player->GetComponent<Torvane::KartRespawner>();
+    Torvane::RouteProgress* mine = player->GetComponent<Torvane::RouteProgress>();
+    if (!mine || !mine->route) {
+        // No route to measure against: the speed alone means something.
+        if (view.strip) view.strip->object().SetActive(false);
+        return;
+    }
+    player_ = mine;
+    route_ = mine->route;
+    if (respawner_) seenRespawns_ = respawner_->respawns;
+    // The field: every kart measured against this route, in creation order until the first ranking.
+    for (Torvane::RouteProgress* p : engine().FindObjectsOfType<Torvane::RouteProgress>()) {
+        if (p->route.get() != route_.get()) continue;
+        Runner r;
+        r.kart = p;
+        r.progress = p->progress;
+        if (p != mine && view.strip) r.mark = &AddMark("KartMark", markColor, markSize);
+        field_.push_back(r);
+    }
+    // Last, so the player's marker is drawn over the others.
+    if (view.strip) playerMark_ = &AddMark("PlayerMarker", playerMarkColor, playerMarkSize);
+}
+
+eng::UiRect& RaceStandings::AddMark(const char* name, const eng::Color& color, eng::Vec2 size) {
+    eng::SceneObject& o = engine().CreateObject(name, &view.strip->transform());
+    auto& rect = o.AddComponent<eng::UiRect>();
+    rect.Place({0, 0.5f}, eng::Vec2(0.0f), size);
+    rect.pivot = {0.5f, 0.5f};
+    auto& image = o.AddComponent<eng::Image>();
+    image.color = color;
+    image.raycastTarget = false;
+    return rect;
+}
+
+void RaceStandings::OnLateFrame() {
+    Refresh(engine().time().frameTime());
+}
+
+void RaceStandings::Refresh(float dt) {
+    ShowSpeed();
+    if (!player_ || !route_) return;
+    const auto& finishes = route_->finishes;
+    for (Runner& r : field_) {
+        const Torvane::RouteProgress* p = r.kart.get();
+        if (!p) continue;  // gone: ranked where it last was
+        r.progress = p->progress;
+        if (r.finishOrder >= 0 || !p->finished) continue;
+        // Once per kart: its entry in the finish list, by name, skipping entries another kart holds.
+        for (int i = 0; i < static_cast<int>(finishes.size()); ++i) {
+            if (finishes[static_cast<size_t>(i)].kart != p->object().name()) continue;
+            const bool taken = std::any_of(field_.begin(), field_.end(),
+                                           [i](const Runner& o) { return o.finishOrder == i; });
+            if (!taken) {
+                r.finishOrder = i;
+                break;
+            }
+        }
+    }
+    RankField(field_);
+    for (size_t i = 0; i < field_.size(); ++i)
+        if (field_[i].kart.get() == player_.get()) place_ = static_cast<int>(i) + 1;
+    ShowPlace();
+    ShowStrip();
+    WatchDirection(dt);
+    WatchRespawns(dt);
+    if (GameplayController* race = race_.get()) {
+        FillResult(race->completePanel.get(), completeFilled_, view.completePlace.get(),
+                   view.completeTime.get());
+        FillResult(race->failedPanel.get(), failedFilled_, view.failedPlace.get(), view.failedTime.get());
+    }
+}
+
+void RaceStandings::Write(eng::Text* label, const std::string& value) {
+    if (label && label->text != value) label->text.assign(value);
+}
+
+void RaceStandings::ShowPlace() {
+    if (place_ == shownPlace_ && fieldSize() == shownField_) return;
+    shownPlace_ = place_;
+    shownField_ = fieldSize();
+    FormatPlace(scratch_, place_, shownField_);
+    Write(view.place.get(), scratch_);
+}
+
+void RaceStandings::ShowSpeed() {
+    const Torvane::Kart* k = kart_.get();
+    if (!k) return;
+    const int kmh = static_cast<int>(std::lround(k->velMag * 3.6f));
+    if (kmh == shownSpeed_) return;
+    shownSpeed_ = kmh;
+    FormatSpeed(scratch_, kmh);
+    Write(view.speed.get(), scratch_);
+}
+
+float RaceStandings::StripFraction(const Torvane::RouteProgress& p) const {
+    if (p.finished) return 1;
+    const float length = route_->finishProgress();
+    return length > 0 ? std::clamp(p.progress / length, 0.0f, 1.0f) : 0.0f;
+}
+
+void RaceStandings::ShowStrip() {
+    auto place = [](eng::UiRect* mark, float fraction) {
+        if (mark && mark->anchorMin.x != fraction) mark->anchorMin = mark->anchorMax = {fraction, 0.5f};
+    };
+    for (const Runner& r : field_)
+        if (const Torvane::RouteProgress* p = r.kart.get()) place(r.mark.get(), StripFraction(*p));
+    place(playerMark_.get(), StripFraction(*player_));
+}
+
+void RaceStandings::WatchDirection(float dt) {
+    const Torvane::RouteProgress& me = *player_;
+    const Torvane::Kart* k = kart_.get();
+    const eng::Rigidbody* body = k ? k->rb.get() : nullptr;
+    if (!body || route_->samples.empty()) return;
+    const Torvane::RouteSample& s = route_->samples[std::min(me.sample, route_->samples.size() - 1)];
+    const float along = eng::math::Dot(body->velocity(), s.forward);
+    if (!me.tracked || me.finished || along > kForwardAgain)
+        backwards_ = 0;
+    else if (along < -me.reverseSpeed)
+        backwards_ += dt;
+    const bool show = backwards_ >= wrongWaySeconds;
+    if (show == wrongWayShown_) return;
+    wrongWayShown_ = show;
+    if (view.wrongWay) view.wrongWay->SetActive(show);
+}
+
+void RaceStandings::WatchRespawns(float dt) {
+    const Torvane::KartRespawner* r = respawner_.get();
+    if (r && r->respawns != seenRespawns_) {
+        seenRespawns_ = r->respawns;
+        noticeLeft_ = noticeSeconds;
+        if (view.respawnNotice) view.respawnNotice->SetActive(true);
+        return;
+    }
+    if (noticeLeft_ <= 0) return;
+    noticeLeft_ -= dt;
+    if (noticeLeft_ <= 0 && view.respawnNotice) view.respawnNotice->SetActive(false);
+}
+
+void RaceStandings::FillResult(eng::SceneObject* panel, bool& filled, eng::Text* placeLine,
+                               eng::Text* timeLine) {
+    if (filled || !panel || !panel->activeInHierarchy()) return;
+    filled = true;
+    const Torvane::RouteProgress& me = *player_;
+    const GameplayController& race = *race_;
+    // A race ended early in free mode has no standing to speak of: how far round the lap it got.
+    if (!me.finished && race.currentMode == 1) {
+        char buf[kLineCapacity];
+        std::snprintf(buf, sizeof buf, "进度 %d%%", static_cast<int>(std::lround(StripFraction(me) * 100)));
+        scratch_.assign(buf);
+    } else {
+        FormatPlace(scratch_, place_, fieldSize());
+    }
+    Write(placeLine, scratch_);
+    // A finish is timed to the step; a race ended early stops at the clock's last tick.
+    FormatRaceTime(scratch_, me.finished ? me.finishTime : race.timePassed);
+    scratch_.insert(0, "用时 ");
+    Write(timeLine, scratch_);
+}
+
+}  // namespace content
