@@ -32,22 +32,23 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     // HUD: clock and mode top left, coins top right, missile stock on the right.
     eng::SceneObject& hud = ui::Panel(e, "HudPanel", c, Color(0, 0, 0, 0));
     eng::Transform& h = hud.transform();
-    eng::SceneObject& timeBar = ui::Node(e, "TimeBar", h, {0, 1}, {20, 20}, {220, 56});
+    eng::SceneObject& timeBar = ui::Node(e, "TimeBar", h, {0, 1}, {20, 16}, {220, 56});
     timeBar.AddComponent<eng::Image>().color = Theme::kPanel;
     gc.timeBar = &timeBar;
     gc.timeText =
         &ui::Label(e, "TimeText", timeBar.transform(), {0.5f, 0.5f}, {0, 0}, {200, 48}, "0 : 0", 34);
-    gc.infoText = &ui::Label(e, "InfoText", h, {0, 1}, {20, 84}, {220, 36}, "", 26);
-    ui::Box(e, "CoinIcon", h, {1, 1}, {400, 24}, {44, 44}, Color(1.0f, 0.8f, 0.1f));
-    gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {250, 20}, {140, 52}, "0", 34,
+    gc.infoText = &ui::Label(e, "InfoText", h, {0, 1}, {20, 76}, {220, 36}, "", 26);
+    ui::Box(e, "CoinIcon", h, {1, 1}, {200, 144}, {40, 40}, Color(1.0f, 0.8f, 0.1f));
+    gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {20, 138}, {170, 52}, "0", 34,
                                          Theme::kText, eng::TextAlign::MiddleLeft));
-    eng::Button& pause = ui::Button(e, "PauseButton", h, {1, 1}, {20, 20}, {64, 56}, "II", Theme::kButtonAlt);
+    eng::Button& pause = ui::Button(e, "PauseButton", h, {1, 1}, {20, 16}, {ui::kTouch, ui::kTouch}, "II",
+                                    Theme::kButtonAlt, 44);
     ui::OnClick(pause, gc, [&gc] {
         gc.OnClickPauseButton();
         gc.Pause();
     });
     eng::Button& reset =
-        ui::Button(e, "ResetButton", h, {1, 1}, {100, 20}, {120, 56}, "复位", Theme::kButtonAlt, 26);
+        ui::Button(e, "ResetButton", h, {1, 1}, {148, 16}, {150, ui::kTouch}, "复位", Theme::kButtonAlt, 34);
     gc.resetBtn = &reset.object();
     ui::OnClick(reset, gc, [&gc] { gc.ResetAtPosition(); });
 
@@ -56,8 +57,8 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     const char* missileLabels[3] = {"追踪", "弹射", "火箭"};
     for (int i = 0; i < 3; ++i) {
         missileButtons[i] =
-            &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20, 350.0f + 90.0f * i},
-                        {120, 76}, missileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 24);
+            &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20 + 132.0f * (2 - i), 364},
+                        {120, ui::kTouch}, missileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
         missileTexts[i] =
             &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
                        {-6, -6}, {40, 30}, "2", 24, Theme::kText);
@@ -75,7 +76,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
 
     // The kart's status: boost charge, reserve, jump air time and the held item.
     auto& status = hud.AddComponent<Torvane::UIControl>();
-    eng::SceneObject& meters = ui::Node(e, "Meters", h, {0, 1}, {20, 130}, {260, 150});
+    eng::SceneObject& meters = ui::Node(e, "Meters", h, {0, 1}, {20, 116}, {260, 150});
     meters.AddComponent<eng::Image>().color = Color(0, 0, 0, 0.35f);
     const char* names[3] = {"加速", "储备", "滞空"};
     eng::Slider* bars[3];
@@ -96,7 +97,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     fill.AddComponent<eng::Image>().raycastTarget = false;
     bars[0]->fillRect = &fillRect;
     status.boostMeterFill = fill.GetComponent<eng::Image>();
-    eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0, 1}, {20, 290}, {260, 64});
+    eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0, 1}, {20, 276}, {260, 64});
     itemBox.AddComponent<eng::Image>().color = Theme::kPanel;
     status.itemText = &ui::Label(e, "ItemText", itemBox.transform(), {0, 0.5f}, {14, 0}, {160, 50}, "No Item",
                                  28, Theme::kText, eng::TextAlign::MiddleLeft);
@@ -114,7 +115,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     standings.view.strip = strip.GetComponent<eng::UiRect>();
     ui::Box(e, "FinishFlag", strip.transform(), {1, 0.5f}, {-3, 0}, {6, 30}, Theme::kText).raycastTarget =
         false;
-    eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {24, 214}, {230, 60});
+    eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {20, 216}, {230, 60});
     speedBox.AddComponent<eng::Image>().color = Theme::kPanel;
     standings.view.speed = &ui::Label(e, "SpeedText", speedBox.transform(), {0.5f, 0.5f}, {0, 0}, {220, 56},
                                       "0 km/h", 40, Theme::kText);
@@ -126,7 +127,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
         return &box.object();
     };
     standings.view.wrongWay =
-        notice("WrongWay", "逆行! 请掉头", {0, 130}, {520, 100}, Color(0.8f, 0.1f, 0.08f, 0.88f));
+        notice("WrongWay", "逆行! 请掉头", {0, 130}, {460, 100}, Color(0.8f, 0.1f, 0.08f, 0.88f));
     standings.view.respawnNotice =
         notice("RespawnNotice", "已回到赛道", {0, 20}, {400, 72}, Color(0.1f, 0.35f, 0.7f, 0.88f));
 
@@ -137,69 +138,28 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
         const char* name;
         const char* label;
         Vec2 anchor, pos, size;
+        float fontSize;
         void (Torvane::InputManager::*down)();
         void (Torvane::InputManager::*up)();
     };
+    // Steering under the left thumb, pedals, drift and boost under the right, the item and the
+    // look back within reach of either; all well clear of one another.
+    using IM = Torvane::InputManager;
+    // clang-format off
     const Held held[] = {
-        {"LeftButton",
-         "<",
-         {0, 0},
-         {30, 40},
-         {150, 150},
-         &Torvane::InputManager::LeftDown,
-         &Torvane::InputManager::LeftUp},
-        {"RightButton",
-         ">",
-         {0, 0},
-         {200, 40},
-         {150, 150},
-         &Torvane::InputManager::RightDown,
-         &Torvane::InputManager::RightUp},
-        {"RaceButton",
-         "油门",
-         {1, 0},
-         {30, 40},
-         {170, 170},
-         &Torvane::InputManager::RaceDown,
-         &Torvane::InputManager::RaceUp},
-        {"BrakeButton",
-         "刹车",
-         {1, 0},
-         {220, 40},
-         {130, 110},
-         &Torvane::InputManager::BrakeDown,
-         &Torvane::InputManager::BrakeUp},
-        {"DriftButton",
-         "漂移",
-         {1, 0},
-         {220, 170},
-         {130, 100},
-         &Torvane::InputManager::DriftDown,
-         &Torvane::InputManager::DriftUp},
-        {"BoostButton",
-         "加速",
-         {1, 0},
-         {30, 230},
-         {120, 90},
-         &Torvane::InputManager::BoostDown,
-         &Torvane::InputManager::BoostUp},
-        {"ItemButton",
-         "道具",
-         {1, 0},
-         {370, 40},
-         {110, 110},
-         &Torvane::InputManager::ItemDown,
-         &Torvane::InputManager::ItemUp},
-        {"LookBackButton",
-         "后视",
-         {0.5f, 0},
-         {0, 20},
-         {120, 60},
-         &Torvane::InputManager::LookBackDown,
-         &Torvane::InputManager::LookBackUp},
+        {"LeftButton", "<", {0, 0}, {20, 20}, {180, 180}, 64, &IM::LeftDown, &IM::LeftUp},
+        {"RightButton", ">", {0, 0}, {216, 20}, {180, 180}, 64, &IM::RightDown, &IM::RightUp},
+        {"RaceButton", "油门", {1, 0}, {20, 20}, {200, 200}, 40, &IM::RaceDown, &IM::RaceUp},
+        {"BrakeButton", "刹车", {1, 0}, {236, 20}, {150, 130}, 36, &IM::BrakeDown, &IM::BrakeUp},
+        {"DriftButton", "漂移", {1, 0}, {236, 166}, {150, 120}, 36, &IM::DriftDown, &IM::DriftUp},
+        {"BoostButton", "加速", {1, 0}, {20, 236}, {200, ui::kTouch}, 36, &IM::BoostDown, &IM::BoostUp},
+        {"ItemButton", "道具", {1, 0}, {402, 20}, {130, 130}, 36, &IM::ItemDown, &IM::ItemUp},
+        {"LookBackButton", "后视", {0.5f, 0}, {0, 20}, {150, ui::kTouch}, 32, &IM::LookBackDown, &IM::LookBackUp},
     };
+    // clang-format on
     for (const Held& b : held) {
-        eng::Button& btn = ui::Button(e, b.name, k, b.anchor, b.pos, b.size, b.label, Theme::kControl, 30);
+        eng::Button& btn =
+            ui::Button(e, b.name, k, b.anchor, b.pos, b.size, b.label, Theme::kControl, b.fontSize);
         auto down = b.down, up = b.up;
         ui::OnHold(
             btn, input, [&input, down] { (input.*down)(); }, [&input, up] { (input.*up)(); });
@@ -216,53 +176,53 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
                            const Color& titleColor) -> eng::SceneObject& {
         eng::SceneObject& p = ui::Panel(e, name, c, Theme::kPanel);
         p.AddComponent<eng::UiNavigation>();
-        ui::Label(e, "Title", p.transform(), {0.5f, 0.5f}, {0, 230}, {700, 110}, title, 80, titleColor);
+        ui::Label(e, "Title", p.transform(), {0.5f, 0.5f}, {0, 250}, {700, 110}, title, 80, titleColor);
         return p;
     };
-    auto leaveButtons = [&](eng::Transform& p, bool next) {
+    auto leaveButtons = [&](eng::Transform& p, bool next, float y) {
         float x = next ? -300 : -160;
         if (next) {
-            ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, -190}, {260, 84}, "下一关"), gc,
+            ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "下一关"), gc,
                         [&gc] { gc.Next(); });
             x += 300;
         }
-        ui::OnClick(
-            ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, -190}, {260, 84}, "主页", Theme::kButtonAlt), gc,
-            [&gc] { gc.Home(); });
+        ui::OnClick(ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "主页",
+                               Theme::kButtonAlt),
+                    gc, [&gc] { gc.Home(); });
         x += 300;
-        ui::OnClick(
-            ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, -190}, {260, 84}, "重试", Theme::kButtonAlt),
-            gc, [&gc] { gc.Retry(); });
+        ui::OnClick(ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "重试",
+                               Theme::kButtonAlt),
+                    gc, [&gc] { gc.Retry(); });
     };
     // The place and the time of the run, over the reward line.
     auto resultLines = [&](eng::Transform& p, const std::string& prefix, eng::Ref<eng::Text>& place,
                            eng::Ref<eng::Text>& time) {
-        place = &ui::Label(e, prefix + "Place", p, {0.5f, 0.5f}, {0, 130}, {800, 64}, "", 52, Theme::kButton);
-        time = &ui::Label(e, prefix + "Time", p, {0.5f, 0.5f}, {0, 70}, {800, 52}, "", 40);
+        place = &ui::Label(e, prefix + "Place", p, {0.5f, 0.5f}, {0, 150}, {800, 64}, "", 52, Theme::kButton);
+        time = &ui::Label(e, prefix + "Time", p, {0.5f, 0.5f}, {0, 90}, {800, 52}, "", 40);
     };
     eng::SceneObject& complete = resultPanel("CompletePanel", "胜利!", Color(1, 0.85f, 0.1f));
     resultLines(complete.transform(), "Complete", standings.view.completePlace, standings.view.completeTime);
-    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {0, 10},
+    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {0, 30},
                                        {800, 60}, "奖励 : 2000", 44);
-    leaveButtons(complete.transform(), true);
+    leaveButtons(complete.transform(), true, -180);
     gc.completePanel = &complete;
     eng::SceneObject& failed = resultPanel("FailedPanel", "失败", Color(0.95f, 0.35f, 0.3f));
     resultLines(failed.transform(), "Failed", standings.view.failedPlace, standings.view.failedTime);
     gc.rewardTextFailed =
-        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {0, 10}, {900, 60}, "", 40);
-    leaveButtons(failed.transform(), true);
+        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {0, 30}, {900, 60}, "", 40);
+    leaveButtons(failed.transform(), true, -180);
     gc.failedPanel = &failed;
     eng::SceneObject& paused = resultPanel("PausePanel", "暂停", Theme::kText);
-    ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 60}, {320, 90}, "继续"),
+    ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 80}, {360, 120}, "继续"),
                 gc, [&gc] { gc.Resume(); });
     // Ending a run pays the consolation reward once the race has lasted a minute (3000 after
     // three minutes of free roam); earlier it only leaves.
-    ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -50}, {320, 80}, "结束",
-                           Theme::kButtonAlt),
+    ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -50}, {360, ui::kTouch},
+                           "结束", Theme::kButtonAlt),
                 gc, [&gc] { gc.EndRace(); });
     paused.AddComponent<EndRewardHint>().text = &ui::Label(e, "EndHint", paused.transform(), {0.5f, 0.5f},
-                                                           {0, -115}, {800, 44}, "", 26, Theme::kText);
-    leaveButtons(paused.transform(), false);
+                                                           {0, -128}, {800, 40}, "", 26, Theme::kText);
+    leaveButtons(paused.transform(), false, -236);
     gc.pausePanel = &paused;
 
     eng::SceneObject& loading = ui::Panel(e, "LoadingPanel", c, Color(0.02f, 0.02f, 0.05f, 1));
@@ -275,7 +235,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
     gc.FaderPanel = &fader;
     // Below the held item; over the panels too, so a reward that could not be saved is seen.
-    ui::SaveStatus(e, c, 100);
+    ui::SaveStatus(e, c, 132);
     return &status;
 }
 

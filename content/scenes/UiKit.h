@@ -20,6 +20,11 @@ struct Theme {
     static constexpr eng::Color kDarkText{0.08f, 0.08f, 0.1f, 1};
 };
 
+// The smaller side of anything a thumb presses, in canvas units: 9 mm on a 6-inch phone of any
+// shape from 16:9 to 21:9 (the 21:9 one, 1008x432 CSS pixels at 183 per inch, shows the reference
+// at 0.6 and needs 108) with a little to spare. A 9.7-inch 4:3 tablet needs only 59.
+inline constexpr float kTouch = 112;
+
 // With `navigation` the canvas's buttons also answer the arrow keys and the controller's d-pad.
 eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder = 0, bool navigation = true);
 // A rect object under `parent`, placed at an anchor point of the parent with a size.
@@ -34,7 +39,7 @@ eng::Text& Label(eng::Engine& e, const std::string& name, eng::Transform& parent
 // A button with a centred label; the label is the button's child (found by "first text label").
 eng::Button& Button(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
                     eng::Vec2 position, eng::Vec2 size, const std::string& label,
-                    const eng::Color& color = Theme::kButton, float fontSize = 30);
+                    const eng::Color& color = Theme::kButton, float fontSize = 34);
 eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
                  eng::Vec2 position, eng::Vec2 size, const eng::Color& fill);
 eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
