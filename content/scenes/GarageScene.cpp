@@ -19,7 +19,9 @@ namespace {
 eng::Button& Entry(eng::Engine& e, Garage& g, const std::string& name, eng::Transform& parent, Vec2 anchor,
                    Vec2 at, Vec2 size, const std::string& label, void (Garage::*op)(),
                    const eng::Color& color = Theme::kButton) {
-    eng::Button& b = ui::Button(e, name, parent, anchor, at, size, label, color);
+    // The paging arrows are single glyphs: drawn large.
+    const float fontSize = label.size() == 1 ? 64 : 34;
+    eng::Button& b = ui::Button(e, name, parent, anchor, at, size, label, color, fontSize);
     ui::OnClick(b, g, [&g, op] { (g.*op)(); });
     return b;
 }
@@ -33,14 +35,14 @@ struct BuyDialog {
 };
 BuyDialog BuildBuyDialog(eng::Engine& e, Garage& g, eng::Transform& canvas, const std::string& prefix,
                          void (Garage::*withCoins)(), void (Garage::*withoutPaying)()) {
-    ui::DialogParts d = ui::Dialog(e, prefix + "BuyPlayerPanel", canvas, {680, 340}, "购买");
+    ui::DialogParts d = ui::Dialog(e, prefix + "BuyPlayerPanel", canvas, {720, 380}, "购买");
     BuyDialog b{d.root, nullptr, nullptr, nullptr};
     b.text = &ui::Label(e, prefix + "BuyText", *d.box, {0.5f, 0.5f}, {0, 30}, {600, 50}, "", 34);
-    b.coins = &Entry(e, g, prefix + "BuyWithCoinButton", *d.box, {0, 0}, {30, 30}, {200, 72}, "金币购买",
-                     withCoins);
-    b.free = &Entry(e, g, prefix + "BuyWithIapButton", *d.box, {0.5f, 0}, {0, 30}, {200, 72}, "直接领取",
-                    withoutPaying, Theme::kButtonAlt);
-    Switches(ui::Button(e, prefix + "BuyCloseButton", *d.box, {1, 0}, {30, 30}, {200, 72}, "关闭",
+    b.coins = &Entry(e, g, prefix + "BuyWithCoinButton", *d.box, {0, 0}, {30, 30}, {200, ui::kTouch},
+                     "金币购买", withCoins);
+    b.free = &Entry(e, g, prefix + "BuyWithIapButton", *d.box, {0.5f, 0}, {0, 30}, {200, ui::kTouch},
+                    "直接领取", withoutPaying, Theme::kButtonAlt);
+    Switches(ui::Button(e, prefix + "BuyCloseButton", *d.box, {1, 0}, {30, 30}, {200, ui::kTouch}, "关闭",
                         Theme::kButtonAlt),
              g, nullptr, d.root);
     return b;
@@ -50,15 +52,18 @@ void BuildVehiclePage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
     eng::SceneObject& page = ui::Panel(e, "PlayerSelectionPanel", canvas, eng::Color(0, 0, 0, 0));
     eng::Transform& p = page.transform();
     g.playerSelectionPanel = &page;
-    ui::Label(e, "PlayerPageTitle", p, {0.5f, 1}, {0, 24}, {600, 70}, "选择赛车", 52);
-    g.nextButton = &Entry(e, g, "NextButton", p, {1, 0.5f}, {40, 0}, {120, 120}, ">", &Garage::Next).object();
+    ui::Label(e, "PlayerPageTitle", p, {0.5f, 1}, {0, 24}, {400, 70}, "选择赛车", 52);
+    g.nextButton =
+        &Entry(e, g, "NextButton", p, {0.5f, 0}, {250, 24}, {130, ui::kTouch}, ">", &Garage::Next).object();
     g.previousButton =
-        &Entry(e, g, "PreviousButton", p, {0, 0.5f}, {40, 0}, {120, 120}, "<", &Garage::Previous).object();
+        &Entry(e, g, "PreviousButton", p, {0.5f, 0}, {-250, 24}, {130, ui::kTouch}, "<", &Garage::Previous)
+             .object();
     g.priceText = &ui::Label(e, "PriceText", p, {0.5f, 0}, {0, 150}, {400, 50}, "", 40, Theme::kButton);
     g.buyButton =
-        &Entry(e, g, "BuyButton", p, {0.5f, 0}, {0, 40}, {300, 90}, "购买", &Garage::BuyButton).object();
+        &Entry(e, g, "BuyButton", p, {0.5f, 0}, {0, 24}, {320, ui::kTouch}, "购买", &Garage::BuyButton)
+             .object();
     eng::Button& select =
-        Entry(e, g, "SelectButton", p, {0.5f, 0}, {0, 40}, {300, 90}, "选择", &Garage::SelectPlayer);
+        Entry(e, g, "SelectButton", p, {0.5f, 0}, {0, 24}, {320, ui::kTouch}, "选择", &Garage::SelectPlayer);
     ui::OnClick(select, g, [&g] { g.OnClickSectectButton(); });
     g.selectButton = &select.object();
 
@@ -80,29 +85,33 @@ void BuildVehiclePage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
     };
     for (int i = 0; i < 3; ++i) {
         const Stat& s = stats[i];
-        const float y = 140.0f + 90.0f * static_cast<float>(i);
-        ui::Label(e, std::string(s.name) + "Caption", p, {0, 1}, {30, y}, {100, 40}, s.caption, 30);
+        const float y = 120.0f + 168.0f * static_cast<float>(i);
+        ui::Label(e, std::string(s.name) + "Caption", p, {0, 1}, {24, y}, {100, 40}, s.caption, 30);
         g.*s.bar =
-            &ui::Bar(e, std::string(s.name) + "Slider", p, {0, 1}, {140, y + 8}, {240, 24}, Theme::kButton);
-        eng::Button& b = Entry(e, g, std::string(s.name) + "Upgrade", p, {0, 1}, {30, y + 42}, {350, 44},
-                               "升级", s.upgrade, Theme::kButtonAlt);
+            &ui::Bar(e, std::string(s.name) + "Slider", p, {0, 1}, {130, y + 8}, {170, 24}, Theme::kButton);
+        eng::Button& b = Entry(e, g, std::string(s.name) + "Upgrade", p, {0, 1}, {24, y + 44},
+                               {276, ui::kTouch}, "升级", s.upgrade, Theme::kButtonAlt);
         g.*s.button = &b;
         g.*s.text = b.GetComponentInChildren<eng::Text>(true);  // the price goes on the button
     }
 
-    // Paint.
+    // Paint: swatches three to a row in the top right corner, the gold one last.
+    auto swatch = [](int k) {
+        return Vec2{20 + (ui::kTouch + 12) * static_cast<float>(2 - k % 3),
+                    150 + (ui::kTouch + 12) * static_cast<float>(k / 3)};
+    };
+    const Vec2 swatchSize{ui::kTouch, ui::kTouch};
     const eng::Color paints[5] = {
         {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {1, 235.0f / 255, 4.0f / 255, 1}, {0, 0, 0, 1}};
     for (int n = 1; n <= 5; ++n) {
-        eng::Button& b =
-            ui::Button(e, "Color" + std::to_string(n), p, {1, 1},
-                       {30 + 70.0f * static_cast<float>(5 - n), 150}, {60, 60}, "", paints[n - 1]);
+        eng::Button& b = ui::Button(e, "Color" + std::to_string(n), p, {1, 1}, swatch(n - 1), swatchSize, "",
+                                    paints[n - 1]);
         ui::OnClick(b, g, [&g, n] { g.changeColor(n); });
     }
     // The coin store's gold paint, once bought.
-    eng::SceneObject& goldSlot = ui::Node(e, "GoldPaintSlot", p, {1, 1}, {30 + 70.0f * 5, 150}, {60, 60});
-    eng::Button& gold =
-        ui::Button(e, "ColorGold", goldSlot.transform(), {0.5f, 0.5f}, Vec2(0.0f), {60, 60}, "", kGoldColor);
+    eng::SceneObject& goldSlot = ui::Node(e, "GoldPaintSlot", p, {1, 1}, swatch(5), swatchSize);
+    eng::Button& gold = ui::Button(e, "ColorGold", goldSlot.transform(), {0.5f, 0.5f}, Vec2(0.0f), swatchSize,
+                                   "", kGoldColor);
     ui::OnClick(gold, g, [&g] { g.Paint(kGoldColor); });
     auto& shown = goldSlot.AddComponent<ShownWhenOwned>();
     shown.item = &kGoldPaint;
@@ -119,22 +128,22 @@ void BuildAnimalPage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
     eng::SceneObject& page = ui::Panel(e, "AnimalSelectionPanel", canvas, eng::Color(0, 0, 0, 0));
     eng::Transform& p = page.transform();
     g.animalSelectionPanel = &page;
-    ui::Label(e, "AnimalPageTitle", p, {0.5f, 1}, {0, 24}, {600, 70}, "选择车手", 52);
+    ui::Label(e, "AnimalPageTitle", p, {0.5f, 1}, {0, 24}, {400, 70}, "选择车手", 52);
     g.animalNextButton =
-        &Entry(e, g, "AnimalNextButton", p, {1, 0.5f}, {40, 0}, {120, 120}, ">", &Garage::NextAnimal)
+        &Entry(e, g, "AnimalNextButton", p, {0.5f, 0}, {250, 24}, {130, ui::kTouch}, ">", &Garage::NextAnimal)
              .object();
-    g.animalPreviousButton =
-        &Entry(e, g, "AnimalPreviousButton", p, {0, 0.5f}, {40, 0}, {120, 120}, "<", &Garage::PreviousAnimal)
-             .object();
+    g.animalPreviousButton = &Entry(e, g, "AnimalPreviousButton", p, {0.5f, 0}, {-250, 24}, {130, ui::kTouch},
+                                    "<", &Garage::PreviousAnimal)
+                                  .object();
     g.animalPriceText =
         &ui::Label(e, "AnimalPriceText", p, {0.5f, 0}, {0, 150}, {400, 50}, "", 40, Theme::kButton);
-    g.animalBuyButton =
-        &Entry(e, g, "AnimalBuyButton", p, {0.5f, 0}, {0, 40}, {300, 90}, "购买", &Garage::BuyAnimalButton)
-             .object();
-    g.animalSelectButton =
-        &Entry(e, g, "AnimalSelectButton", p, {0.5f, 0}, {0, 40}, {300, 90}, "选择", &Garage::SelectAnimal)
-             .object();
-    Entry(e, g, "BackToPlayerButton", p, {0, 0}, {30, 30}, {220, 72}, "换赛车",
+    g.animalBuyButton = &Entry(e, g, "AnimalBuyButton", p, {0.5f, 0}, {0, 24}, {320, ui::kTouch}, "购买",
+                               &Garage::BuyAnimalButton)
+                             .object();
+    g.animalSelectButton = &Entry(e, g, "AnimalSelectButton", p, {0.5f, 0}, {0, 24}, {320, ui::kTouch},
+                                  "选择", &Garage::SelectAnimal)
+                                .object();
+    Entry(e, g, "BackToPlayerButton", p, {0, 0}, {24, 24}, {240, ui::kTouch}, "换赛车",
           &Garage::BackToPlayerSelection, Theme::kButtonAlt);
 
     BuyDialog buy = BuildBuyDialog(e, g, canvas, "Animal", &Garage::BuyAnimalCoin, &Garage::BuyAnimalIAP);
@@ -176,9 +185,9 @@ void BuildGarage(eng::Engine& e) {
     ui::Label(e, "GarageCoinsCaption", canvas, {0, 1}, {30, 30}, {120, 50}, "金币:", 36);
     g.coinTexts.push_back(&ui::Label(e, "GarageCoins", canvas, {0, 1}, {150, 30}, {220, 50}, "0", 36,
                                      Theme::kButton, eng::TextAlign::MiddleLeft));
-    Entry(e, g, "AddMoneyButton", canvas, {1, 1}, {200, 30}, {220, 64}, "看视频 +5000",
+    Entry(e, g, "AddMoneyButton", canvas, {1, 1}, {206, 16}, {260, ui::kTouch}, "看视频 +5000",
           &Garage::OnClickAddMoneyButton, Theme::kButtonAlt);
-    Entry(e, g, "GarageBackButton", canvas, {1, 1}, {30, 30}, {160, 64}, "返回", &Garage::Back,
+    Entry(e, g, "GarageBackButton", canvas, {1, 1}, {20, 16}, {170, ui::kTouch}, "返回", &Garage::Back,
           Theme::kButtonAlt);
     BuildVehiclePage(e, g, canvas);
     BuildAnimalPage(e, g, canvas);

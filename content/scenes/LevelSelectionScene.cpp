@@ -19,7 +19,7 @@ constexpr int kLevelsPerList = 11;
 eng::Button& Choice(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
                     eng::Transform& parent, Vec2 at, Vec2 size, const std::string& label,
                     void (LevelSelectionController::*op)(int32_t), int32_t value) {
-    eng::Button& b = ui::Button(e, name, parent, {0.5f, 0.5f}, at, size, label);
+    eng::Button& b = ui::Button(e, name, parent, {0.5f, 0.5f}, at, size, label, ui::Theme::kButton, 44);
     ui::OnClick(b, ls, [&ls, op, value] { (ls.*op)(value); });
     return b;
 }
@@ -82,12 +82,12 @@ void BuildLevelSelection(eng::Engine& e) {
     for (eng::SceneObject* list : {&list1, &list2}) {
         const std::string n = list == &list1 ? "1" : "2";
         eng::Button& toEnvironment = ui::Button(e, "EnvironmentButton" + n, list->transform(), {0, 0},
-                                                {30, 30}, {220, 72}, "切换环境", Theme::kButtonAlt);
+                                                {24, 24}, {240, ui::kTouch}, "切换环境", Theme::kButtonAlt);
         Switches(toEnvironment, ls, &environment, list);
     }
-    ui::OnClick(
-        ui::Button(e, "LevelBackButton", canvas, {1, 1}, {30, 30}, {160, 64}, "返回", Theme::kButtonAlt), ls,
-        [&ls] { ls.Back(); });
+    ui::OnClick(ui::Button(e, "LevelBackButton", canvas, {1, 1}, {20, 16}, {170, ui::kTouch}, "返回",
+                           Theme::kButtonAlt),
+                ls, [&ls] { ls.Back(); });
     ls.loadingPanel = &LoadingPanel(e, canvas);
     ui::SaveStatus(e, canvas);
 }

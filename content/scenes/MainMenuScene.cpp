@@ -28,58 +28,60 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
     ui::Label(e, "StoreCoinsCaption", s, {0, 1}, {40, 30}, {140, 50}, "金币:", 36);
     shop.Coins_Display = &ui::Label(e, "StoreCoins", s, {0, 1}, {180, 30}, {260, 50}, "0", 36, Theme::kButton,
                                     eng::TextAlign::MiddleLeft);
-    Switches(ui::Button(e, "StoreCloseButton", s, {1, 1}, {30, 30}, {160, 64}, "关闭", Theme::kButtonAlt),
-             menu, nullptr, &store);
+    Switches(
+        ui::Button(e, "StoreCloseButton", s, {1, 1}, {20, 16}, {170, ui::kTouch}, "关闭", Theme::kButtonAlt),
+        menu, nullptr, &store);
 
     // Coin packs.
     void (PurchasHandler::*packs[6])() = {&PurchasHandler::IAP_Button_1, &PurchasHandler::IAP_Button_2,
                                           &PurchasHandler::IAP_Button_3, &PurchasHandler::IAP_Button_4,
                                           &PurchasHandler::IAP_Button_5, &PurchasHandler::IAP_Button_6};
     for (int i = 0; i < 6; ++i) {
-        Vec2 at{-420.0f + 168.0f * static_cast<float>(i), 150};
-        eng::Button& b = ui::Button(e, "CoinPack" + std::to_string(i + 1), s, {0.5f, 0.5f}, at, {150, 110},
+        Vec2 at{-460.0f + 184.0f * static_cast<float>(i), 126};
+        eng::Button& b = ui::Button(e, "CoinPack" + std::to_string(i + 1), s, {0.5f, 0.5f}, at, {170, 120},
                                     std::to_string(PurchasHandler::kPacks[i]) + "\n金币", Theme::kButton, 30);
         auto pack = packs[i];
         ui::OnClick(b, shop, [&shop, pack] { (shop.*pack)(); });
     }
-    ui::OnClick(ui::Button(e, "RewardedVideoButton", s, {0.5f, 0.5f}, {0, 20}, {420, 80}, "看视频 +200 金币",
-                           Theme::kButtonAlt),
+    ui::OnClick(ui::Button(e, "RewardedVideoButton", s, {0.5f, 0.5f}, {0, -4}, {440, ui::kTouch},
+                           "看视频 +200 金币", Theme::kButtonAlt),
                 shop, [&shop] { shop.Rewarded_Ad_Button(); });
 
     // Confirmation dialogs; the item buttons decide which one shows.
-    ui::DialogParts sure = ui::Dialog(e, "SureToBuy", canvas, {620, 320}, "确定购买?");
+    ui::DialogParts sure = ui::Dialog(e, "SureToBuy", canvas, {640, 360}, "确定购买?");
     shop.SureToBuy = sure.root;
     shop.Price_Display_Buy =
         &ui::Label(e, "SureToBuyPrice", *sure.box, {0.5f, 0.5f}, {0, 10}, {500, 50}, "", 36);
-    ui::OnClick(ui::Button(e, "SureToBuyYes", *sure.box, {0, 0}, {40, 30}, {240, 72}, "购买"), shop,
+    ui::OnClick(ui::Button(e, "SureToBuyYes", *sure.box, {0, 0}, {40, 30}, {240, ui::kTouch}, "购买"), shop,
                 [&shop] { shop.Buy_Button(); });
-    ui::OnClick(
-        ui::Button(e, "SureToBuyNo", *sure.box, {1, 0}, {40, 30}, {240, 72}, "取消", Theme::kButtonAlt), shop,
-        [&shop] { shop.Sure_To_Buy_Exit(); });
-    ui::DialogParts poor = ui::Dialog(e, "NotEnough", canvas, {620, 320}, "金币不足");
+    ui::OnClick(ui::Button(e, "SureToBuyNo", *sure.box, {1, 0}, {40, 30}, {240, ui::kTouch}, "取消",
+                           Theme::kButtonAlt),
+                shop, [&shop] { shop.Sure_To_Buy_Exit(); });
+    ui::DialogParts poor = ui::Dialog(e, "NotEnough", canvas, {640, 360}, "金币不足");
     shop.NotEnough = poor.root;
     shop.Price_Display_Sorry =
         &ui::Label(e, "NotEnoughPrice", *poor.box, {0.5f, 0.5f}, {0, 10}, {500, 50}, "", 36);
-    ui::OnClick(
-        ui::Button(e, "NotEnoughClose", *poor.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt),
-        shop, [&shop] { shop.Not_Enough_Coins_Exit(); });
-    ui::DialogParts noAd = ui::Dialog(e, "NoAdAvalible", canvas, {620, 280}, "暂时没有视频");
+    ui::OnClick(ui::Button(e, "NotEnoughClose", *poor.box, {0.5f, 0}, {0, 30}, {240, ui::kTouch}, "关闭",
+                           Theme::kButtonAlt),
+                shop, [&shop] { shop.Not_Enough_Coins_Exit(); });
+    ui::DialogParts noAd = ui::Dialog(e, "NoAdAvalible", canvas, {640, 320}, "暂时没有视频");
     shop.NoAdAvalible = noAd.root;
-    ui::OnClick(
-        ui::Button(e, "NoAdClose", *noAd.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt), shop,
-        [&shop] { shop.Close_NO_Ad_Avalible_Button(); });
+    ui::OnClick(ui::Button(e, "NoAdClose", *noAd.box, {0.5f, 0}, {0, 30}, {240, ui::kTouch}, "关闭",
+                           Theme::kButtonAlt),
+                shop, [&shop] { shop.Close_NO_Ad_Avalible_Button(); });
 
     // Items: a lock handler is the item's button, then its lock mark (here the buy button).
     for (int id = 0; id < static_cast<int>(std::size(kShopItems)); ++id) {
         const ShopItemInfo& item = *kShopItems[id];
         const std::string name = "ShopItem" + std::to_string(id);
         eng::SceneObject& handler =
-            ui::Node(e, name, s, {0.5f, 0}, {-360.0f + 360.0f * static_cast<float>(id), 60}, {300, 200});
-        eng::Button& use =
-            ui::Button(e, name + "Button", handler.transform(), {0.5f, 1}, Vec2(0.0f), {300, 90}, item.label);
+            ui::Node(e, name, s, {0.5f, 0}, {-360.0f + 360.0f * static_cast<float>(id), 24}, {300, 262});
+        eng::Button& use = ui::Button(e, name + "Button", handler.transform(), {0.5f, 1}, Vec2(0.0f),
+                                      {300, ui::kTouch}, item.label);
         use.interactable = false;
-        eng::Button& lock = ui::Button(e, name + "Lock", handler.transform(), {0.5f, 0}, Vec2(0.0f),
-                                       {300, 70}, "购买 " + std::to_string(item.price), Theme::kButtonAlt);
+        eng::Button& lock =
+            ui::Button(e, name + "Lock", handler.transform(), {0.5f, 0}, Vec2(0.0f), {300, ui::kTouch},
+                       "购买 " + std::to_string(item.price), Theme::kButtonAlt);
         // What it does, so a player knows before paying.
         ui::Label(e, name + "Effect", use.transform(), {0.5f, 0}, {0, -34}, {300, 30}, item.effect, 22);
         eng::Ref<eng::SceneObject> sureRoot = sure.root, poorRoot = poor.root;
@@ -108,7 +110,7 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
 }
 
 void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
-    ui::DialogParts d = ui::Dialog(e, "SettingPanel", canvas, {700, 460}, "设置");
+    ui::DialogParts d = ui::Dialog(e, "SettingPanel", canvas, {720, 560}, "设置");
     menu.settingPanel = d.root;
     struct Row {
         const char* name;
@@ -116,28 +118,29 @@ void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& m
         void (MainMenuController::*op)();
         Vec2 at;
     } rows[] = {
-        {"MusicOnButton", "音乐 开", &MainMenuController::MusicOn, {-160, 80}},
-        {"MusicOffButton", "音乐 关", &MainMenuController::MusicOff, {160, 80}},
-        {"PrivacyPageButton", "隐私政策", &MainMenuController::Private, {-160, -20}},
-        {"PrivacyLinkButton", "隐私链接", &MainMenuController::PrivacyPolicy, {160, -20}},
+        {"MusicOnButton", "音乐 开", &MainMenuController::MusicOn, {-165, 100}},
+        {"MusicOffButton", "音乐 关", &MainMenuController::MusicOff, {165, 100}},
+        {"PrivacyPageButton", "隐私政策", &MainMenuController::Private, {-165, -20}},
+        {"PrivacyLinkButton", "隐私链接", &MainMenuController::PrivacyPolicy, {165, -20}},
     };
     for (const Row& r : rows) {
         auto op = r.op;
-        ui::OnClick(ui::Button(e, r.name, *d.box, {0.5f, 0.5f}, r.at, {280, 76}, r.label), menu,
+        ui::OnClick(ui::Button(e, r.name, *d.box, {0.5f, 0.5f}, r.at, {300, ui::kTouch}, r.label), menu,
                     [&menu, op] { (menu.*op)(); });
     }
-    Switches(
-        ui::Button(e, "SettingCloseButton", *d.box, {0.5f, 0}, {0, 30}, {240, 72}, "关闭", Theme::kButtonAlt),
-        menu, nullptr, d.root);
+    Switches(ui::Button(e, "SettingCloseButton", *d.box, {0.5f, 0}, {0, 24}, {240, ui::kTouch}, "关闭",
+                        Theme::kButtonAlt),
+             menu, nullptr, d.root);
 }
 
 void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
-    ui::DialogParts d = ui::Dialog(e, "ExitPanel", canvas, {620, 300}, "确定退出游戏?");
+    ui::DialogParts d = ui::Dialog(e, "ExitPanel", canvas, {640, 340}, "确定退出游戏?");
     menu.exitPanel = d.root;
-    ui::OnClick(ui::Button(e, "ExitYesButton", *d.box, {0, 0}, {40, 30}, {240, 72}, "退出"), menu,
+    ui::OnClick(ui::Button(e, "ExitYesButton", *d.box, {0, 0}, {40, 30}, {240, ui::kTouch}, "退出"), menu,
                 [&menu] { menu.ExitGame(); });
-    Switches(ui::Button(e, "ExitNoButton", *d.box, {1, 0}, {40, 30}, {240, 72}, "取消", Theme::kButtonAlt),
-             menu, nullptr, d.root);
+    Switches(
+        ui::Button(e, "ExitNoButton", *d.box, {1, 0}, {40, 30}, {240, ui::kTouch}, "取消", Theme::kButtonAlt),
+        menu, nullptr, d.root);
 }
 
 }  // namespace
@@ -180,13 +183,13 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     menu.coinTexts.push_back(&coins);
 
     ui::OnClick(
-        ui::Button(e, "PlayButton", m, {0.5f, 0}, {0, 120}, {320, 100}, "开始游戏", Theme::kButton, 44), menu,
+        ui::Button(e, "PlayButton", m, {0.5f, 0}, {0, 24}, {340, 130}, "开始游戏", Theme::kButton, 44), menu,
         [&menu] { menu.Play(); });
     // Sound toggle: only the start chooses which one shows; a press swaps them.
     eng::Button& off =
-        ui::Button(e, "SoundOffButton", m, {1, 1}, {30, 30}, {140, 64}, "声音 关", Theme::kButtonAlt);
+        ui::Button(e, "SoundOffButton", m, {1, 1}, {20, 16}, {170, ui::kTouch}, "声音 关", Theme::kButtonAlt);
     eng::Button& on =
-        ui::Button(e, "SoundOnButton", m, {1, 1}, {30, 30}, {140, 64}, "声音 开", Theme::kButtonAlt);
+        ui::Button(e, "SoundOnButton", m, {1, 1}, {20, 16}, {170, ui::kTouch}, "声音 开", Theme::kButtonAlt);
     menu.soundOff = &off.object();
     menu.soundOn = &on.object();
     ui::OnClick(off, menu, [&menu] { menu.SoundOff(); });
@@ -195,13 +198,14 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     Switches(on, menu, &off.object(), &on.object());
 
     // The service button: the host's InitQuDao answer gives it its label and its page.
-    ui::Button(e, MainMenuController::kServiceButtonName, m, {1, 1}, {190, 30}, {160, 64}, "客服",
+    ui::Button(e, MainMenuController::kServiceButtonName, m, {1, 1}, {206, 16}, {170, ui::kTouch}, "客服",
                Theme::kButtonAlt);
-    ui::OnClick(ui::Button(e, "PrivacyButton", m, {0, 0}, {30, 30}, {200, 64}, "隐私政策", Theme::kButtonAlt),
-                menu, [&menu] { menu.PrivacyPolicy(); });
     ui::OnClick(
-        ui::Button(e, "MoreGamesButton", m, {0, 0}, {250, 30}, {200, 64}, "更多游戏", Theme::kButtonAlt),
-        menu, [&menu] { menu.MoreGames(); });
+        ui::Button(e, "PrivacyButton", m, {0, 0}, {20, 20}, {210, ui::kTouch}, "隐私政策", Theme::kButtonAlt),
+        menu, [&menu] { menu.PrivacyPolicy(); });
+    ui::OnClick(ui::Button(e, "MoreGamesButton", m, {0, 0}, {246, 20}, {210, ui::kTouch}, "更多游戏",
+                           Theme::kButtonAlt),
+                menu, [&menu] { menu.MoreGames(); });
 
     eng::SceneObject& storeRoot = e.CreateObject("PurchasHandler");
     PurchasHandler& shop = storeRoot.AddComponent<PurchasHandler>();
@@ -213,15 +217,16 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     BuildExit(e, canvas, menu);
 
     eng::Button& settings =
-        ui::Button(e, "SettingButton", m, {1, 0}, {30, 30}, {160, 64}, "设置", Theme::kButtonAlt);
+        ui::Button(e, "SettingButton", m, {1, 0}, {20, 20}, {170, ui::kTouch}, "设置", Theme::kButtonAlt);
     // The panel first: a failing host call stops the listener that makes it.
     Switches(settings, menu, menu.settingPanel.get(), nullptr);
     ui::OnClick(settings, menu, [&menu] { menu.OnClickSettingButton(); });
-    Switches(ui::Button(e, "StoreButton", m, {1, 0}, {210, 30}, {160, 64}, "商店", Theme::kButton), menu,
-             menu.storePanel.get(), nullptr);
+    Switches(ui::Button(e, "StoreButton", m, {1, 0}, {206, 20}, {170, ui::kTouch}, "商店", Theme::kButton),
+             menu, menu.storePanel.get(), nullptr);
     if (options.exitButton)
-        Switches(ui::Button(e, "ExitButton", m, {1, 0}, {390, 30}, {160, 64}, "退出", Theme::kButtonAlt),
-                 menu, menu.exitPanel.get(), nullptr);
+        Switches(
+            ui::Button(e, "ExitButton", m, {0, 1}, {20, 96}, {170, ui::kTouch}, "退出", Theme::kButtonAlt),
+            menu, menu.exitPanel.get(), nullptr);
     menu.loadingPanel = &LoadingPanel(e, canvas);
     ui::SaveStatus(e, canvas);
 }

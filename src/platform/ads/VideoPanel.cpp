@@ -53,7 +53,8 @@ VideoPanel& VideoPanel::Show(Engine& engine, const VideoPanelSettings& settings,
         AddLabel(engine, "AdVideoCountdown", root.transform(), {0.5f, 0.35f}, {600, 60}, "", 36);
 
     SceneObject& skip = engine.CreateObject(kSkipButtonName, &root.transform());
-    skip.AddComponent<UiRect>().Place({1, 1}, {40, 40}, {180, 70});
+    // Big enough for a thumb on a small phone (9 mm), in the corner away from the countdown.
+    skip.AddComponent<UiRect>().Place({1, 1}, {32, 28}, {220, 112});
     skip.AddComponent<Image>().color = kSkip;
     Button& skipButton = skip.AddComponent<Button>();
     SceneObject& skipLabel = engine.CreateObject("AdVideoSkipLabel", &skip.transform());
