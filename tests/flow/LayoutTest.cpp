@@ -1,53 +1,84 @@
 // Every screen's buttons on the phone and tablet shapes the game meets: all on the screen, none
-// covering another (a finger aimed at one must not press its neighbour).
+// covering another (a finger aimed at one must not press its neighbour), each one reached by a
+// touch at its centre, and each big enough for a thumb on that device.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
+#include "flow/GameplayController.h"
+#include "platform/ads/VideoPanel.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/PlayerSelecionController.h"
 
 namespace {
 
+// A screen the game meets, in CSS pixels (what the page's canvas is laid out in), and the size of
+// the device showing it. A thumb needs a target about 9 mm across on a phone and on a tablet.
 struct Screen {
     const char* name;
     eng::Vec2 size;
+    float diagonalInches;
+    float minButtonMm;
 };
-// 20:9 phone (CSS pixels), 16:9, 21:9 (2400x1080-like) and a 4:3 tablet.
 const Screen kScreens[] = {
-    {"915x412", {915, 412}}, {"1280x720", {1280, 720}}, {"1008x432", {1008, 432}}, {"1024x768", {1024, 768}}};
+    {"20:9 phone, 6 inch", {915, 412}, 6.0f, 9.0f},
+    {"16:9 phone, 6 inch", {1280, 720}, 6.0f, 9.0f},
+    {"21:9 phone, 6 inch", {1008, 432}, 6.0f, 9.0f},
+    {"4:3 tablet, 9.7 inch", {1024, 768}, 9.7f, 9.0f},
+};
+
+float Millimetres(const Screen& s, float pixels) {
+    const float pixelsPerInch = std::hypot(s.size.x, s.size.y) / s.diagonalInches;
+    return pixels / pixelsPerInch * 25.4f;
+}
 
 struct Shown {
     std::string name;
+    eng::Button* button;
     eng::Rect rect;
 };
 
-std::vector<Shown> ActiveButtons(eng::Engine& engine) {
-    std::vector<Shown> out;
-    for (eng::Button* b : engine.FindObjectsOfType<eng::Button>())
-        if (auto* r = b->object().GetComponent<eng::UiRect>())
-            out.push_back({b->object().name(), r->ScreenRect()});
-    return out;
+class LayoutTest;
+
+// One state of one screen: the scene, what opens that state, and the panel whose buttons the
+// player can reach there (none: every button shown).
+struct View {
+    const char* name;
+    const char* scene;
+    std::function<void(LayoutTest&)> open;
+    const char* root = nullptr;
+};
+
+void PrintTo(const View& v, std::ostream* os) {
+    *os << v.name;
 }
 
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    constexpr float kSlack = 0.5f;  // touching edges are fine
-    return a.min.x < b.max.x - kSlack && b.min.x < a.max.x - kSlack && a.min.y < b.max.y - kSlack &&
-           b.min.y < a.max.y - kSlack;
-}
-
-class LayoutTest : public ::testing::TestWithParam<const char*> {
-protected:
+class LayoutTest : public ::testing::TestWithParam<View> {
+public:
     eng::Engine engine;
     eng::HeadlessRunner run{engine};
 
+    // Any object by name, shown or not.
+    eng::SceneObject& Any(const std::string& name) {
+        for (eng::UiRect* r : engine.FindObjectsOfType<eng::UiRect>(true))
+            if (r->object().name() == name) return r->object();
+        throw std::runtime_error("no object " + name);
+    }
+    void Show(const std::string& name) { Any(name).SetActive(true); }
+    void Hide(const std::string& name) { Any(name).SetActive(false); }
+    GameplayController& race() { return *GameplayController::instance(engine); }
+
+protected:
     void SetUp() override {
         content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
         content::CreatePersistentObjects(engine);
@@ -56,7 +87,8 @@ protected:
         run.RunFrames(1);
     }
 
-    void Open(const std::string& scene) {
+    void Open(const View& v) {
+        const std::string scene = v.scene;
         if (scene == "Gameplay") {
             PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine);
             prefs.currentLevel = 1;
@@ -69,29 +101,111 @@ protected:
         // Past the race's countdown, when the driving controls show.
         run.RunSeconds(scene == "Gameplay" ? 4.5 : 0.5);
         ASSERT_EQ(engine.scenes().activeScene(), scene);
+        if (v.open) v.open(*this);
+        run.RunFrames(1);
+    }
+
+    std::vector<Shown> ReachableButtons(const char* root) {
+        std::vector<Shown> out;
+        const eng::SceneObject* under = root ? &Any(root) : nullptr;
+        for (eng::Button* b : engine.FindObjectsOfType<eng::Button>()) {
+            if (under && !b->transform().IsChildOf(under->transform())) continue;
+            if (auto* r = b->object().GetComponent<eng::UiRect>())
+                out.push_back({b->object().name(), b, r->ScreenRect()});
+        }
+        return out;
     }
 };
 
-TEST_P(LayoutTest, ButtonsStayOnScreenAndApart) {
-    Open(GetParam());
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    constexpr float kSlack = 0.5f;  // touching edges are fine
+    return a.min.x < b.max.x - kSlack && b.min.x < a.max.x - kSlack && a.min.y < b.max.y - kSlack &&
+           b.min.y < a.max.y - kSlack;
+}
+
+TEST_P(LayoutTest, ButtonsStayOnScreenApartAndBigEnoughForAThumb) {
+    const View& view = GetParam();
+    Open(view);
     auto& ui = engine.Service<eng::UiSystem>();
     for (const Screen& screen : kScreens) {
         SCOPED_TRACE(screen.name);
         ui.SetScreenSize(screen.size);
-        std::vector<Shown> buttons = ActiveButtons(engine);
-        ASSERT_GT(buttons.size(), 1u);
+        std::vector<Shown> buttons = ReachableButtons(view.root);
+        ASSERT_GE(buttons.size(), 1u);
         for (size_t i = 0; i < buttons.size(); ++i) {
-            const eng::Rect& r = buttons[i].rect;
+            const Shown& b = buttons[i];
+            const eng::Rect& r = b.rect;
             EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= screen.size.x + 0.5f &&
                         r.max.y <= screen.size.y + 0.5f)
-                << buttons[i].name << " leaves the screen";
+                << b.name << " leaves the screen";
+            const float side = std::min(r.size().x, r.size().y);
+            EXPECT_GE(Millimetres(screen, side), screen.minButtonMm)
+                << b.name << " is " << Millimetres(screen, side) << " mm (" << side
+                << " px) on its smaller side";
+            if (b.button->IsInteractable()) {
+                EXPECT_EQ(ui.ButtonAt(r.center()), b.button)
+                    << "a touch at the centre of " << b.name << " misses it";
+            }
             for (size_t j = i + 1; j < buttons.size(); ++j)
-                EXPECT_FALSE(Overlap(r, buttons[j].rect)) << buttons[i].name << " covers " << buttons[j].name;
+                EXPECT_FALSE(Overlap(r, buttons[j].rect)) << b.name << " covers " << buttons[j].name;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
-                         ::testing::Values("MainMenu", "PlayerSelection", "LevelSelection", "Gameplay"));
+void OpenStorePanel(LayoutTest& t, const char* dialog) {
+    t.Show("StorePanel");
+    if (dialog) t.Show(dialog);
+}
+
+const View kViews[] = {
+    {"MainMenu", "MainMenu", nullptr},
+    {"CoinStore", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, nullptr); }, "StorePanel"},
+    {"StoreBuyConfirmation", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "SureToBuy"); }, "SureToBuy"},
+    {"StoreNotEnoughCoins", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "NotEnough"); }, "NotEnough"},
+    {"StoreNoVideo", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "NoAdAvalible"); }, "NoAdAvalible"},
+    {"Settings", "MainMenu", [](LayoutTest& t) { t.Show("SettingPanel"); }, "SettingPanel"},
+    {"ExitDialog", "MainMenu", [](LayoutTest& t) { t.Show("ExitPanel"); }, "ExitPanel"},
+    // With the coin store's gold paint shown beside the five colours.
+    {"GarageVehicles", "PlayerSelection", [](LayoutTest& t) { t.Show("ColorGold"); }},
+    {"GarageVehicleBuy", "PlayerSelection", [](LayoutTest& t) { t.Show("BuyPlayerPanel"); },
+     "BuyPlayerPanel"},
+    {"GarageAnimals", "PlayerSelection",
+     [](LayoutTest& t) { t.engine.FindObjectOfType<PlayerSelecionController>()->Play(); }},
+    {"GarageAnimalBuy", "PlayerSelection",
+     [](LayoutTest& t) {
+         t.engine.FindObjectOfType<PlayerSelecionController>()->Play();
+         t.Show("AnimalBuyPlayerPanel");
+         t.Show("AnimalBuyWithIapButton");
+     },
+     "AnimalBuyPlayerPanel"},
+    {"LevelModes", "LevelSelection", nullptr},
+    {"LevelEnvironments", "LevelSelection",
+     [](LayoutTest& t) {
+         t.Hide("ModeSelectionPanel");
+         t.Show("EnvironmentSelectionPanel");
+     }},
+    {"LevelList1", "LevelSelection",
+     [](LayoutTest& t) {
+         t.Hide("ModeSelectionPanel");
+         t.Show("LevelSelectionPanel1");
+     }},
+    {"LevelList2", "LevelSelection",
+     [](LayoutTest& t) {
+         t.Hide("ModeSelectionPanel");
+         t.Show("LevelSelectionPanel2");
+     }},
+    {"Race", "Gameplay", nullptr},
+    {"RacePaused", "Gameplay", [](LayoutTest& t) { t.race().Pause(); }, "PausePanel"},
+    {"RaceWon", "Gameplay", [](LayoutTest& t) { t.race().completePanel->SetActive(true); }, "CompletePanel"},
+    {"RaceFailed", "Gameplay", [](LayoutTest& t) { t.race().failedPanel->SetActive(true); }, "FailedPanel"},
+    {"RewardedVideo", "PlayerSelection",
+     [](LayoutTest& t) { eng::ads::VideoPanel::Show(t.engine, {}, nullptr); },
+     eng::ads::VideoPanel::kObjectName},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kViews),
+                         [](const ::testing::TestParamInfo<View>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
