@@ -15,7 +15,8 @@ struct Theme {
     static constexpr eng::Color kPanel{0.05f, 0.07f, 0.12f, 0.82f};
     static constexpr eng::Color kButton{0.98f, 0.62f, 0.1f, 1};
     static constexpr eng::Color kButtonAlt{0.2f, 0.55f, 0.95f, 1};
-    static constexpr eng::Color kControl{1, 1, 1, 0.35f};
+    // Driving controls: dark and see-through, so the white labels read over sky, road and walls.
+    static constexpr eng::Color kControl{0.04f, 0.06f, 0.1f, 0.42f};
     static constexpr eng::Color kText{1, 1, 1, 1};
     static constexpr eng::Color kDarkText{0.08f, 0.08f, 0.1f, 1};
 };
