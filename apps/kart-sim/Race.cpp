@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "Playtest.h"
 #include "content/runtime/PlayerScript.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/Autopilot.h"
@@ -100,10 +101,36 @@ void ReportRace(eng::Engine& engine, eng::Json& j) {
     j["finishTimes"] = times;
 }
 
+const char* RaceResult(const GameplayController& race) {
+    if (race.winPaid()) return "win";
+    if (race.failedPanel && race.failedPanel->activeSelf()) return "lose";
+    return nullptr;
+}
+
+void PrepareRaceScene(eng::Engine& engine, const content::RaceSceneOptions& scene) {
+    content::CreatePersistentObjects(engine);
+    content::RegisterRaceScene(engine, scene);
+    // Home and Retry leave for these; when the real menus are not registered, empty stand-ins take them.
+    for (const char* menu : {"MainMenu", "LevelSelection"})
+        if (!engine.scenes().Has(menu)) engine.scenes().Register(menu, [](eng::Engine&) {});
+}
+
 int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     const content::RaceData* data = LoadRaceDataOrReport(err);
     if (!data) return 2;
     if (!Validate(o, *data, err)) return 2;
+    if (!o.thumb.empty() && !o.inputs.empty()) {
+        err << "kart-sim race: --thumb and --inputs both drive the player; give one\n";
+        return 2;
+    }
+    if (!o.thumb.empty()) {
+        try {
+            content::ThumbSkill::Parse(o.thumb);
+        } catch (const std::invalid_argument& e) {
+            err << "kart-sim race: --thumb must be " << e.what() << '\n';
+            return 2;
+        }
+    }
     std::optional<content::PlayerScriptPlayer> script;
     if (!o.inputs.empty()) {
         try {
@@ -123,13 +150,14 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
         err << "kart-sim race: --data-dir cannot be used: " << e.what() << '\n';
         return 1;
     }
-    content::CreatePersistentObjects(engine);
-    content::RegisterRaceScene(
-        engine,
-        {.autopilot = !script, .autopilotStart = static_cast<float>(o.pilotStart), .presentation = false});
-    // Home and Retry leave for these; when the real menus are not registered, empty stand-ins take them.
-    for (const char* menu : {"MainMenu", "LevelSelection"})
-        if (!engine.scenes().Has(menu)) engine.scenes().Register(menu, [](eng::Engine&) {});
+    content::RaceSceneOptions scene{.autopilot = !script && o.thumb.empty(),
+                                    .autopilotStart = static_cast<float>(o.pilotStart),
+                                    .presentation = false};
+    if (!o.thumb.empty()) {
+        scene.thumbDriver = true;
+        scene.thumbSkill = content::ThumbSkill::Parse(o.thumb);
+    }
+    PrepareRaceScene(engine, scene);
     eng::HeadlessRunner run(engine);
     run.RunFrames(1);  // the progress store starts up
 
@@ -179,12 +207,8 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
         run.RunFrames(1);
         scriptSeconds += frameSeconds;
         simSeconds += engine.time().frameTime();
-        if (race->winPaid()) {
-            result = "win";
-            break;
-        }
-        if (race->failedPanel && race->failedPanel->activeSelf()) {
-            result = "lose";
+        if (const char* shown = RaceResult(*race)) {
+            result = shown;
             break;
         }
     }
@@ -210,6 +234,9 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["respawns"] = report["respawns"];
     j["projectiles"] = report["projectiles"];
     j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
+    if (race->player)
+        if (const auto* thumb = race->player->GetComponent<content::ThumbDriver>())
+            j["thumb"] = ThumbReport(*thumb);
     out << j.dump() << '\n';
     return 0;
 }

@@ -6,7 +6,12 @@
 
 namespace content {
 struct RaceData;
+struct RaceSceneOptions;
+}  // namespace content
+namespace eng {
+class Engine;
 }
+class GameplayController;
 
 namespace kartsim {
 
@@ -29,8 +34,15 @@ struct RaceOptions {
     double maxSeconds = 600;
     std::string dataDir;    // empty: a store in memory
     std::string inputs;     // a player script (content/runtime/PlayerScript.h) instead of the autopilot
+    std::string thumb;      // a thumb driver's skill ("0.25", "0.25+drift") instead of the autopilot
     double pilotStart = 4;  // seconds from the scene's start to the autopilot's (the countdown)
 };
+
+// "win" once the race has paid the player's win, "lose" once it shows the fail panel, else nullptr.
+const char* RaceResult(const GameplayController& race);
+
+// The persistent objects, the race scene with these options and stand-ins for the menus it leaves for.
+void PrepareRaceScene(eng::Engine& engine, const content::RaceSceneOptions& scene);
 
 // Prints one JSON object. Returns the exit status.
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err);

@@ -3,8 +3,10 @@
 //   kart-sim race [options]       one race through the real scene flow, with the autopilot
 //   kart-sim bench [options]      all-computer race throughput
 //   kart-sim soak [options]       races back to back, checking state, store and memory
+//   kart-sim playtest [options]   every level and vehicle driven as a person on a phone would
 #include <iostream>
 
+#include "Playtest.h"
 #include "Race.h"
 #include "Scenario.h"
 #include "Soak.h"
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
         "Seconds after the scene starts that the autopilot sets off (default 4, the countdown)");
     raceCmd->add_option("--inputs", race.inputs,
                         "Drive the player's kart from this timed script (JSON) instead of the autopilot");
+    raceCmd->add_option("--thumb", race.thumb,
+                        "Drive the player's kart through the touch buttons as a person would: a reaction "
+                        "time in seconds, +drift to drift in bends (e.g. 0.25+drift)");
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
@@ -63,6 +68,32 @@ int main(int argc, char** argv) {
         ->check(seconds);
     soakCmd->add_option("--data-dir", soak.dataDir, "Progress store directory (default: a temporary one)");
     soakCmd->add_flag("--verbose", soak.verbose, "One JSON line per race");
+    kartsim::PlaytestOptions playtest;
+    auto* playtestCmd = app.add_subcommand(
+        "playtest",
+        "Race every level and vehicle with the thumb driver at several skills and with the autopilot (JSON)");
+    playtestCmd
+        ->add_option("--tracks", playtest.tracks,
+                     "Tracks, comma-separated: 0 = free mode, 1-11 levels (default all)")
+        ->delimiter(',')
+        ->check(CLI::Range(0, content::kLevelCount));
+    playtestCmd->add_option("--vehicles", playtest.vehicles, "Vehicle numbers, comma-separated (default all)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 1000));
+    playtestCmd
+        ->add_option("--skills", playtest.skills,
+                     "Thumb skills, comma-separated, e.g. 0.25,0.25+drift (default 0.15, 0.25 and 0.35, each "
+                     "with and without drifting)")
+        ->delimiter(',');
+    playtestCmd->add_option("--seeds", playtest.seeds, "Random seeds, comma-separated (default 1)")
+        ->delimiter(',')
+        ->check(eng::Digits());
+    bool noAutopilot = false;
+    playtestCmd->add_flag("--no-autopilot", noAutopilot, "Leave out the autopilot's races");
+    playtestCmd
+        ->add_option("--max-seconds", playtest.maxSeconds,
+                     "Simulated seconds per race before giving up (default 240, at most 3600)")
+        ->check(seconds);
     try {
         app.parse(argc, argv);
     } catch (const eng::CommandLineError& e) {
@@ -72,6 +103,10 @@ int main(int argc, char** argv) {
     if (*raceCmd) return kartsim::RunRace(race, std::cout, std::cerr);
     if (*benchCmd) return kartsim::RunBench(bench, std::cout, std::cerr);
     if (*soakCmd) return kartsim::RunSoak(soak, std::cout, std::cerr);
+    if (*playtestCmd) {
+        playtest.autopilot = !noAutopilot;
+        return kartsim::RunPlaytest(playtest, std::cout, std::cerr);
+    }
 
     if (*scenario) {
         kartsim::Scenario s;

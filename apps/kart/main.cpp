@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "content/data/GameData.h"
 #include "content/runtime/PlayerScript.h"
@@ -34,6 +35,7 @@ struct Options {
     int level = 0, mode = 2, environment = 1, vehicle = 1, animal = 1;
     bool autopilot = false;
     std::string inputs;
+    std::string thumb;  // a thumb driver's skill, empty for none
     int frames = 0;
     std::string screenshot;
     std::string window = "1280x720";
@@ -116,7 +118,12 @@ struct Game {
             return false;
         }
         content::RegisterMenuScenes(e, {.exitButton = eng::Application::CanQuit()});
-        content::RegisterRaceScene(e, {.autopilot = o.autopilot, .presentation = true});
+        content::RaceSceneOptions race{.autopilot = o.autopilot, .presentation = true};
+        if (!o.thumb.empty()) {
+            race.thumbDriver = true;
+            race.thumbSkill = content::ThumbSkill::Parse(o.thumb);  // checked with the flags
+        }
+        content::RegisterRaceScene(e, race);
 
         const bool straightToRace = o.level > 0 || o.mode == 1;
         std::string first = o.scene;
@@ -156,8 +163,9 @@ struct Game {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        // A scripted run steps a fixed sixtieth of a second a frame, so that it replays exactly.
-        const float frameSeconds = frame == 0 || script ? 1.0f / 60.0f : dt;
+        // A scripted or thumb-driven run steps a fixed sixtieth of a second a frame, so that it
+        // replays exactly (and as kart-sim runs it).
+        const float frameSeconds = frame == 0 || script || !o.thumb.empty() ? 1.0f / 60.0f : dt;
         if (script && engine->scenes().activeScene() == "Gameplay") {
             for (const std::string& missed : script->Advance(*engine, raceSeconds))
                 std::cerr << "kart: " << o.inputs << ": t=" << raceSeconds << ": no " << missed
@@ -192,6 +200,9 @@ int main(int argc, char** argv) {
     app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
     app.add_option("--inputs", o.inputs,
                    "Drive the player's kart from this timed script (JSON); frames then step 1/60 s each");
+    app.add_option("--thumb", o.thumb,
+                   "The player's kart is driven through the touch buttons as a person would: a reaction time "
+                   "in seconds, +drift to drift in bends (e.g. 0.25+drift); frames then step 1/60 s each");
     app.add_option("--frames", o.frames, "Quit after this many frames (0: run until closed)")
         ->check(CLI::Range(0, 100000000));
     app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
@@ -222,6 +233,18 @@ int main(int argc, char** argv) {
         }
         if (std::string why = ScreenshotProblem(o.screenshot); !why.empty()) {
             std::cerr << "kart: --screenshot " << o.screenshot << ": " << why << '\n';
+            return 2;
+        }
+    }
+    if (!o.thumb.empty()) {
+        try {
+            content::ThumbSkill::Parse(o.thumb);
+        } catch (const std::invalid_argument& e) {
+            std::cerr << "kart: --thumb must be " << e.what() << '\n';
+            return 2;
+        }
+        if (o.autopilot || !o.inputs.empty()) {
+            std::cerr << "kart: --thumb drives the player's kart; leave out --autopilot and --inputs\n";
             return 2;
         }
     }

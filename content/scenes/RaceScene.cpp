@@ -210,6 +210,10 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
             pilot.reverseTimeThreshold = 2;
         } else {
             kart.object->AddComponent<Torvane::KartInputPlayer>();
+            if (options.thumbDriver) {
+                auto& thumb = kart.object->AddComponent<ThumbDriver>();
+                thumb.skill = options.thumbSkill;
+            }
         }
         gc.players.emplace_back(kart.object);
         if (ko.tag == "Player") playerKart = kart.kart;
