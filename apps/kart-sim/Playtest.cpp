@@ -216,6 +216,7 @@ eng::Json ThumbReport(const content::ThumbDriver& thumb) {
         ++counts[i.kind];
         incidents.push_back({{"kind", i.kind},
                              {"t", Hundredths(i.time)},
+                             {"speed", Hundredths(i.speed)},
                              {"progress", Hundredths(i.progress)},
                              {"at", Where(i.position)}});
     }
@@ -226,6 +227,8 @@ eng::Json ThumbReport(const content::ThumbDriver& thumb) {
             {"resets", counts["reset"]},
             {"spinOuts", counts["spinOut"]},
             {"drifts", thumb.drifts},
+            {"steerPressesPerMinute",
+             thumb.racingSeconds > 0 ? Hundredths(thumb.steerPresses * 60.0 / thumb.racingSeconds) : 0.0},
             {"itemsUsed", thumb.itemsUsed},
             {"offRoadSeconds", Hundredths(thumb.offRoadSeconds)},
             {"incidents", incidents}};

@@ -92,24 +92,25 @@ void ThumbDriver::OnStart() {
     Torvane::Kart* k = kart_.get();
     if (!k) return;
     lastPosition_ = k->transform().position();
-    k->collisionEvent.AddListener(*this, [this](Vec3 point, Vec3) {
+    k->collisionEvent.AddListener(*this, [this](Vec3 point, Vec3 relative) {
         for (Torvane::Kart* other : engine().FindObjectsOfType<Torvane::Kart>())
             if (other != kart_.get() && m::Distance(other->transform().position(), point) < kBumpRange) {
                 ++kartBumps;
                 return;
             }
-        Note("wall");
+        Note("wall", m::Magnitude(relative));
     });
     k->spinOutEvent.AddListener(*this, [this] { Note("spinOut"); });
     if (auto* respawner = GetComponent<Torvane::KartRespawner>())
         respawner->respawnEvent.AddListener(*this, [this] { Note("respawn"); });
 }
 
-void ThumbDriver::Note(const char* kind) {
+void ThumbDriver::Note(const char* kind, float speed) {
     ThumbIncident i;
     i.kind = kind;
-    GameplayController* race = GameplayController::instance(engine()).get();
-    i.time = race ? race->timePassed : engine().time().sinceLevelLoad();
+    const Torvane::Kart* k = kart_.get();
+    i.speed = speed >= 0 ? speed : (k ? k->velMag : 0.0f);
+    i.time = engine().time().sinceLevelLoad();  // the clock finish times are given in
     // A respawn has already moved the kart: where it was is where it went wrong.
     i.position = lastPosition_;
     i.progress = lastProgressValue_;
@@ -140,6 +141,7 @@ void ThumbDriver::Watch() {
     if (route && p->tracked && !p->finished && p->sample < route->samples.size() &&
         std::fabs(p->offset.lateral) > route->samples[p->sample].roadHalfWidth)
         offRoadSeconds += engine().time().frameTime();
+    if (heldRace_ && !p->finished) racingSeconds += engine().time().frameTime();
     lastPosition_ = k->transform().position();
     lastProgressValue_ = p->progress;
 }
@@ -286,6 +288,7 @@ void ThumbDriver::Apply(const Intent& in) {
     // Let go of one side before pressing the other: the last side pressed wins while both are held.
     if (in.steer != 1) Hold(right_, heldRight_, false);
     if (in.steer != -1) Hold(left_, heldLeft_, false);
+    steerPresses += (in.steer == -1 && !heldLeft_) + (in.steer == 1 && !heldRight_);
     Hold(left_, heldLeft_, in.steer == -1);
     Hold(right_, heldRight_, in.steer == 1);
     Hold(race_, heldRace_, in.throttle);

@@ -42,6 +42,7 @@ struct ThumbSkill {
 struct ThumbIncident {
     std::string kind;  // "wall", "respawn", "wrongWay", "stuck", "reset", "spinOut"
     float time = 0;    // race clock (s)
+    float speed = 0;   // the kart's speed then (m/s); for a wall, the impact's
     float progress = 0;
     eng::Vec3 position{0.0f};
 };
@@ -55,6 +56,8 @@ public:
     int kartBumps = 0;
     float offRoadSeconds = 0;  // beyond the road's edge (on the shoulder, or lost)
     int drifts = 0;
+    int steerPresses = 0;    // left or right pressed
+    float racingSeconds = 0;  // from the first press to the finish
     int itemsUsed = 0;
 
 protected:
@@ -75,7 +78,7 @@ private:
     void Hold(eng::Ref<eng::Button>& button, bool& held, bool want);
     void Tap(eng::Ref<eng::Button>& button);
     void Watch();
-    void Note(const char* kind);
+    void Note(const char* kind, float speed = -1);
     bool KartAheadInRange() const;
 
     eng::Ref<Torvane::Kart> kart_;
