@@ -106,6 +106,8 @@ void ThumbDriver::OnStart() {
 }
 
 void ThumbDriver::Note(const char* kind, float speed) {
+    // Past the line the race is run; what happens while the kart rolls out is nobody's trouble.
+    if (const Torvane::RouteProgress* p = progress_.get(); p && p->finished) return;
     ThumbIncident i;
     i.kind = kind;
     const Torvane::Kart* k = kart_.get();
@@ -155,7 +157,6 @@ ThumbDriver::Intent ThumbDriver::Decide(float now) {
     GameplayController* race = GameplayController::instance(engine()).get();
     const bool controls = race_ && race_->IsInteractable() && !(race && race->ispause);
     if (!k || !p || !route || route->samples.empty() || !controls || p->finished || now < startDelay) {
-        if (k) lastForward_ = k->forwardDir;
         steerIntent_ = 0;
         driftIntent_ = false;
         return in;
@@ -171,9 +172,10 @@ ThumbDriver::Intent ThumbDriver::Decide(float now) {
     const float look = std::max(skill.lookAheadMin, speed * skill.lookAhead);
     const Torvane::RouteSample& aim = route->samples[route->SampleIndexAt(along + look)];
     const float error = SignedAngle(k->forwardDir, aim.center - pos, up);
-    // The kart's own turning, as seen: it will carry on for the reaction time.
-    const float yawRate = dt > 0 ? SignedAngle(lastForward_, k->forwardDir, up) / dt : 0.0f;
-    lastForward_ = k->forwardDir;
+    // The kart's own turning, as seen (degrees per second, the rotator's yaw): it will carry on
+    // for the reaction time. Frames and physics steps do not line up, so the heading's change
+    // from one frame to the next would flicker.
+    const float yawRate = (k->targetTurnSpeed + k->wallBounceTurn) * 100;
     const float predicted = error - yawRate * skill.anticipation * skill.reaction;
 
     // Stuck against something: brake to back out, nose toward the aim.

@@ -56,7 +56,7 @@ public:
     int kartBumps = 0;
     float offRoadSeconds = 0;  // beyond the road's edge (on the shoulder, or lost)
     int drifts = 0;
-    int steerPresses = 0;    // left or right pressed
+    int steerPresses = 0;     // left or right pressed
     float racingSeconds = 0;  // from the first press to the finish
     int itemsUsed = 0;
 
@@ -96,7 +96,6 @@ private:
     int reversalsSeen_ = 0;
     float driftPressedAt_ = 0;
     bool heldItem_ = false;
-    eng::Vec3 lastForward_{0, 0, 1};
     eng::Vec3 lastPosition_{0.0f};
     float lastProgressValue_ = 0;
 };
