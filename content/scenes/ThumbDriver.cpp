@@ -75,6 +75,9 @@ std::string ThumbSkill::Name() const {
 }
 
 void ThumbDriver::OnStart() {
+    // Its own draws, seeded from the race's, so that its hesitations repeat with the seed.
+    random_.Seed(static_cast<uint64_t>(engine().gameplayRandom().Range(0.0f, 1.0f) * 4294967296.0f));
+    reactionNow_ = skill.reaction;
     kart_ = GetComponent<Torvane::Kart>();
     progress_ = GetComponent<Torvane::RouteProgress>();
     for (eng::Button* b : engine().FindObjectsOfType<eng::Button>(true)) {
@@ -176,10 +179,13 @@ ThumbDriver::Intent ThumbDriver::Decide(float now) {
     // for the reaction time. Frames and physics steps do not line up, so the heading's change
     // from one frame to the next would flicker.
     const float yawRate = (k->targetTurnSpeed + k->wallBounceTurn) * 100;
-    const float predicted = error - yawRate * skill.anticipation * skill.reaction;
+    const float predicted = error - yawRate * skill.anticipation * reactionNow_;
 
     // Stuck against something: brake to back out, nose toward the aim.
-    if (speed < kStuckSpeed && now > startDelay + 1 && now >= backOutUntil_) {
+    // A spin-out stops the kart too, and a person waits for it to end.
+    if (k->spinningOut) {
+        slowTime_ = 0;
+    } else if (speed < kStuckSpeed && now > startDelay + 1 && now >= backOutUntil_) {
         slowTime_ += dt;
         if (slowTime_ > kStuckSeconds) {
             slowTime_ = 0;
@@ -306,6 +312,11 @@ void ThumbDriver::OnFrame() {
         heldItem_ = false;
     }
     Watch();
+    if (now >= nextDraw_) {
+        reactionNow_ =
+            std::max(0.0f, skill.reaction + random_.Range(-skill.reactionSpread, skill.reactionSpread));
+        nextDraw_ = now + 1;
+    }
     pending_.push_back(Decide(now));
     // What the thumbs do now is what was decided a reaction time ago; taps of every decision
     // that came due are kept, holds follow the newest.
@@ -313,7 +324,7 @@ void ThumbDriver::OnFrame() {
     Intent latest;
     bool item = false, reset = false;
     int missile = 0;
-    while (!pending_.empty() && pending_.front().at <= now - skill.reaction + 1e-4f) {
+    while (!pending_.empty() && pending_.front().at <= now - reactionNow_ + 1e-4f) {
         latest = pending_.front();
         due = true;
         item = item || latest.item;

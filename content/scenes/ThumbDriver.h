@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/ui/Widgets.h"
 
 namespace Torvane {
@@ -21,17 +22,18 @@ class RouteProgress;
 namespace content {
 
 struct ThumbSkill {
-    float reaction = 0.25f;     // seconds from seeing to the thumb landing
-    bool driftInBends = false;  // hops into a drift in the sharper bends
-    float lookAhead = 0.5f;     // seconds of speed to the point it steers at ...
-    float lookAheadMin = 8;     // ... and at least this far (m)
-    float steerOn = 4;          // degrees off the aim before a side is pressed
-    float steerOff = 1;         // degrees within which it is let go
-    float anticipation = 0.6f;  // share of the reaction time it allows for the kart's own turning
-    float minTap = 0.08f;       // shortest press or gap a thumb makes (s)
-    float driftBend = 35;       // degrees of route turn over the next `driftSpan` that call for a drift
-    float driftSpan = 30;       // m
-    float driftMinSpeed = 16;   // m/s
+    float reaction = 0.25f;        // seconds from seeing to the thumb landing ...
+    float reactionSpread = 0.05f;  // ... give or take this much, a new draw every second
+    bool driftInBends = false;     // hops into a drift in the sharper bends
+    float lookAhead = 0.5f;        // seconds of speed to the point it steers at ...
+    float lookAheadMin = 8;        // ... and at least this far (m)
+    float steerOn = 4;             // degrees off the aim before a side is pressed
+    float steerOff = 1;            // degrees within which it is let go
+    float anticipation = 0.6f;     // share of the reaction time it allows for the kart's own turning
+    float minTap = 0.08f;          // shortest press or gap a thumb makes (s)
+    float driftBend = 35;          // degrees of route turn over the next `driftSpan` that call for a drift
+    float driftSpan = 30;          // m
+    float driftMinSpeed = 16;      // m/s
 
     // "0.25" or "0.25+drift"; throws std::invalid_argument on anything else.
     static ThumbSkill Parse(const std::string& text);
@@ -86,6 +88,8 @@ private:
     eng::Ref<eng::Button> left_, right_, race_, brake_, drift_, item_, reset_, missiles_[3];
     bool heldLeft_ = false, heldRight_ = false, heldRace_ = false, heldBrake_ = false, heldDrift_ = false;
     std::deque<Intent> pending_;
+    eng::Random random_;
+    float reactionNow_ = 0, nextDraw_ = 0;
     int steerIntent_ = 0;
     bool driftIntent_ = false;
     float slowTime_ = 0, backOutUntil_ = -1, stuckSince_ = -1, lastReset_ = -100;
