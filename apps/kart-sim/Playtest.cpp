@@ -84,6 +84,10 @@ eng::Json RunOne(const Race& r, const PlaytestOptions& o) {
         }
     }
     j["result"] = result;
+    // What happens while the rest of the field finishes is not the player's race.
+    const auto* respawner = player.GetComponent<Torvane::KartRespawner>();
+    j["respawns"] = respawner ? respawner->respawns : 0;
+    j["reversals"] = progress ? progress->reversals : 0;
     j["finished"] = progress && progress->finished;
     j["time"] = progress && progress->finished ? eng::Json(Hundredths(progress->finishTime)) : eng::Json();
     j["progress"] = progress ? Hundredths(progress->bestProgress) : 0.0;
@@ -109,9 +113,6 @@ eng::Json RunOne(const Race& r, const PlaytestOptions& o) {
     j["place"] = place;
     j["field"] = static_cast<int>(field.size());
     j["computerTimes"] = computers;
-    if (const auto* respawner = player.GetComponent<Torvane::KartRespawner>())
-        j["respawns"] = respawner->respawns;
-    j["reversals"] = progress ? progress->reversals : 0;
     if (const auto* thumb = player.GetComponent<content::ThumbDriver>()) j["thumb"] = ThumbReport(*thumb);
     return j;
 }
