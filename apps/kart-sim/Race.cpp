@@ -56,7 +56,7 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
                    std::to_string(o.animal));
     if (std::string why = SecondsProblem(o.maxSeconds); !why.empty()) return bad("--max-seconds " + why);
     if (!(o.pilotStart >= 0 && o.pilotStart <= 600))
-        return bad("--pilot-start must lie within 0..600 seconds");
+        return bad("--pilot-start must lie within 0..600 seconds, got " + std::to_string(o.pilotStart));
     return true;
 }
 
