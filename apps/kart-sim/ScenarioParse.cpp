@@ -341,6 +341,18 @@ Scenario ParseScenario(const std::string& path, const Json& doc) {
     if (!doc.contains("duration")) r.Fail("duration", "missing");
     s.duration = r.Number(doc["duration"], "duration", 0);
     if (s.duration > 3600) r.Fail("duration", "at most 3600 seconds");
+    // A run is a few thousand steps of a few karts among a few boxes. Past these it only takes
+    // hours: the physics adds boxes laid in a row in time that grows with the square of their number
+    // (50,000 took 70 s before the first step).
+    constexpr double kMostSteps = 1e6;
+    constexpr size_t kMostBoxes = 4096, kMostKarts = 64;
+    if (s.duration * s.physicsRate > kMostSteps)
+        r.Fail("duration", "at most 1000000 physics steps (duration times physicsRate), got " +
+                               Json(s.duration * s.physicsRate).dump());
+    if (doc.contains("world") && doc["world"].is_array() && doc["world"].size() > kMostBoxes)
+        r.Fail("world", "at most 4096 boxes, got " + std::to_string(doc["world"].size()));
+    if (doc.contains("karts") && doc["karts"].is_array() && doc["karts"].size() > kMostKarts)
+        r.Fail("karts", "at most 64 karts, got " + std::to_string(doc["karts"].size()));
     if (doc.contains("seed")) {
         if (!doc["seed"].is_number_unsigned()) r.Fail("seed", "expected a non-negative integer");
         s.seed = doc["seed"].get<uint64_t>();
