@@ -211,6 +211,13 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["projectiles"] = report["projectiles"];
     j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
     out << j.dump() << '\n';
+    // A race asked to keep its progress that could not (a read-only save, a full disk, a file that
+    // refuses writes) did not do what it was asked, whatever the race itself gave.
+    const eng::StoreHealth health = engine.Service<eng::SettingsStore>().health();
+    if (!o.dataDir.empty() && health.problem != eng::StoreProblem::None) {
+        err << "kart-sim race: the progress was not saved: " << health.detail << '\n';
+        return 1;
+    }
     return 0;
 }
 
