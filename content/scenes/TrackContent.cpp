@@ -320,7 +320,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         ko.skill = ai.skill;
         ko.tag = "AiCar";
         ko.riders = {&(*in.animals)[(i + 1) % in.animals->size()]};
-        Pose pose = g.PoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
+        Pose pose = g.GridPoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
         auto kart = BuildGameKart(e, ko, driver.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
         AddRouteKeeping(*kart.object, raceRoute);

@@ -128,6 +128,17 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
     }
 }
 
+// A grid slot on a ramp stands on its slope: at road height a kart stuck inside the ramp (two of
+// 64 bench karts on level 1 never finished).
+TEST(TrackBuilderTest, GridPlacesOnARampStandOnIt) {
+    TrackGeometry g = BuildTrackGeometry(Parse(
+        R"({"points": [[0,0,0],[0,0,100]], "spawnAt": 20, "ramps": [{"at": 15, "length": 10, "height": 2}]})"));
+    EXPECT_NEAR(g.spawn.position.y, 0.6f + 1.0f, 0.05f);                       // half way up
+    EXPECT_NEAR(g.GridPoseAt(20, 3.5f, 0.7f).position.y, 0.7f + 1.0f, 0.05f);  // a wheel on its edge
+    EXPECT_NEAR(g.GridPoseAt(20, 4.5f, 0.7f).position.y, 0.7f, 0.05f);         // beside it
+    EXPECT_NEAR(g.GridPoseAt(40, 0, 0.7f).position.y, 0.7f, 0.05f);            // past it
+}
+
 // Both are documented track fields; the key check used to refuse them as unknown.
 TEST(TrackBuilderTest, LanesAndRunOffComeFromTheFile) {
     TrackLayout t = Parse(R"({"points": [[0,0,0],[0,0,100]], "runOff": 10, "laneOffsets": [-2.5, 2.5]})");
