@@ -5,6 +5,7 @@
 #include "Scenario.h"
 #include "content/data/GameData.h"
 #include "kart/KartFields.h"
+#include "kart/TuningRanges.h"
 
 namespace kartsim {
 
@@ -80,6 +81,17 @@ public:
             ReadValue(j, v);
         } catch (const FieldError& e) {
             Fail(e.path.empty() ? path : path + e.path, e.what());
+        }
+        return v;
+    }
+    // A value within the tuning range of `field`, as the same number in a preset or a track must be.
+    template <class T>
+    T Ranged(const Json& j, const std::string& path, std::string_view field) const {
+        const T v = Value<T>(j, path);
+        try {
+            Torvane::CheckTuningRange(field, v);
+        } catch (const FieldError& e) {
+            Fail(path, e.what());
         }
         return v;
     }
@@ -255,12 +267,13 @@ Call ReadCall(const Reader& r, const Json& j, const std::string& path) {
         c.op = Call::Op::SpinOut;
         wantArgs(0, 2);
         if (args.size() > 0) c.axis = r.Value<Torvane::Kart::SpinAxis>(args[0], Reader::Index(ap, 0));
-        if (args.size() > 1) c.count = r.Value<int>(args[1], Reader::Index(ap, 1));
+        // A count of 2^31 spun the kart for the rest of the run, a negative one never.
+        if (args.size() > 1) c.count = r.Ranged<int>(args[1], Reader::Index(ap, 1), "spinCount");
     } else if (name == "AddBoost") {
         c.op = Call::Op::AddBoost;
         wantArgs(1, 2);
-        c.amount = r.Value<float>(args[0], Reader::Index(ap, 0));
-        if (args.size() > 1) c.push = r.Value<float>(args[1], Reader::Index(ap, 1));
+        c.amount = r.Ranged<float>(args[0], Reader::Index(ap, 0), "boostAmount");
+        if (args.size() > 1) c.push = r.Ranged<float>(args[1], Reader::Index(ap, 1), "boostForce");
     } else if (name == "CancelDrift" || name == "EmptyBoostReserve" || name == "EndDriftBoost") {
         c.op = name == "CancelDrift"         ? Call::Op::CancelDrift
                : name == "EmptyBoostReserve" ? Call::Op::EmptyBoostReserve
