@@ -105,6 +105,9 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
          "test.json: pickups[0].missile: must be 0, 1 or 2"},
         {R"({"points": [[0,0,0],[0,0,90]], "hazards": [{"axis": "Spin"}]})",
          "test.json: hazards[0].axis: must be Yaw"},
+        {R"({"points": [[0,0,0],[0,0,9000],[5000,0,9000]], "sampleSpacing": 0.5})",
+         "test.json: sampleSpacing: cuts the 14000 m centre line into 28000 samples, more than the 20000 a "
+         "track may have"},
         // A finish behind the grid was never reached by the karts on it; one just ahead of it was
         // won on the first frame.
         {R"({"points": [[0,0,0],[0,0,90]], "spawnAt": 6, "finishAt": 2})",
