@@ -55,9 +55,11 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
         ->transform(eng::WholeRange(1, 2));
     app.add_option("--vehicle", o.vehicle, "Vehicle number (1-based)")->transform(eng::WholeRange(1, 1000));
     app.add_option("--animal", o.animal, "Animal number (1-based)")->transform(eng::WholeRange(1, 1000));
-    app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
+    auto* autopilot = app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
+    // Both at once drove the same kart, each overwriting the other's inputs every frame.
     app.add_option("--inputs", o.inputs,
-                   "Drive the player's kart from this timed script (JSON); frames then step 1/60 s each");
+                   "Drive the player's kart from this timed script (JSON); frames then step 1/60 s each")
+        ->excludes(autopilot);
     app.add_option("--frames", o.frames, "Quit after this many frames (0: run until closed)")
         ->transform(eng::WholeRange(0, 100000000));
     app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");

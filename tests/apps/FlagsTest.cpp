@@ -72,6 +72,7 @@ TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
          "--seed: must be at most 18446744073709551615, got 18446744073709551616"},
         {"kart-sim", {"race", "--pilot-start", "nan"}, 2, "--pilot-start: must be a finite number, got nan"},
         {"kart-sim", {"race", "--pilot-start", "601"}, 2, "--pilot-start: must be from 0 to 600, got 601"},
+        {"kart", {"--autopilot", "--inputs", "drive.json"}, 2, "--autopilot excludes --inputs"},
         {"kart", {"--window", "1280x720junk"}, 2, "--window must look like 1280x720, got 1280x720junk"},
         {"kart", {"--window", "+1280x 720"}, 2, "--window must look like 1280x720, got +1280x 720"},
         {"kart",
