@@ -401,6 +401,9 @@ Scenario ParseScenario(const std::string& path, const Json& doc) {
                 const std::string name = r.Value<std::string>(f[i], fp);
                 if (!IsTraceField(name) && !Torvane::FindKartField(name))
                     r.Fail(fp, "unknown field \"" + name + "\"");
+                // A record holds each field once; a repeat only multiplied the work of every step.
+                if (std::find(s.recordFields.begin(), s.recordFields.end(), name) != s.recordFields.end())
+                    r.Fail(fp, "\"" + name + "\" is listed twice");
                 s.recordFields.push_back(name);
             }
         }
