@@ -53,6 +53,11 @@ TEST(JsonTest, TypedReadsRefuseValuesTheyCannotHold) {
     EXPECT_EQ(error([&] { r.Int("b"); }), "f.json: b: is out of range, got 3000000000");
     EXPECT_EQ(error([&] { r.Int("c"); }), "f.json: c: must be a whole number, got 1.5");
     EXPECT_EQ(error([&] { r.Float("d"); }), "f.json: d: must be a number, got \"x\"");
+    // A long value is cut before 60 bytes, never inside a character.
+    const Json label = ParseJson(
+        R"({"g": "熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫"})", "f.json");
+    EXPECT_EQ(error([&] { JsonReader("f.json", label).Float("g"); }),
+              "f.json: g: must be a number, got \"熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫...");
     // Held unsigned past 2^63: read as a signed number these wrapped, 2^64 - 1 to -1.
     EXPECT_EQ(error([&] { r.Int("e"); }), "f.json: e: is out of range, got 18446744073709551615");
     EXPECT_EQ(error([&] { r.Int("f"); }), "f.json: f: is out of range, got 9223372036854775808");

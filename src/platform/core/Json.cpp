@@ -169,7 +169,12 @@ std::string JsonReader::ChildPath(std::string_view key) const {
 
 std::string JsonReader::Describe() const {
     std::string s = value_->dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    if (s.size() > 60) {
+        // Never through the middle of a character: the message must stay UTF-8 (a page shows it).
+        size_t cut = 57;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        s = s.substr(0, cut) + "...";
+    }
     return s;
 }
 
