@@ -11,6 +11,8 @@
 #include <limits>
 #include <set>
 
+#include "platform/core/Text.h"
+
 namespace eng {
 
 namespace {
@@ -168,14 +170,7 @@ std::string JsonReader::ChildPath(std::string_view key) const {
 }
 
 std::string JsonReader::Describe() const {
-    std::string s = value_->dump();
-    if (s.size() > 60) {
-        // Never through the middle of a character: the message must stay UTF-8 (a page shows it).
-        size_t cut = 57;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-        s = s.substr(0, cut) + "...";
-    }
-    return s;
+    return Abridged(value_->dump(), 60);
 }
 
 void JsonReader::Fail(const std::string& what) const {
