@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
         app.add_subcommand("scenario", "Run a scripted kart scenario and print its trace (JSON lines)");
     scenario->add_option("FILE", file, "Scenario file (JSON)")->required();
     std::string scenarioVehicle;
-    scenario->add_option("--vehicle", scenarioVehicle,
-                         "Game vehicle (a name from vehicles.json) for every kart of the file");
+    scenario
+        ->add_option("--vehicle", scenarioVehicle,
+                     "Game vehicle (a name from vehicles.json) for every kart of the file")
+        ->check(eng::NotEmpty());
     // Every number is checked here; a value out of range ends the tool with status 2.
     const auto seconds = eng::FiniteRange(0.001, kartsim::kMaxSimulatedSeconds);
     const auto level = eng::WholeRange(1, content::kLevelCount);
@@ -39,13 +41,16 @@ int main(int argc, char** argv) {
     raceCmd->add_option("--seed", race.seed, "Random seed")->transform(eng::Digits());
     raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up (at most 3600)")
         ->check(seconds);
-    raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)");
+    raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)")
+        ->check(eng::NotEmpty());
     raceCmd
         ->add_option("--pilot-start", race.pilotStart,
                      "Seconds after the scene starts that the autopilot sets off (default 4, the countdown)")
         ->check(eng::FiniteRange(0, 600));
-    raceCmd->add_option("--inputs", race.inputs,
-                        "Drive the player's kart from this timed script (JSON) instead of the autopilot");
+    raceCmd
+        ->add_option("--inputs", race.inputs,
+                     "Drive the player's kart from this timed script (JSON) instead of the autopilot")
+        ->check(eng::NotEmpty());
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
@@ -67,7 +72,8 @@ int main(int argc, char** argv) {
         ->add_option("--max-seconds", soak.maxSeconds,
                      "Simulated seconds per race before giving up (at most 3600)")
         ->check(seconds);
-    soakCmd->add_option("--data-dir", soak.dataDir, "Progress store directory (default: a temporary one)");
+    soakCmd->add_option("--data-dir", soak.dataDir, "Progress store directory (default: a temporary one)")
+        ->check(eng::NotEmpty());
     soakCmd->add_flag("--verbose", soak.verbose, "One JSON line per race");
     try {
         app.parse(argc, argv);

@@ -59,15 +59,17 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
     // Both at once drove the same kart, each overwriting the other's inputs every frame.
     app.add_option("--inputs", o.inputs,
                    "Drive the player's kart from this timed script (JSON); frames then step 1/60 s each")
-        ->excludes(autopilot);
+        ->excludes(autopilot)
+        ->check(eng::NotEmpty());
     app.add_option("--frames", o.frames, "Quit after this many frames (0: run until closed)")
         ->transform(eng::WholeRange(0, 100000000));
-    app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
+    app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")
+        ->check(eng::NotEmpty());
     app.add_option("--window", o.window, "Window size, e.g. 1280x720");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-    app.add_option("--data-dir", o.dataDir, "Where progress is stored");
+    app.add_option("--data-dir", o.dataDir, "Where progress is stored")->check(eng::NotEmpty());
     app.add_option("--seed", o.seed, "Random seed (default: from the clock)")->transform(eng::Digits());
-    app.add_option("--scene", o.scene, "Start on this scene instead of the splash");
+    app.add_option("--scene", o.scene, "Start on this scene instead of the splash")->check(eng::NotEmpty());
     app.add_flag("--dev", o.dev, "Development mode");
     app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
     app.add_option("--max-pixel-ratio", o.maxPixelRatio,

@@ -73,6 +73,10 @@ TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
         {"kart-sim", {"race", "--pilot-start", "nan"}, 2, "--pilot-start: must be a finite number, got nan"},
         {"kart-sim", {"race", "--pilot-start", "601"}, 2, "--pilot-start: must be from 0 to 600, got 601"},
         {"kart", {"--autopilot", "--inputs", "drive.json"}, 2, "--autopilot excludes --inputs"},
+        // An unset shell variable: the real save, or no save, or the autopilot, without a word.
+        {"kart", {"--data-dir", ""}, 2, "--data-dir: must not be empty"},
+        {"kart-sim", {"race", "--inputs", ""}, 2, "--inputs: must not be empty"},
+        {"kart-sim", {"soak", "--data-dir", ""}, 2, "--data-dir: must not be empty"},
         {"kart", {"--window", "1280x720junk"}, 2, "--window must look like 1280x720, got 1280x720junk"},
         {"kart", {"--window", "+1280x 720"}, 2, "--window must look like 1280x720, got +1280x 720"},
         {"kart",

@@ -75,6 +75,14 @@ inline CLI::Validator WholeRange(long long lo, long long hi) {
         "INT in [" + range + "]", "WHOLE_RANGE");
 }
 
+// A value that says something: `--data-dir "$DIR"` with DIR unset must not quietly mean the
+// default save (or none at all), nor `--inputs ""` the autopilot.
+inline CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string { return text.empty() ? "must not be empty" : ""; }, "TEXT",
+        "NOT_EMPTY");
+}
+
 // A whole number of 0 or more written in digits (a seed): "-1" must not wrap round to 2^64 - 1,
 // nor 2^64 become 2^64 - 1.
 inline CLI::Validator Digits() {
