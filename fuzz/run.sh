@@ -18,6 +18,8 @@ seeds() {
     track) echo "$root"/content/tracks/*.json ;;
     scenario) echo "$root"/content/scenarios/*.json "$root"/tests/kart/scenarios/*.json ;;
     store) echo "$root"/fuzz/corpus/store/* ;;
+    inputs) echo "$root"/tests/race/scripts/*.json ;;
+    flags) echo "$root"/fuzz/corpus/flags/* ;;
   esac
 }
 

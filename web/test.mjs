@@ -70,10 +70,34 @@ async function race(page) {
     `${picture.colours} colours, luma spread ${picture.lumaSpread.toFixed(0)}`);
 }
 
+// What the page's address may carry: values the game would refuse are dropped with a warning and
+// the game starts; one only the game can judge (a scene it lacks) shows its reason on the page.
+async function addressParameters(browser, url) {
+  let page = await phonePage(browser, PHONE);
+  await page.goto(`${url}?fullscreen=0&level=99&mode=1&mode=2&autopilot=yes&seed=18446744073709551616&zoom=2`);
+  await waitFor(page, 'the first frame with odd parameters', () => page.evaluate(() => Boolean(window.Module?.kartFirstFrameAt)), 30);
+  const args = await page.evaluate(() => window.Module.arguments.join(' '));
+  const warnings = page.logLines.filter((l) => l.startsWith('warn: kart: the page address'));
+  check('odd address parameters are dropped with a warning each', args === '--mode 1' && warnings.length === 5,
+    `arguments "${args}", ${warnings.length} warnings`);
+  check('the game starts with the rest', page.problems.length === 0, page.problems.join(' | '));
+  await page.close();
+  page = await phonePage(browser, PHONE);
+  await page.goto(`${url}?fullscreen=0&scene=NoSuchScene`);
+  const shown = await waitFor(page, 'the failure message', () => page.evaluate(() => {
+    const f = document.getElementById('failure');
+    return f.style.display === 'flex' && f.textContent;
+  }), 30).catch(() => '');
+  check('a scene the game lacks is shown as the reason it cannot run', shown.includes('there is no scene named NoSuchScene'),
+    shown || 'the loading screen stayed');
+  await page.close();
+}
+
 let failure = null;
 const server = await servePage(pageDir);
 let browser = await launch(profile);
 try {
+  await addressParameters(browser, server.url);
   let page = await openGame(browser, server.url);
   console.log(`first frame ${page.firstFrameMs} ms after the page was asked for`);
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);

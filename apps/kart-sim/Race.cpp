@@ -57,7 +57,7 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
                    std::to_string(o.animal));
     if (std::string why = SecondsProblem(o.maxSeconds); !why.empty()) return bad("--max-seconds " + why);
     if (!(o.pilotStart >= 0 && o.pilotStart <= 600))
-        return bad("--pilot-start must lie within 0..600 seconds");
+        return bad("--pilot-start must lie within 0..600 seconds, got " + std::to_string(o.pilotStart));
     return true;
 }
 
@@ -238,6 +238,13 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
         if (const auto* thumb = race->player->GetComponent<content::ThumbDriver>())
             j["thumb"] = ThumbReport(*thumb);
     out << j.dump() << '\n';
+    // A race asked to keep its progress that could not (a read-only save, a full disk, a file that
+    // refuses writes) did not do what it was asked, whatever the race itself gave.
+    const eng::StoreHealth health = engine.Service<eng::SettingsStore>().health();
+    if (!o.dataDir.empty() && health.problem != eng::StoreProblem::None) {
+        err << "kart-sim race: the progress was not saved: " << health.detail << '\n';
+        return 1;
+    }
     return 0;
 }
 

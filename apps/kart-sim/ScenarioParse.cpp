@@ -5,6 +5,7 @@
 #include "Scenario.h"
 #include "content/data/GameData.h"
 #include "kart/KartFields.h"
+#include "kart/TuningRanges.h"
 
 namespace kartsim {
 
@@ -80,6 +81,17 @@ public:
             ReadValue(j, v);
         } catch (const FieldError& e) {
             Fail(e.path.empty() ? path : path + e.path, e.what());
+        }
+        return v;
+    }
+    // A value within the tuning range of `field`, as the same number in a preset or a track must be.
+    template <class T>
+    T Ranged(const Json& j, const std::string& path, std::string_view field) const {
+        const T v = Value<T>(j, path);
+        try {
+            Torvane::CheckTuningRange(field, v);
+        } catch (const FieldError& e) {
+            Fail(path, e.what());
         }
         return v;
     }
@@ -255,12 +267,13 @@ Call ReadCall(const Reader& r, const Json& j, const std::string& path) {
         c.op = Call::Op::SpinOut;
         wantArgs(0, 2);
         if (args.size() > 0) c.axis = r.Value<Torvane::Kart::SpinAxis>(args[0], Reader::Index(ap, 0));
-        if (args.size() > 1) c.count = r.Value<int>(args[1], Reader::Index(ap, 1));
+        // A count of 2^31 spun the kart for the rest of the run, a negative one never.
+        if (args.size() > 1) c.count = r.Ranged<int>(args[1], Reader::Index(ap, 1), "spinCount");
     } else if (name == "AddBoost") {
         c.op = Call::Op::AddBoost;
         wantArgs(1, 2);
-        c.amount = r.Value<float>(args[0], Reader::Index(ap, 0));
-        if (args.size() > 1) c.push = r.Value<float>(args[1], Reader::Index(ap, 1));
+        c.amount = r.Ranged<float>(args[0], Reader::Index(ap, 0), "boostAmount");
+        if (args.size() > 1) c.push = r.Ranged<float>(args[1], Reader::Index(ap, 1), "boostForce");
     } else if (name == "CancelDrift" || name == "EmptyBoostReserve" || name == "EndDriftBoost") {
         c.op = name == "CancelDrift"         ? Call::Op::CancelDrift
                : name == "EmptyBoostReserve" ? Call::Op::EmptyBoostReserve
@@ -341,6 +354,18 @@ Scenario ParseScenario(const std::string& path, const Json& doc) {
     if (!doc.contains("duration")) r.Fail("duration", "missing");
     s.duration = r.Number(doc["duration"], "duration", 0);
     if (s.duration > 3600) r.Fail("duration", "at most 3600 seconds");
+    // A run is a few thousand steps of a few karts among a few boxes. Past these it only takes
+    // hours: the physics adds boxes laid in a row in time that grows with the square of their number
+    // (50,000 took 70 s before the first step).
+    constexpr double kMostSteps = 1e6;
+    constexpr size_t kMostBoxes = 4096, kMostKarts = 64;
+    if (s.duration * s.physicsRate > kMostSteps)
+        r.Fail("duration", "at most 1000000 physics steps (duration times physicsRate), got " +
+                               Json(s.duration * s.physicsRate).dump());
+    if (doc.contains("world") && doc["world"].is_array() && doc["world"].size() > kMostBoxes)
+        r.Fail("world", "at most 4096 boxes, got " + std::to_string(doc["world"].size()));
+    if (doc.contains("karts") && doc["karts"].is_array() && doc["karts"].size() > kMostKarts)
+        r.Fail("karts", "at most 64 karts, got " + std::to_string(doc["karts"].size()));
     if (doc.contains("seed")) {
         if (!doc["seed"].is_number_unsigned()) r.Fail("seed", "expected a non-negative integer");
         s.seed = doc["seed"].get<uint64_t>();
@@ -376,6 +401,9 @@ Scenario ParseScenario(const std::string& path, const Json& doc) {
                 const std::string name = r.Value<std::string>(f[i], fp);
                 if (!IsTraceField(name) && !Torvane::FindKartField(name))
                     r.Fail(fp, "unknown field \"" + name + "\"");
+                // A record holds each field once; a repeat only multiplied the work of every step.
+                if (std::find(s.recordFields.begin(), s.recordFields.end(), name) != s.recordFields.end())
+                    r.Fail(fp, "\"" + name + "\" is listed twice");
                 s.recordFields.push_back(name);
             }
         }

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "Race.h"
 #include "content/runtime/Runtime.h"
@@ -245,7 +247,10 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
         else
             ++lefts;
 
-        expectedCoins += RewardsPaid(*gc);
+        // Coins stop at the store's ceiling, as the game's own sum does (a save near it overflowed
+        // this one and failed a sound run).
+        expectedCoins = static_cast<int32_t>(std::min<int64_t>(int64_t{expectedCoins} + RewardsPaid(*gc),
+                                                               std::numeric_limits<int32_t>::max()));
         const int32_t stored = store.GetInt(PlayerPrefsController::totalCoins);
         if (prefs.totalCoinsValue != expectedCoins || stored != expectedCoins) {
             fail("coins: expected " + std::to_string(expectedCoins) +

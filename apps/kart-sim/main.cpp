@@ -21,52 +21,66 @@ int main(int argc, char** argv) {
         app.add_subcommand("scenario", "Run a scripted kart scenario and print its trace (JSON lines)");
     scenario->add_option("FILE", file, "Scenario file (JSON)")->required();
     std::string scenarioVehicle;
-    scenario->add_option("--vehicle", scenarioVehicle,
-                         "Game vehicle (a name from vehicles.json) for every kart of the file");
+    scenario
+        ->add_option("--vehicle", scenarioVehicle,
+                     "Game vehicle (a name from vehicles.json) for every kart of the file")
+        ->check(eng::NotEmpty());
     // Every number is checked here; a value out of range ends the tool with status 2.
     const auto seconds = eng::FiniteRange(0.001, kartsim::kMaxSimulatedSeconds);
-    const auto level = CLI::Range(1, content::kLevelCount);
+    const auto level = eng::WholeRange(1, content::kLevelCount);
     kartsim::RaceOptions race;
     auto* raceCmd = app.add_subcommand(
         "race", "Run one race with the autopilot (or a script) and print its result (JSON)");
-    raceCmd->add_option("--level", race.level, "Level number (1-11)")->check(level);
-    raceCmd->add_option("--mode", race.mode, "Mode: 1 = free mode, 2 = level mode")->check(CLI::Range(1, 2));
-    raceCmd->add_option("--environment", race.environment, "Environment: 1 or 2")->check(CLI::Range(1, 2));
-    raceCmd->add_option("--vehicle", race.vehicle, "Vehicle number (1-based)")->check(CLI::Range(1, 1000));
-    raceCmd->add_option("--animal", race.animal, "Animal number (1-based)")->check(CLI::Range(1, 1000));
-    raceCmd->add_option("--seed", race.seed, "Random seed")->check(eng::Digits());
+    raceCmd->add_option("--level", race.level, "Level number (1-11)")->transform(level);
+    raceCmd->add_option("--mode", race.mode, "Mode: 1 = free mode, 2 = level mode")
+        ->transform(eng::WholeRange(1, 2));
+    raceCmd->add_option("--environment", race.environment, "Environment: 1 or 2")
+        ->transform(eng::WholeRange(1, 2));
+    raceCmd->add_option("--vehicle", race.vehicle, "Vehicle number (1-based)")
+        ->transform(eng::WholeRange(1, 1000));
+    raceCmd->add_option("--animal", race.animal, "Animal number (1-based)")
+        ->transform(eng::WholeRange(1, 1000));
+    raceCmd->add_option("--seed", race.seed, "Random seed")->transform(eng::Digits());
     raceCmd->add_option("--max-seconds", race.maxSeconds, "Simulated seconds before giving up (at most 3600)")
         ->check(seconds);
-    raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)");
-    raceCmd->add_option(
-        "--pilot-start", race.pilotStart,
-        "Seconds after the scene starts that the autopilot sets off (default 4, the countdown)");
-    raceCmd->add_option("--inputs", race.inputs,
-                        "Drive the player's kart from this timed script (JSON) instead of the autopilot");
-    raceCmd->add_option("--thumb", race.thumb,
-                        "Drive the player's kart through the touch buttons as a person would: a reaction "
-                        "time in seconds, +drift to drift in bends (e.g. 0.25+drift)");
+    raceCmd->add_option("--data-dir", race.dataDir, "Progress store directory (default: a temporary store)")
+        ->check(eng::NotEmpty());
+    raceCmd
+        ->add_option("--pilot-start", race.pilotStart,
+                     "Seconds after the scene starts that the autopilot sets off (default 4, the countdown)")
+        ->check(eng::FiniteRange(0, 600));
+    raceCmd
+        ->add_option("--inputs", race.inputs,
+                     "Drive the player's kart from this timed script (JSON) instead of the autopilot")
+        ->check(eng::NotEmpty());
+    raceCmd
+        ->add_option("--thumb", race.thumb,
+                     "Drive the player's kart through the touch buttons as a person would: a reaction "
+                     "time in seconds, +drift to drift in bends (e.g. 0.25+drift)")
+        ->check(eng::NotEmpty());
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
-    benchCmd->add_option("--karts", bench.karts, "Number of karts (1-64)")->check(CLI::Range(1, 64));
+    benchCmd->add_option("--karts", bench.karts, "Number of karts (1-64)")->transform(eng::WholeRange(1, 64));
     benchCmd
         ->add_option(
             "--seconds", bench.seconds,
             "Most simulated seconds (default 300, at most 3600; the race ends when every kart has finished)")
         ->check(seconds);
-    benchCmd->add_option("--level", bench.level, "Level number (1-11)")->check(level);
-    benchCmd->add_option("--seed", bench.seed, "Random seed")->check(eng::Digits());
+    benchCmd->add_option("--level", bench.level, "Level number (1-11)")->transform(level);
+    benchCmd->add_option("--seed", bench.seed, "Random seed")->transform(eng::Digits());
     kartsim::SoakOptions soak;
     auto* soakCmd =
         app.add_subcommand("soak", "Run races back to back and check karts, store and memory (JSON)");
-    soakCmd->add_option("--races", soak.races, "Number of races (1-100000)")->check(CLI::Range(1, 100000));
-    soakCmd->add_option("--seed", soak.seed, "Random seed")->check(eng::Digits());
+    soakCmd->add_option("--races", soak.races, "Number of races (1-100000)")
+        ->transform(eng::WholeRange(1, 100000));
+    soakCmd->add_option("--seed", soak.seed, "Random seed")->transform(eng::Digits());
     soakCmd
         ->add_option("--max-seconds", soak.maxSeconds,
                      "Simulated seconds per race before giving up (at most 3600)")
         ->check(seconds);
-    soakCmd->add_option("--data-dir", soak.dataDir, "Progress store directory (default: a temporary one)");
+    soakCmd->add_option("--data-dir", soak.dataDir, "Progress store directory (default: a temporary one)")
+        ->check(eng::NotEmpty());
     soakCmd->add_flag("--verbose", soak.verbose, "One JSON line per race");
     kartsim::PlaytestOptions playtest;
     auto* playtestCmd = app.add_subcommand(
@@ -76,10 +90,10 @@ int main(int argc, char** argv) {
         ->add_option("--tracks", playtest.tracks,
                      "Tracks, comma-separated: 0 = free mode, 1-11 levels (default all)")
         ->delimiter(',')
-        ->check(CLI::Range(0, content::kLevelCount));
+        ->transform(eng::WholeRange(0, content::kLevelCount));
     playtestCmd->add_option("--vehicles", playtest.vehicles, "Vehicle numbers, comma-separated (default all)")
         ->delimiter(',')
-        ->check(CLI::Range(1, 1000));
+        ->transform(eng::WholeRange(1, 1000));
     playtestCmd
         ->add_option("--skills", playtest.skills,
                      "Thumb skills, comma-separated, e.g. 0.25,0.25+drift (default 0.15, 0.25 and 0.35, each "
@@ -87,7 +101,7 @@ int main(int argc, char** argv) {
         ->delimiter(',');
     playtestCmd->add_option("--seeds", playtest.seeds, "Random seeds, comma-separated (default 1)")
         ->delimiter(',')
-        ->check(eng::Digits());
+        ->transform(eng::Digits());
     bool noAutopilot = false;
     playtestCmd->add_flag("--no-autopilot", noAutopilot, "Leave out the autopilot's races");
     playtestCmd

@@ -4,24 +4,20 @@
 //   kart --level 3             straight into a race (with --mode, --environment, --vehicle, --animal)
 //   kart --autopilot --frames 600 --screenshot race.png
 //   kart --level 2 --inputs drive.json       the player's kart driven by a timed script
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "Options.h"
 #include "content/data/GameData.h"
 #include "content/runtime/PlayerScript.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
 #include "platform/app/Application.h"
-#include "platform/app/CommandLine.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/PageProbe.h"
 #include "platform/render/Renderer.h"
@@ -31,22 +27,7 @@
 
 namespace {
 
-struct Options {
-    int level = 0, mode = 2, environment = 1, vehicle = 1, animal = 1;
-    bool autopilot = false;
-    std::string inputs;
-    std::string thumb;  // a thumb driver's skill, empty for none
-    int frames = 0;
-    std::string screenshot;
-    std::string window = "1280x720";
-    bool fullscreen = false;
-    std::string dataDir;
-    uint64_t seed = 0;
-    std::string scene;
-    bool dev = false;
-    bool novsync = false;
-    float maxPixelRatio = 2.0f;
-};
+using kart::Options;
 
 // The browser's file system keeps this folder in the page's storage (IndexedDB).
 constexpr const char* kBrowserDataDir = "/progress";
@@ -56,24 +37,6 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
-}
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320;
-}
-
-// Empty when a PNG can be written at `path`, else why not: checked before the window opens, so a
-// typo costs no run.
-std::string ScreenshotProblem(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path p(path);
-    fs::path dir = p.parent_path();
-    if (dir.empty()) dir = ".";
-    std::error_code ec;
-    if (p.filename().empty() || fs::is_directory(p, ec)) return "names a folder, not a file";
-    if (!fs::is_directory(dir, ec)) return "'" + dir.string() + "' is not an existing folder";
-    if (::access(dir.c_str(), W_OK) != 0) return "'" + dir.string() + "' cannot be written";
-    return {};
 }
 
 // Everything the running game holds; on the heap, since in the browser it outlives main.
@@ -185,69 +148,13 @@ struct Game {
     }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The game from its flags to its end; the status to end with.
+int Run(int argc, char** argv) {
     Options o;
-    eng::CommandLine app{"Kart racer"};
-    // Every number is checked here; a value out of range ends the game with status 2.
-    app.add_option("--level", o.level, "Start straight in a race on this level (1-11; 0: the splash)")
-        ->check(CLI::Range(0, content::kLevelCount));
-    app.add_option("--mode", o.mode, "Race mode: 1 = free mode, 2 = level mode")->check(CLI::Range(1, 2));
-    app.add_option("--environment", o.environment, "Environment: 1 day, 2 dusk")->check(CLI::Range(1, 2));
-    app.add_option("--vehicle", o.vehicle, "Vehicle number (1-based)")->check(CLI::Range(1, 1000));
-    app.add_option("--animal", o.animal, "Animal number (1-based)")->check(CLI::Range(1, 1000));
-    app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
-    app.add_option("--inputs", o.inputs,
-                   "Drive the player's kart from this timed script (JSON); frames then step 1/60 s each");
-    app.add_option("--thumb", o.thumb,
-                   "The player's kart is driven through the touch buttons as a person would: a reaction time "
-                   "in seconds, +drift to drift in bends (e.g. 0.25+drift); frames then step 1/60 s each");
-    app.add_option("--frames", o.frames, "Quit after this many frames (0: run until closed)")
-        ->check(CLI::Range(0, 100000000));
-    app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
-    app.add_option("--window", o.window, "Window size, e.g. 1280x720");
-    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-    app.add_option("--data-dir", o.dataDir, "Where progress is stored");
-    app.add_option("--seed", o.seed, "Random seed (default: from the clock)")->check(eng::Digits());
-    app.add_option("--scene", o.scene, "Start on this scene instead of the splash");
-    app.add_flag("--dev", o.dev, "Development mode");
-    app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
-    app.add_option("--max-pixel-ratio", o.maxPixelRatio,
-                   "Browser: draw at most this many pixels per CSS pixel (default 2)")
-        ->check(eng::FiniteRange(0.5, 8));
-    try {
-        app.parse(argc, argv);
-    } catch (const eng::CommandLineError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
     int width = 1280, height = 720;
-    if (!ParseSize(o.window, width, height)) {
-        std::cerr << "kart: --window must look like 1280x720, got " << o.window << '\n';
-        return 2;
-    }
-    if (!o.screenshot.empty()) {
-        if (o.frames == 0) {
-            std::cerr << "kart: --screenshot needs --frames N (the last frame is the one written)\n";
-            return 2;
-        }
-        if (std::string why = ScreenshotProblem(o.screenshot); !why.empty()) {
-            std::cerr << "kart: --screenshot " << o.screenshot << ": " << why << '\n';
-            return 2;
-        }
-    }
-    if (!o.thumb.empty()) {
-        try {
-            content::ThumbSkill::Parse(o.thumb);
-        } catch (const std::invalid_argument& e) {
-            std::cerr << "kart: --thumb must be " << e.what() << '\n';
-            return 2;
-        }
-        if (o.autopilot || !o.inputs.empty()) {
-            std::cerr << "kart: --thumb drives the player's kart; leave out --autopilot and --inputs\n";
-            return 2;
-        }
-    }
+    if (const int status = kart::ParseOptions(argc, argv, o, width, height, std::cout, std::cerr);
+        status >= 0)
+        return status;
     std::optional<content::PlayerScriptPlayer> script;
     if (!o.inputs.empty()) {
         try {
@@ -264,10 +171,14 @@ int main(int argc, char** argv) {
         std::cerr << "kart: " << e.what() << '\n';
         return 2;
     }
-    if (o.vehicle > static_cast<int>(data->vehicles.size()) ||
-        o.animal > static_cast<int>(data->animals.size())) {
-        std::cerr << "kart: --vehicle must be from 1 to " << data->vehicles.size()
-                  << " and --animal from 1 to " << data->animals.size() << '\n';
+    if (o.vehicle > static_cast<int>(data->vehicles.size())) {
+        std::cerr << "kart: --vehicle must be from 1 to " << data->vehicles.size() << ", got " << o.vehicle
+                  << '\n';
+        return 2;
+    }
+    if (o.animal > static_cast<int>(data->animals.size())) {
+        std::cerr << "kart: --animal must be from 1 to " << data->animals.size() << ", got " << o.animal
+                  << '\n';
         return 2;
     }
     if (!HasDisplay()) {
@@ -287,7 +198,18 @@ int main(int argc, char** argv) {
     game->script = std::move(script);
     game->width = width;
     game->height = height;
-    eng::RunMainLoop([game] { return game->Frame(); });
+    eng::RunMainLoop([game] {
+        const bool more = game->Frame();
+        if (!more) eng::ReportFailedExit(game->exitCode);
+        return more;
+    });
     // In the browser the loop is still running: the page keeps the game alive.
     return game->exitCode;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = Run(argc, argv);
+    eng::ReportFailedExit(status);
+    return status;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "content/models/Models.h"
 #include "platform/core/Log.h"
 
 namespace content {
@@ -10,8 +11,21 @@ namespace {
 
 using eng::JsonReader;
 
-template <class Info>
-void ReadCommon(const JsonReader& r, Info& info, std::set<std::string>& names) {
+// A name from `known`, or the field's error listing them; an unknown one was drawn as a default.
+template <size_t N>
+std::string OneOf(const JsonReader& r, std::string_view key, const char* const (&known)[N]) {
+    const std::string v = r.String(key);
+    std::string list;
+    for (const char* k : known) {
+        if (v == k) return v;
+        list += std::string(list.empty() ? "" : ", ") + k;
+    }
+    r[key].Fail("unknown " + std::string(key) + " \"" + v + "\" (" + list + ")");
+}
+
+template <class Info, size_t N>
+void ReadCommon(const JsonReader& r, Info& info, std::set<std::string>& names,
+                const char* const (&models)[N]) {
     info.name = r.String("name");
     if (info.name.empty()) r["name"].Fail("must not be empty");
     if (!names.insert(info.name).second) r["name"].Fail("repeats \"" + info.name + "\"");
@@ -20,7 +34,7 @@ void ReadCommon(const JsonReader& r, Info& info, std::set<std::string>& names) {
     if (info.price < 0) r["price"].Fail("must not be negative, got " + std::to_string(info.price));
     info.isLocked = r.Bool("isLocked", info.price > 0);
     if (r.Has("color")) info.color = r["color"].AsColor();
-    info.model = r.String("model", "");
+    if (r.Has("model")) info.model = OneOf(r, "model", models);
 }
 
 float Bar(const JsonReader& r, std::string_view key) {
@@ -59,7 +73,7 @@ std::vector<VehicleInfo> ParseVehicles(const std::string& file, const eng::Json&
         r.AllowKeys({"name", "label", "price", "isLocked", "speed", "braking", "handling", "color", "model",
                      "presets"});
         VehicleInfo v;
-        ReadCommon(r, v, names);
+        ReadCommon(r, v, names, models::kVehicleStyles);
         v.speed = Bar(r, "speed");
         v.braking = Bar(r, "braking");
         v.handling = Bar(r, "handling");
@@ -78,7 +92,7 @@ std::vector<AnimalInfo> ParseAnimals(const std::string& file, const eng::Json& j
     for (const JsonReader& r : top["animals"].Elements()) {
         r.AllowKeys({"name", "label", "price", "isLocked", "color", "accent", "model"});
         AnimalInfo a;
-        ReadCommon(r, a, names);
+        ReadCommon(r, a, names, models::kRiderStyles);
         if (r.Has("accent")) a.accent = r["accent"].AsColor();
         out.push_back(a);
     }

@@ -33,6 +33,9 @@ SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
         s.preset->alwaysSlide = r.Bool("alwaysSlide", false);
         s.preset->useColliderFriction = r.Bool("useColliderFriction", false);
         s.tire = r.String("tire", "asphalt");
+        // The tyre sounds there are; another name played asphalt's without a word.
+        if (s.tire != "asphalt" && s.tire != "dirt" && s.tire != "grass")
+            r["tire"].Fail("must be asphalt, dirt or grass, got \"" + s.tire + "\"");
         if (r.Has("mark")) s.mark = r["mark"].AsColor();
         table.emplace(it.key(), std::move(s));
     }

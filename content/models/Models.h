@@ -16,6 +16,9 @@ struct VehicleMeshes {
     std::shared_ptr<eng::Mesh> body, details;
 };
 VehicleMeshes Vehicle(const std::string& style);
+// The styles Vehicle and Rider draw (a data file may name no other).
+inline constexpr const char* kVehicleStyles[] = {"roadster", "buggy", "micro", "muscle", "racer", "rocket"};
+inline constexpr const char* kRiderStyles[] = {"bear", "fox", "cat", "rabbit", "penguin", "frog"};
 // Local z is the axle.
 std::shared_ptr<eng::Mesh> Wheel(float radius, float width);
 std::shared_ptr<eng::Mesh> Rider(const std::string& style, const eng::Color& fur, const eng::Color& accent);

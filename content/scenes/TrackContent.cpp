@@ -320,7 +320,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         ko.skill = ai.skill;
         ko.tag = "AiCar";
         ko.riders = {&(*in.animals)[(i + 1) % in.animals->size()]};
-        Pose pose = g.PoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
+        Pose pose = g.GridPoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
         auto kart = BuildGameKart(e, ko, driver.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
         AddRouteKeeping(*kart.object, raceRoute);
@@ -344,7 +344,10 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         eng::Random rnd(static_cast<uint64_t>(L.propSeed) * 7919u + 17u);
         auto treeMat = eng::Material::Create(
             Color(in.palette.trees.r / 0.18f, in.palette.trees.g / 0.5f, in.palette.trees.b / 0.18f));
-        const float step = 1.0f / L.propDensity;
+        // However long the road, a few thousand at most: each is checked against every sample of the
+        // centre line, and 45,000 of them on a 45 km track took 9 s to place.
+        constexpr float kMostProps = 4000;
+        const float step = std::max(1.0f / L.propDensity, g.length / kMostProps);
         const float edge = 0.8f + L.shoulder + (L.walls ? 1.5f : 0.5f);
         for (float d = 0; d < g.length; d += step * rnd.Range(0.6f, 1.4f)) {
             float side = rnd.Value() < 0.5f ? -1.0f : 1.0f;

@@ -255,6 +255,21 @@ Pose TrackGeometry::PoseAt(float at, float offset, float lift) const {
     return {s.center + s.right * offset + s.up * lift, math::LookRotation(s.forward, s.up)};
 }
 
+Pose TrackGeometry::GridPoseAt(float at, float offset, float lift) const {
+    Pose pose = PoseAt(at, offset, lift);
+    const float kartHalfWidth = 0.8f;
+    float rise = 0;
+    for (const PlacedRamp& r : ramps) {
+        const float along = at - r.layout.at;
+        if (along < 0 || along > r.layout.length ||
+            std::fabs(offset - r.layout.offset) > r.layout.width * 0.5f + kartHalfWidth)
+            continue;
+        rise = std::max(rise, r.layout.height * along / r.layout.length);
+    }
+    pose.position += SampleAt(at).up * rise;
+    return pose;
+}
+
 TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     TrackGeometry g;
     g.closed = layout.closed;
@@ -358,7 +373,7 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         g.ramps.push_back(std::move(pr));
     }
 
-    g.spawn = g.PoseAt(layout.spawnAt, 0, 0.6f);
+    g.spawn = g.GridPoseAt(layout.spawnAt, 0, 0.6f);
     // An open track leaves room past the line to stop (a short track half of it).
     const float runOff = std::min(layout.runOff, g.length * 0.5f);
     float finishAt = layout.finishAt >= 0 ? layout.finishAt : g.length - (g.closed ? 4.0f : runOff);

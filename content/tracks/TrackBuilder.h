@@ -64,6 +64,9 @@ struct TrackGeometry {
     TrackSample SampleAt(float distance) const;
     // A pose on the road surface at distance `at`, `offset` to the right, facing along the track.
     Pose PoseAt(float at, float offset, float lift = 0) const;
+    // A kart's place on the grid: PoseAt, raised onto a ramp that stands there (a kart set at road
+    // height inside one stayed wedged in it for the whole race).
+    Pose GridPoseAt(float at, float offset, float lift) const;
 };
 
 TrackGeometry BuildTrackGeometry(const TrackLayout& layout);

@@ -1,5 +1,6 @@
 #include "content/tracks/TrackLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,11 @@ constexpr float kMaxTrackLength = 50000;  // m of centre line
 constexpr float kMaxSize = 1000;          // m: widths, offsets, radii of things placed on the road
 // Shortest centre line a race can be run on: a start, some road, a finish.
 constexpr float kMinTrackLength = 30;
+// Samples of the centre line the builder may make (each carries road, curb, shoulder and wall
+// vertices, their render and physics copies): our tracks have about a thousand.
+constexpr float kMaxSamples = 20000;
+// The least road from the grid to the finish line: nearer, a kart would finish as it sets off.
+constexpr float kMinRaceDistance = 10;
 // Points closer than this count as one.
 constexpr float kSamePoint = 0.01f;
 
@@ -178,7 +184,9 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
                    "propDensity",
                    "arena",
                    "checkpointSpacing",
-                   "killHeight"});
+                   "killHeight",
+                   "laneOffsets",
+                   "runOff"});
     TrackLayout t;
     t.file = file;
     t.name = top.String("name", file);
@@ -241,6 +249,11 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
             "makes a centre line of " + std::to_string(static_cast<long>(length)) + " m, longer than " +
             std::to_string(static_cast<long>(kMaxTrackLength)) + " m");
     const char* route = top.Has("points") ? "points" : "path";
+    // 90,000 samples (45 km at half a metre) took 1.5 GB to build, more than a phone's browser has.
+    if (length / t.sampleSpacing > kMaxSamples)
+        top[top.Has("sampleSpacing") ? "sampleSpacing" : route].Fail(
+            "cuts the " + Num(length) + " m centre line into " + Num(std::ceil(length / t.sampleSpacing)) +
+            " samples, more than the " + Num(kMaxSamples) + " a track may have; space them wider");
     // Ten copies of one point are one point: a race on it would end on its first frame.
     size_t distinct = t.points.empty() ? 0 : 1;
     for (size_t i = 1; i < t.points.size(); ++i)
@@ -255,6 +268,24 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         top["spawnAt"].Fail("lies beyond the end of the " + Num(length) + " m centre line");
     if (t.finishAt > length)
         top["finishAt"].Fail("lies beyond the end of the " + Num(length) + " m centre line");
+    {
+        // Where the builder puts the line (a loop's centre line closes back to its first point),
+        // and how far a kart drives from the spawn to reach it.
+        const float lap =
+            t.closed ? length + eng::math::Distance(t.points.back().position, t.points.front().position)
+                     : length;
+        const float finish =
+            t.finishAt >= 0 ? t.finishAt : lap - (t.closed ? 4.0f : std::min(t.runOff, lap * 0.5f));
+        float race = finish - t.spawnAt;
+        if (t.closed && race <= 0) race += lap;
+        if (race < kMinRaceDistance)
+            top[top.Has("finishAt")  ? "finishAt"
+                : top.Has("spawnAt") ? "spawnAt"
+                                     : route]
+                .Fail("puts the finish line " + Num(race) +
+                      " m from the spawn along the route; it must lie at least " + Num(kMinRaceDistance) +
+                      " m ahead of it");
+    }
 
     t.ramps = ReadList<RampSpec>(top, "ramps", [](const JsonReader& r, RampSpec& s) {
         r.AllowKeys({"at", "offset", "length", "width", "height"});

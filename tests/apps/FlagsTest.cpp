@@ -1,6 +1,7 @@
 // Every number a player can give the programs is checked: a bad value is an error with status 2
 // and a line naming the flag, never a silent fallback or a run that measures nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -25,7 +26,8 @@ TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
         {"kart", {"--level", "12"}, 2, "--level: Value 12 not in range 0 to 11"},
         {"kart", {"--mode", "3"}, 2, "--mode: Value 3 not in range 1 to 2"},
         {"kart", {"--environment", "0"}, 2, "--environment: Value 0 not in range 1 to 2"},
-        {"kart", {"--vehicle", "99"}, 2, "kart: --vehicle must be from 1 to 6"},
+        {"kart", {"--vehicle", "99"}, 2, "kart: --vehicle must be from 1 to 6, got 99"},
+        {"kart", {"--animal", "7"}, 2, "kart: --animal must be from 1 to 6, got 7"},
         {"kart", {"--animal", "0"}, 2, "--animal: Value 0 not in range 1 to 1000"},
         {"kart", {"--frames", "-1"}, 2, "--frames: Value -1 not in range 0 to 100000000"},
         {"kart", {"--seed", "-1"}, 2, "--seed: must be a whole number of 0 or more, got -1"},
@@ -58,6 +60,29 @@ TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
         {"kart-sim", {"race", "--level", "0"}, 2, "--level: Value 0 not in range 1 to 11"},
         {"kart-sim", {"race", "--vehicle", "7"}, 2, "kart-sim race: --vehicle must be from 1 to 6, got 7"},
         {"kart-sim", {"race", "--seed", "x"}, 2, "--seed: must be a whole number of 0 or more, got x"},
+        // CLI11 alone read these as 3 (hex) and as 2^64 - 1 (pinned), and ran that without a word.
+        {"kart-sim",
+         {"race", "--level", "0x3"},
+         2,
+         "--level: must be a whole number in decimal digits, got 0x3"},
+        {"kart", {"--vehicle", "+2"}, 2, "--vehicle: must be a whole number in decimal digits, got +2"},
+        {"kart-sim",
+         {"bench", "--seed", "18446744073709551616"},
+         2,
+         "--seed: must be at most 18446744073709551615, got 18446744073709551616"},
+        {"kart-sim", {"race", "--pilot-start", "nan"}, 2, "--pilot-start: must be a finite number, got nan"},
+        {"kart-sim", {"race", "--pilot-start", "601"}, 2, "--pilot-start: must be from 0 to 600, got 601"},
+        {"kart", {"--autopilot", "--inputs", "drive.json"}, 2, "--autopilot excludes --inputs"},
+        // An unset shell variable: the real save, or no save, or the autopilot, without a word.
+        {"kart", {"--data-dir", ""}, 2, "--data-dir: must not be empty"},
+        {"kart-sim", {"race", "--inputs", ""}, 2, "--inputs: must not be empty"},
+        {"kart-sim", {"soak", "--data-dir", ""}, 2, "--data-dir: must not be empty"},
+        {"kart", {"--window", "1280x720junk"}, 2, "--window must look like 1280x720, got 1280x720junk"},
+        {"kart", {"--window", "+1280x 720"}, 2, "--window must look like 1280x720, got +1280x 720"},
+        {"kart",
+         {"--frames", "5", "--screenshot", "/dev/null"},
+         2,
+         "--screenshot /dev/null: is not a regular file"},
     };
     for (const FlagCase& c : cases) {
         std::string line = c.program;
@@ -67,6 +92,23 @@ TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << line << "\n" << r.err;
         EXPECT_EQ(r.out, "") << line;
     }
+}
+
+// A number with leading zeros is still decimal: CLI11 alone took "010" for octal 8.
+TEST(Flags, WholeNumbersAreReadInDecimal) {
+    const test::ToolResult r = test::RunTool("kart-sim", {"race", "--level", "010", "--max-seconds", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"level\":10,", 0), 0u) << r.out;
+}
+
+// A screenshot written into a pipe waited for a reader for ever, after the whole run.
+TEST(Flags, AScreenshotIntoAPipeIsRefusedBeforeTheRun) {
+    TempDir dir;
+    const std::string fifo = (dir.path / "shot.png").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::ToolResult r = test::RunTool("kart", {"--frames", "5", "--screenshot", fifo}, kNoDisplay);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("--screenshot " + fifo + ": is not a regular file"), std::string::npos) << r.err;
 }
 
 TEST(Flags, ADataDirectoryThatCannotBeUsedIsAnErrorNotAMemoryRun) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/data/GameData.h"
+#include "content/data/Surfaces.h"
 
 using namespace content;
 
@@ -30,6 +31,9 @@ TEST(GameDataTest, BadEntriesNameFileFieldAndValue) {
          "v.json: vehicles[0].speed: must lie within 0..0.7"},
         {R"({"vehicles": [{"name": "A", "colour": [1,0,0]}]})", "v.json: vehicles[0].colour: unknown field"},
         {R"({"vehicles": [{"price": 1}]})", "v.json: vehicles[0].name: is missing"},
+        // A misspelt model was drawn as the roadster without a word.
+        {R"({"vehicles": [{"name": "A", "model": "bugy"}]})",
+         "v.json: vehicles[0].model: unknown model \"bugy\" (roadster, buggy, micro, muscle, racer, rocket)"},
     };
     for (const Case& c : cases) {
         try {
@@ -39,4 +43,28 @@ TEST(GameDataTest, BadEntriesNameFileFieldAndValue) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+// Names that picked a default silently: an animal drawn without its ears, a surface with
+// asphalt's tyre sound.
+TEST(GameDataTest, AnimalModelsAndTyreSoundsAreNamesTheGameHas) {
+    auto error = [](auto parse) -> std::string {
+        try {
+            parse();
+        } catch (const eng::DataError& e) {
+            return e.what();
+        }
+        return "accepted";
+    };
+    EXPECT_EQ(error([] {
+                  ParseAnimals("a.json", eng::Json::parse(R"({"animals": [{"name": "A", "model": "dog"}]})"));
+              }),
+              "a.json: animals[0].model: unknown model \"dog\" (bear, fox, cat, rabbit, penguin, frog)");
+    EXPECT_EQ(
+        error([] { ParseSurfaces("s.json", eng::Json::parse(R"({"surfaces": {"mud": {"tire": "mud"}}})")); }),
+        "s.json: surfaces.mud.tire: must be asphalt, dirt or grass, got \"mud\"");
+    EXPECT_EQ(error([] {
+                  ParseAnimals("a.json", eng::Json::parse(R"({"animals": [{"name": "A", "model": "cat"}]})"));
+              }),
+              "accepted");
 }

@@ -105,6 +105,21 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
          "test.json: pickups[0].missile: must be 0, 1 or 2"},
         {R"({"points": [[0,0,0],[0,0,90]], "hazards": [{"axis": "Spin"}]})",
          "test.json: hazards[0].axis: must be Yaw"},
+        {R"({"points": [[0,0,0],[0,0,9000],[5000,0,9000]], "sampleSpacing": 0.5})",
+         "test.json: sampleSpacing: cuts the 14000 m centre line into 28000 samples, more than the 20000 a "
+         "track may have"},
+        // A finish behind the grid was never reached by the karts on it; one just ahead of it was
+        // won on the first frame.
+        {R"({"points": [[0,0,0],[0,0,90]], "spawnAt": 6, "finishAt": 2})",
+         "test.json: finishAt: puts the finish line -4 m from the spawn along the route; it must lie at "
+         "least 10 m ahead of it"},
+        {R"({"points": [[0,0,0],[0,0,90]], "spawnAt": 16, "finishAt": 17})",
+         "test.json: finishAt: puts the finish line 1 m from the spawn"},
+        {R"({"closed": true, "points": [[0,0,0],[40,0,40],[0,0,80],[-40,0,40]], "spawnAt": 16, "finishAt": 20})",
+         "test.json: finishAt: puts the finish line 4 m from the spawn"},
+        // Short open road: the line 40 m (at most half the road) before its end lies behind a late grid.
+        {R"({"points": [[0,0,0],[0,0,35]], "spawnAt": 25})",
+         "test.json: spawnAt: puts the finish line -7.5 m from the spawn"},
     };
     for (const Case& c : cases) {
         try {
@@ -114,6 +129,24 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+// A grid slot on a ramp stands on its slope: at road height a kart stuck inside the ramp (two of
+// 64 bench karts on level 1 never finished).
+TEST(TrackBuilderTest, GridPlacesOnARampStandOnIt) {
+    TrackGeometry g = BuildTrackGeometry(Parse(
+        R"({"points": [[0,0,0],[0,0,100]], "spawnAt": 20, "ramps": [{"at": 15, "length": 10, "height": 2}]})"));
+    EXPECT_NEAR(g.spawn.position.y, 0.6f + 1.0f, 0.05f);                       // half way up
+    EXPECT_NEAR(g.GridPoseAt(20, 3.5f, 0.7f).position.y, 0.7f + 1.0f, 0.05f);  // a wheel on its edge
+    EXPECT_NEAR(g.GridPoseAt(20, 4.5f, 0.7f).position.y, 0.7f, 0.05f);         // beside it
+    EXPECT_NEAR(g.GridPoseAt(40, 0, 0.7f).position.y, 0.7f, 0.05f);            // past it
+}
+
+// Both are documented track fields; the key check used to refuse them as unknown.
+TEST(TrackBuilderTest, LanesAndRunOffComeFromTheFile) {
+    TrackLayout t = Parse(R"({"points": [[0,0,0],[0,0,100]], "runOff": 10, "laneOffsets": [-2.5, 2.5]})");
+    EXPECT_EQ(t.laneOffsets, (std::vector<float>{-2.5f, 2.5f}));
+    EXPECT_NEAR(BuildTrackGeometry(t).finish.position.z, 90.0f, 0.1f);
 }
 
 TEST(TrackBuilderTest, PathWalksStraightsAndArcs) {

@@ -37,7 +37,9 @@ TEST(JsonTest, UnreadableTextIsADataErrorNamingTheFile) {
 
 // Numbers the reader's typed reads refuse, with the field's path and the value in the message.
 TEST(JsonTest, TypedReadsRefuseValuesTheyCannotHold) {
-    const Json doc = ParseJson(R"({"a": 1e39, "b": 3000000000, "c": 1.5, "d": "x"})", "f.json");
+    const Json doc = ParseJson(
+        R"({"a": 1e39, "b": 3000000000, "c": 1.5, "d": "x", "e": 18446744073709551615, "f": 9223372036854775808})",
+        "f.json");
     JsonReader r("f.json", doc);
     auto error = [&](auto read) -> std::string {
         try {
@@ -51,6 +53,38 @@ TEST(JsonTest, TypedReadsRefuseValuesTheyCannotHold) {
     EXPECT_EQ(error([&] { r.Int("b"); }), "f.json: b: is out of range, got 3000000000");
     EXPECT_EQ(error([&] { r.Int("c"); }), "f.json: c: must be a whole number, got 1.5");
     EXPECT_EQ(error([&] { r.Float("d"); }), "f.json: d: must be a number, got \"x\"");
+    // A long value is cut before 60 bytes, never inside a character.
+    const Json label = ParseJson(
+        R"({"g": "熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫"})", "f.json");
+    EXPECT_EQ(error([&] { JsonReader("f.json", label).Float("g"); }),
+              "f.json: g: must be a number, got \"熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫熊猫...");
+    // Held unsigned past 2^63: read as a signed number these wrapped, 2^64 - 1 to -1.
+    EXPECT_EQ(error([&] { r.Int("e"); }), "f.json: e: is out of range, got 18446744073709551615");
+    EXPECT_EQ(error([&] { r.Int("f"); }), "f.json: f: is out of range, got 9223372036854775808");
+}
+
+// The library keeps the last of two equal keys without a word; a data file must say which it means.
+TEST(JsonTest, AKeyGivenTwiceInOneObjectIsRefusedWithItsPath) {
+    struct Case {
+        const char* text;
+        const char* says;  // empty: accepted
+    } cases[] = {
+        {R"({"maxSpeed": 26, "maxSpeed": 260})", "f.json: maxSpeed: is given twice in one object"},
+        {R"({"vehicles": [{"name": "a"}, {"name": "b", "price": 1, "price": 2}]})",
+         "f.json: vehicles[1].price: is given twice in one object"},
+        {R"({"a": [[1, 2], [3, {"k": {"x": 1, "x": 1}}]]})",
+         "f.json: a[1][1].k.x: is given twice in one object"},
+        // The same key in sibling or nested objects is no repeat, nor a key that only looks alike.
+        {R"({"a": {"x": 1}, "b": {"x": 2, "y": {"x": 3}}, "c": [{"x": 1}, {"x": 2}], "X": 0, "x": 0})", ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseJson(c.text, "f.json");
+            EXPECT_STREQ(c.says, "") << c.text;
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), c.says) << c.text;
+        }
+    }
 }
 
 TEST(JsonTest, NestingAndSizeAreLimitedBeforeParsing) {

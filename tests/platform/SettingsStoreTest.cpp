@@ -345,6 +345,8 @@ TEST(SqliteStore, BadStoredValuesReadAsTheNearestSoundValueAndAreKeptUntilWritte
         {"Half", "2.5", 0, "'2.5', not a whole number"},
         {"Bytes", "x'0102'", 0, "a blob of 2 bytes, not a whole number"},
         {"Digits", "'42'", 42, nullptr},  // the column's type turns digits into a number
+        // Shortened for the log before a character, not through one (3 bytes each).
+        {"Name", "'熊猫熊猫熊猫熊猫熊猫熊猫熊猫'", 0, "'熊猫熊猫熊猫熊猫熊猫熊猫...', not a whole number"},
     };
     TempDir dir;
     const fs::path file = dir.path / "settings.db";

@@ -44,6 +44,11 @@ void MarkFirstFrameDrawn() {
     kart_first_frame();
 }
 
+void ReportFailedExit(int status) {
+    // A plain exit keeps the runtime alive (EXIT_RUNTIME=0) and tells the page nothing.
+    if (status != 0) emscripten_force_exit(status);
+}
+
 void RunMainLoop(std::function<bool()> frame) {
     // Rate 0: the browser's requestAnimationFrame paces the frames (the display's refresh).
     emscripten_set_main_loop_arg(BrowserFrame, new std::function<bool()>(std::move(frame)), 0, 0);
@@ -57,6 +62,8 @@ void RunMainLoop(std::function<bool()> frame) {
 }
 
 void MarkFirstFrameDrawn() {}
+
+void ReportFailedExit(int) {}
 
 #endif
 

@@ -14,6 +14,11 @@ void RunMainLoop(std::function<bool()> frame);
 // and notes the time). Nothing on the desktop.
 void MarkFirstFrameDrawn();
 
+// A run that ends with a failure `status`: in the browser the program is ended there and then, so
+// that the page hears of it (Module.onExit) instead of showing its loading screen for ever; on
+// the desktop nothing happens (main returns the status).
+void ReportFailedExit(int status);
+
 // True where RunMainLoop returns before the loop ends (the browser).
 constexpr bool MainLoopReturnsAtOnce() {
 #ifdef __EMSCRIPTEN__

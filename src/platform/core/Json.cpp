@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
+
+#include "platform/core/Text.h"
 
 namespace eng {
 
@@ -39,6 +42,64 @@ int NestingDepth(const std::string& text, int limit) {
     return deepest;
 }
 
+// Follows the parser's events to know where in the document it is, and refuses a key given
+// twice in one object: the library would keep the last silently, so a copied-and-edited line
+// would win over the one that was meant, or the other way round.
+class KeyWatch {
+public:
+    explicit KeyWatch(const std::string& source) : source_(source) {}
+
+    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+        using E = Json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+            case E::array_start:
+                Element();
+                frames_.push_back({event == E::object_start, {}, 0, false, {}});
+                break;
+            case E::key: {
+                Frame& f = frames_.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second)
+                    throw DataError(source_ + ": " + Path() + ": is given twice in one object");
+                break;
+            }
+            case E::value:
+                Element();
+                break;
+            case E::object_end:
+            case E::array_end:
+                frames_.pop_back();
+                break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::string key;  // objects: the member being read
+        size_t index;     // lists: the element being read
+        bool started;
+        std::set<std::string> keys;
+    };
+    // A value begins: in a list, the next element.
+    void Element() {
+        if (frames_.empty() || frames_.back().object) return;
+        Frame& f = frames_.back();
+        if (f.started) ++f.index;
+        f.started = true;
+    }
+    std::string Path() const {
+        std::string path;
+        for (const Frame& f : frames_)
+            path += f.object ? (path.empty() ? "" : ".") + f.key : "[" + std::to_string(f.index) + "]";
+        return path;
+    }
+    const std::string& source_;
+    std::vector<Frame> frames_;
+};
+
 }  // namespace
 
 Json ParseJson(const std::string& text, const std::string& source) {
@@ -49,7 +110,7 @@ Json ParseJson(const std::string& text, const std::string& source) {
         throw DataError(source + ": (top level): lists and objects nest deeper than " +
                         std::to_string(kMaxJsonDepth) + " levels");
     try {
-        return Json::parse(text);
+        return Json::parse(text, KeyWatch(source));
     } catch (const Json::exception& e) {
         // Not only parse_error: a number too big for a double ("1e400") is an out_of_range.
         // The library's message starts with its own id ("[json.exception.parse_error.101] "); drop it.
@@ -109,9 +170,7 @@ std::string JsonReader::ChildPath(std::string_view key) const {
 }
 
 std::string JsonReader::Describe() const {
-    std::string s = value_->dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
+    return Abridged(value_->dump(), 60);
 }
 
 void JsonReader::Fail(const std::string& what) const {
@@ -158,6 +217,9 @@ float JsonReader::AsFloat() const {
 
 int JsonReader::AsInt() const {
     if (!value_->is_number_integer()) Fail("must be a whole number, got " + Describe());
+    // Past 2^63 a number is held unsigned, and read as int64 it would wrap (2^64 - 1 to -1).
+    if (value_->is_number_unsigned() && value_->get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
+        Fail("is out of range, got " + Describe());
     auto v = value_->get<int64_t>();
     if (v < INT32_MIN || v > INT32_MAX) Fail("is out of range, got " + Describe());
     return static_cast<int>(v);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Text.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SqliteStore.h"
 
@@ -102,16 +103,13 @@ inline int32_t ValueOf(sqlite3_stmt* s, int column,
         bad(std::to_string(v) + ", beyond the 32-bit range", limit);
         return limit;
     }
-    std::string shown;
     if (sqlite3_column_type(s, column) == SQLITE_BLOB) {
-        shown = "a blob of " + std::to_string(sqlite3_column_bytes(s, column)) + " bytes";
-    } else {
-        const unsigned char* text = sqlite3_column_text(s, column);
-        shown = text ? reinterpret_cast<const char*>(text) : "NULL";
-        if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-        shown = "'" + shown + "'";
+        bad("a blob of " + std::to_string(sqlite3_column_bytes(s, column)) + " bytes, not a whole number", 0);
+        return 0;
     }
-    bad(shown + ", not a whole number", 0);
+    const unsigned char* text = sqlite3_column_text(s, column);
+    const std::string shown = Abridged(text ? reinterpret_cast<const char*>(text) : "NULL", 40);
+    bad(std::string(1, '\'').append(shown).append("', not a whole number"), 0);
     return 0;
 }
 

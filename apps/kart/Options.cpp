@@ -1,0 +1,118 @@
+#include "Options.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "content/scenes/RaceData.h"
+#include "content/scenes/ThumbDriver.h"
+#include "platform/app/CommandLine.h"
+
+namespace kart {
+
+namespace {
+
+// "WxH" in decimal digits and nothing else ("1280x720junk" or "+1280x 720" are typos, not sizes).
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    auto whole = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(digits);
+        return true;
+    };
+    return x != std::string::npos && whole(s.substr(0, x), w) && whole(s.substr(x + 1), h) && w >= 320 &&
+           h >= 240 && w <= 7680 && h <= 4320;
+}
+
+// Empty when a PNG can be written at `path`, else why not: checked before the window opens, so a
+// typo costs no run.
+std::string ScreenshotProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path p(path);
+    fs::path dir = p.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    if (p.filename().empty() || fs::is_directory(p, ec)) return "names a folder, not a file";
+    // Writing to a pipe waits for a reader that may never come; a device is no picture file.
+    if (fs::exists(fs::symlink_status(p, ec)) && !fs::is_regular_file(p, ec)) return "is not a regular file";
+    if (!fs::is_directory(dir, ec)) return "'" + dir.string() + "' is not an existing folder";
+    if (::access(dir.c_str(), W_OK) != 0) return "'" + dir.string() + "' cannot be written";
+    return {};
+}
+
+}  // namespace
+
+int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int& height, std::ostream& out,
+                 std::ostream& err) {
+    eng::CommandLine app{"Kart racer"};
+    // Every number is checked here; a value out of range ends the game with status 2.
+    app.add_option("--level", o.level, "Start straight in a race on this level (1-11; 0: the splash)")
+        ->transform(eng::WholeRange(0, content::kLevelCount));
+    app.add_option("--mode", o.mode, "Race mode: 1 = free mode, 2 = level mode")
+        ->transform(eng::WholeRange(1, 2));
+    app.add_option("--environment", o.environment, "Environment: 1 day, 2 dusk")
+        ->transform(eng::WholeRange(1, 2));
+    app.add_option("--vehicle", o.vehicle, "Vehicle number (1-based)")->transform(eng::WholeRange(1, 1000));
+    app.add_option("--animal", o.animal, "Animal number (1-based)")->transform(eng::WholeRange(1, 1000));
+    auto* autopilot = app.add_flag("--autopilot", o.autopilot, "The player's kart drives itself");
+    // Both at once drove the same kart, each overwriting the other's inputs every frame.
+    app.add_option("--inputs", o.inputs,
+                   "Drive the player's kart from this timed script (JSON); frames then step 1/60 s each")
+        ->excludes(autopilot)
+        ->check(eng::NotEmpty());
+    app.add_option("--thumb", o.thumb,
+                   "The player's kart is driven through the touch buttons as a person would: a reaction time "
+                   "in seconds, +drift to drift in bends (e.g. 0.25+drift); frames then step 1/60 s each")
+        ->check(eng::NotEmpty());
+    app.add_option("--frames", o.frames, "Quit after this many frames (0: run until closed)")
+        ->transform(eng::WholeRange(0, 100000000));
+    app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")
+        ->check(eng::NotEmpty());
+    app.add_option("--window", o.window, "Window size, e.g. 1280x720");
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    app.add_option("--data-dir", o.dataDir, "Where progress is stored")->check(eng::NotEmpty());
+    app.add_option("--seed", o.seed, "Random seed (default: from the clock)")->transform(eng::Digits());
+    app.add_option("--scene", o.scene, "Start on this scene instead of the splash")->check(eng::NotEmpty());
+    app.add_flag("--dev", o.dev, "Development mode");
+    app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
+    app.add_option("--max-pixel-ratio", o.maxPixelRatio,
+                   "Browser: draw at most this many pixels per CSS pixel (default 2)")
+        ->check(eng::FiniteRange(0.5, 8));
+    try {
+        app.parse(argc, argv);
+    } catch (const eng::CommandLineError& e) {
+        return app.exit(e, out, err) == 0 ? 0 : 2;
+    }
+    if (!ParseSize(o.window, width, height)) {
+        err << "kart: --window must look like 1280x720, got " << o.window << '\n';
+        return 2;
+    }
+    if (!o.screenshot.empty()) {
+        if (o.frames == 0) {
+            err << "kart: --screenshot needs --frames N (the last frame is the one written)\n";
+            return 2;
+        }
+        if (std::string why = ScreenshotProblem(o.screenshot); !why.empty()) {
+            err << "kart: --screenshot " << o.screenshot << ": " << why << '\n';
+            return 2;
+        }
+    }
+    if (!o.thumb.empty()) {
+        try {
+            content::ThumbSkill::Parse(o.thumb);
+        } catch (const std::invalid_argument& e) {
+            err << "kart: --thumb must be " << e.what() << '\n';
+            return 2;
+        }
+        if (o.autopilot || !o.inputs.empty()) {
+            err << "kart: --thumb drives the player's kart; leave out --autopilot and --inputs\n";
+            return 2;
+        }
+    }
+    return -1;
+}
+
+}  // namespace kart

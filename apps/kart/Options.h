@@ -1,0 +1,32 @@
+#pragma once
+// The game's flags: read, range-checked and cross-checked before anything starts. The page's
+// address parameters arrive here too, as the same flags.
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace kart {
+
+struct Options {
+    int level = 0, mode = 2, environment = 1, vehicle = 1, animal = 1;
+    bool autopilot = false;
+    std::string inputs;
+    std::string thumb;  // a thumb driver's skill, empty for none
+    int frames = 0;
+    std::string screenshot;
+    std::string window = "1280x720";
+    bool fullscreen = false;
+    std::string dataDir;
+    uint64_t seed = 0;
+    std::string scene;
+    bool dev = false;
+    bool novsync = false;
+    float maxPixelRatio = 2.0f;
+};
+
+// Reads the flags into `o` and the window size into `width` x `height`. Returns -1 when the game
+// may go on, else the status to end with (0 after --help, 2 for a bad flag, its reason on `err`).
+int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int& height, std::ostream& out,
+                 std::ostream& err);
+
+}  // namespace kart
