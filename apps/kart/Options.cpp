@@ -76,6 +76,11 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
     app.add_option("--data-dir", o.dataDir, "Where progress is stored")->check(eng::NotEmpty());
     app.add_option("--seed", o.seed, "Random seed (default: from the clock)")->transform(eng::Digits());
     app.add_option("--scene", o.scene, "Start on this scene instead of the splash")->check(eng::NotEmpty());
+    app.add_option("--click", o.clicks,
+                   "Click these buttons by object name, comma-separated, one every 30 frames (to reach a "
+                   "screen for a screenshot, e.g. --scene MainMenu --click SettingButton)")
+        ->delimiter(',')
+        ->check(eng::NotEmpty());
     app.add_flag("--dev", o.dev, "Development mode");
     app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
     app.add_option("--max-pixel-ratio", o.maxPixelRatio,

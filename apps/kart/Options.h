@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace kart {
 
@@ -19,10 +20,15 @@ struct Options {
     std::string dataDir;
     uint64_t seed = 0;
     std::string scene;
+    std::vector<std::string> clicks;  // buttons to click by object name, one every kClickFrames frames
     bool dev = false;
     bool novsync = false;
     float maxPixelRatio = 2.0f;
 };
+
+// `--click`: the first button is clicked at this frame, each next one this many frames later
+// (menus fade in and panels open over about half a second).
+constexpr int kClickFrames = 30;
 
 // Reads the flags into `o` and the window size into `width` x `height`. Returns -1 when the game
 // may go on, else the status to end with (0 after --help, 2 for a bad flag, its reason on `err`).

@@ -135,6 +135,17 @@ struct Game {
                           << " button to press\n";
             raceSeconds += frameSeconds;
         }
+        if (const size_t click = static_cast<size_t>(frame / kart::kClickFrames);
+            frame > 0 && frame % kart::kClickFrames == 0 && click <= o.clicks.size()) {
+            const std::string& name = o.clicks[click - 1];
+            if (eng::Button* b = content::UsableButton(*engine, name)) {
+                b->Click();
+            } else {
+                std::cerr << "kart: --click: no usable button " << name << " on "
+                          << engine->scenes().activeScene() << " at frame " << frame << '\n';
+                exitCode = 1;
+            }
+        }
         engine->Frame(frameSeconds);
         if (++frame == 1) eng::MarkFirstFrameDrawn();
         const bool goOn = !(o.frames > 0 && frame >= o.frames) && !engine->quitRequested();

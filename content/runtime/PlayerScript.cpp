@@ -41,13 +41,6 @@ const char* ButtonFor(const std::string& press) {
     return nullptr;
 }
 
-// The first shown and usable button of that name (several panels have a retry and a home).
-eng::Button* UsableButton(eng::Engine& engine, const char* name) {
-    for (eng::Button* b : engine.FindObjectsOfType<eng::Button>())
-        if (b->object().name() == name && b->IsInteractable()) return b;
-    return nullptr;
-}
-
 PlayerScriptEntry ReadEntry(const JsonReader& r) {
     r.AllowKeys({"t", "accel", "brake", "steer", "drift", "boost", "press"});
     PlayerScriptEntry e;
@@ -69,6 +62,12 @@ PlayerScriptEntry ReadEntry(const JsonReader& r) {
 }
 
 }  // namespace
+
+eng::Button* UsableButton(eng::Engine& engine, const std::string& name) {
+    for (eng::Button* b : engine.FindObjectsOfType<eng::Button>())
+        if (b->object().name() == name && b->IsInteractable()) return b;
+    return nullptr;
+}
 
 PlayerScript ParsePlayerScript(const std::string& file, const eng::Json& doc) {
     JsonReader top(file, doc);

@@ -38,6 +38,10 @@ struct PlayerScript {
 PlayerScript LoadPlayerScript(const std::string& path);
 PlayerScript ParsePlayerScript(const std::string& file, const eng::Json& doc);
 
+// The first shown and usable button with this object name, or nullptr (several panels have a
+// retry and a home).
+eng::Button* UsableButton(eng::Engine& engine, const std::string& name);
+
 // Plays a script into the race's controls.
 class PlayerScriptPlayer {
 public:

@@ -75,6 +75,7 @@ TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
         {"kart", {"--autopilot", "--inputs", "drive.json"}, 2, "--autopilot excludes --inputs"},
         // An unset shell variable: the real save, or no save, or the autopilot, without a word.
         {"kart", {"--data-dir", ""}, 2, "--data-dir: must not be empty"},
+        {"kart", {"--click", ""}, 2, "--click: must not be empty"},
         {"kart-sim", {"race", "--inputs", ""}, 2, "--inputs: must not be empty"},
         {"kart-sim", {"soak", "--data-dir", ""}, 2, "--data-dir: must not be empty"},
         {"kart", {"--window", "1280x720junk"}, 2, "--window must look like 1280x720, got 1280x720junk"},
