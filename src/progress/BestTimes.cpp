@@ -1,0 +1,64 @@
+#include "progress/BestTimes.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/Log.h"
+
+namespace best_times {
+
+namespace {
+int32_t ModeOf(int32_t mode) {
+    return mode == kFreeMode ? kFreeMode : kLevelMode;
+}
+bool Plausible(int32_t hundredths) {
+    return hundredths > 0 && hundredths <= kLongest;
+}
+}  // namespace
+
+std::string Key(int32_t mode, int32_t level) {
+    return "BestTime" + std::to_string(ModeOf(mode)) + "_" + std::to_string(level);
+}
+
+int32_t Hundredths(float seconds) {
+    if (!std::isfinite(seconds)) return 0;
+    const double h = std::round(static_cast<double>(seconds) * 100.0);
+    return h > 0 && h <= kLongest ? static_cast<int32_t>(h) : 0;
+}
+
+std::string Format(int32_t hundredths) {
+    const int32_t h = hundredths < 0 ? 0 : hundredths;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d.%02d", h / 6000, h / 100 % 60, h % 100);
+    return buf;
+}
+
+int32_t Read(const eng::SettingsStore& store, int32_t mode, int32_t level) {
+    const std::string key = Key(mode, level);
+    if (!store.HasKey(key)) return 0;
+    const int32_t stored = store.GetInt(key);
+    if (Plausible(stored)) return stored;
+    eng::Log::Warning("progress: '", key, "' holds ", stored, ", which no race could take (1..", kLongest,
+                      " hundredths); counted as no record until a race sets one");
+    return 0;
+}
+
+Outcome Submit(eng::SettingsStore& store, int32_t mode, int32_t level, float seconds) {
+    Outcome o;
+    o.time = Hundredths(seconds);
+    o.previous = Read(store, mode, level);
+    o.best = o.previous;
+    if (o.time == 0 || (o.previous != 0 && o.time >= o.previous)) return o;
+    o.record = true;
+    o.best = o.time;
+    const std::string key = Key(mode, level);
+    try {
+        store.SetInt(key, o.time);
+    } catch (const eng::StoreError& e) {
+        o.saved = false;
+        eng::Log::Error("progress: the best time '", key, "' was not saved: ", e.what());
+    }
+    return o;
+}
+
+}  // namespace best_times

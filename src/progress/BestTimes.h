@@ -1,0 +1,40 @@
+#pragma once
+// The best finishing time of each level in each mode, in the settings store under
+// "BestTime<mode>_<level>" as hundredths of a second. Only a race driven to the finish along its
+// route brings a time here; a stored value no race could have made (not a number, zero or less,
+// longer than any race) counts as no record, is logged once, and stays until a real record
+// replaces it.
+#include <cstdint>
+#include <string>
+
+#include "platform/store/SettingsStore.h"
+
+namespace best_times {
+
+// Free mode is mode 1; every other mode number is the level mode and shares its records.
+constexpr int32_t kFreeMode = 1;
+constexpr int32_t kLevelMode = 2;
+// Longer than this no race runs: an hour, in hundredths.
+constexpr int32_t kLongest = 60 * 60 * 100;
+
+std::string Key(int32_t mode, int32_t level);
+// Seconds to the stored hundredths, rounded; 0 for a time no race could have (not finite, not
+// above zero, beyond kLongest).
+int32_t Hundredths(float seconds);
+// "1:23.45".
+std::string Format(int32_t hundredths);
+
+// The record in hundredths, 0 when there is none (or the stored one is unusable).
+int32_t Read(const eng::SettingsStore& store, int32_t mode, int32_t level);
+
+struct Outcome {
+    int32_t time = 0;      // this race, hundredths (0: not a time)
+    int32_t previous = 0;  // the record before it, 0 for none
+    int32_t best = 0;      // the record now, 0 for none
+    bool record = false;   // this race set it
+    bool saved = true;     // false: a record that the store refused (logged)
+};
+// A finished race's time against the record; a better one (or the first) is stored.
+Outcome Submit(eng::SettingsStore& store, int32_t mode, int32_t level, float seconds);
+
+}  // namespace best_times
