@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/RaceMinimap.h"
 #include "content/scenes/RaceStandings.h"
 #include "content/scenes/SceneParts.h"
 #include "content/scenes/UiKit.h"
@@ -110,11 +111,20 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     placeBox.AddComponent<eng::Image>().color = Theme::kPanel;
     standings.view.place = &ui::Label(e, "PlaceText", placeBox.transform(), {0.5f, 0.5f}, {0, 0}, {340, 80},
                                       "", 60, Theme::kButton);
-    eng::Image& strip = ui::Box(e, "ProgressStrip", h, {0.5f, 1}, {0, 112}, {520, 12}, Color(1, 1, 1, 0.35f));
+    eng::Image& strip = ui::Box(e, "ProgressStrip", h, {0.5f, 1}, {0, 112}, {360, 12}, Color(1, 1, 1, 0.35f));
     strip.raycastTarget = false;
     standings.view.strip = strip.GetComponent<eng::UiRect>();
     ui::Box(e, "FinishFlag", strip.transform(), {1, 0.5f}, {-3, 0}, {6, 30}, Theme::kText).raycastTarget =
         false;
+    // The map beside the clock, top left: over the sky, clear of the place, the strip and the
+    // notices in the middle.
+    eng::SceneObject& mapBox = ui::Node(e, "Minimap", h, {0, 1}, {292, 12}, {160, 160});
+    mapBox.AddComponent<eng::Image>().color = Theme::kPanel;
+    mapBox.GetComponent<eng::Image>()->raycastTarget = false;
+    eng::SceneObject& route =
+        ui::Node(e, "MinimapRoute", mapBox.transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
+    route.AddComponent<eng::Image>().raycastTarget = false;
+    hud.AddComponent<RaceMinimap>().map = route.GetComponent<eng::UiRect>();
     eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {20, 216}, {230, 60});
     speedBox.AddComponent<eng::Image>().color = Theme::kPanel;
     standings.view.speed = &ui::Label(e, "SpeedText", speedBox.transform(), {0.5f, 0.5f}, {0, 0}, {220, 56},
@@ -167,8 +177,12 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     gc.ControlsPanel = &controls;
     if (autopilot) controls.AddComponent<eng::CanvasGroup>().alpha = 0.4f;
 
+    // The countdown big in the middle of the view, on a dark plate so it reads over sky and road.
     gc.CounterText =
-        &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 80}, {400, 200}, "3", 150, Color(1, 0.85f, 0.1f));
+        &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 40}, {560, 300}, "3", 260, Color(1, 0.85f, 0.1f));
+    auto& plate = gc.CounterText->object().AddComponent<eng::Image>();
+    plate.color = Color(0, 0, 0, 0.45f);
+    plate.raycastTarget = false;
     Toggle(gc.CounterText->object(), false);
 
     // Result and pause panels.
