@@ -179,7 +179,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
 
     // The countdown big in the middle of the view, on a dark plate so it reads over sky and road.
     gc.CounterText =
-        &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 40}, {560, 300}, "3", 260, Color(1, 0.85f, 0.1f));
+        &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 40}, {460, 300}, "3", 260, Color(1, 0.85f, 0.1f));
     auto& plate = gc.CounterText->object().AddComponent<eng::Image>();
     plate.color = Color(0, 0, 0, 0.45f);
     plate.raycastTarget = false;
@@ -208,22 +208,41 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
                                Theme::kButtonAlt),
                     gc, [&gc] { gc.Retry(); });
     };
-    // The place and the time of the run, over the reward line.
-    auto resultLines = [&](eng::Transform& p, const std::string& prefix, eng::Ref<eng::Text>& place,
-                           eng::Ref<eng::Text>& time) {
-        place = &ui::Label(e, prefix + "Place", p, {0.5f, 0.5f}, {0, 150}, {800, 64}, "", 52, Theme::kButton);
-        time = &ui::Label(e, prefix + "Time", p, {0.5f, 0.5f}, {0, 90}, {800, 52}, "", 40);
+    // The run on the left (place, time, best time, then the reward line), the field's finishing
+    // order on the right.
+    constexpr float kRunX = -300, kRunWidth = 580, kOrderX = 330, kOrderTop = 205, kRowFont = 34;
+    constexpr int kRows = RaceStandings::kListedKarts;
+    auto resultLines = [&](eng::Transform& p, const std::string& prefix, ResultView& lines) {
+        lines.place = &ui::Label(e, prefix + "Place", p, {0.5f, 0.5f}, {kRunX, 160}, {kRunWidth, 64}, "", 52,
+                                 Theme::kButton);
+        lines.time = &ui::Label(e, prefix + "Time", p, {0.5f, 0.5f}, {kRunX, 100}, {kRunWidth, 52}, "", 40);
+        lines.best = &ui::Label(e, prefix + "Best", p, {0.5f, 0.5f}, {kRunX, 48}, {kRunWidth, 48}, "", 36);
+        const float pad = RaceStandings::kOrderPadding, height = kRowFont * kRows + 2 * pad;
+        eng::Image& order = ui::Box(e, prefix + "Order", p, {0.5f, 0.5f}, {kOrderX, kOrderTop}, {440, height},
+                                    Color(0, 0, 0, 0.3f));
+        order.raycastTarget = false;
+        // Hung from its top: it is cut to the rows the field fills.
+        lines.order = order.GetComponent<eng::UiRect>();
+        lines.order->pivot = {0.5f, 1};
+        auto column = [&](const char* name, float x, float width, eng::TextAlign align) {
+            eng::Text& t = ui::Label(e, prefix + name, order.transform(), {0, 1}, {x, pad},
+                                     {width, height - 2 * pad}, "", kRowFont, Theme::kText, align);
+            return &t;
+        };
+        lines.orderPlaces = column("OrderPlaces", 12, 50, eng::TextAlign::UpperRight);
+        lines.orderNames = column("OrderNames", 84, 170, eng::TextAlign::UpperLeft);
+        lines.orderTimes = column("OrderTimes", 262, 166, eng::TextAlign::UpperRight);
     };
     eng::SceneObject& complete = resultPanel("CompletePanel", "胜利!", Color(1, 0.85f, 0.1f));
-    resultLines(complete.transform(), "Complete", standings.view.completePlace, standings.view.completeTime);
-    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {0, 30},
-                                       {800, 60}, "奖励 : 2000", 44);
+    resultLines(complete.transform(), "Complete", standings.view.complete);
+    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {kRunX, -10},
+                                       {kRunWidth, 60}, "奖励 : 2000", 44);
     leaveButtons(complete.transform(), true, -180);
     gc.completePanel = &complete;
     eng::SceneObject& failed = resultPanel("FailedPanel", "失败", Color(0.95f, 0.35f, 0.3f));
-    resultLines(failed.transform(), "Failed", standings.view.failedPlace, standings.view.failedTime);
+    resultLines(failed.transform(), "Failed", standings.view.failed);
     gc.rewardTextFailed =
-        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {0, 30}, {900, 60}, "", 40);
+        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {kRunX, -10}, {kRunWidth, 60}, "", 36);
     leaveButtons(failed.transform(), true, -180);
     gc.failedPanel = &failed;
     eng::SceneObject& paused = resultPanel("PausePanel", "暂停", Theme::kText);

@@ -6,10 +6,20 @@
 #include <utility>
 
 #include "platform/physics/Physics.h"
+#include "platform/store/SettingsStore.h"
 
 namespace content {
 
 namespace {
+// The result panels' texts, whole, for translation.
+constexpr const char* kBestLine = "最佳 %s";
+constexpr const char* kNoBest = "最佳 暂无";
+constexpr const char* kNewRecord = "  新纪录!";
+constexpr const char* kYou = "你";
+constexpr const char* kComputerKart = "电脑 %d";
+constexpr const char* kNotFinished = "未完成";
+constexpr eng::Color kRecordColor{1, 0.85f, 0.1f, 1};
+
 // Slower than this the kart is not going the wrong way any more, only rolling (m/s along the route).
 constexpr float kForwardAgain = -1.0f;
 // Room for the longest line without growing a label's storage during the race.
@@ -51,8 +61,7 @@ void FormatSpeed(std::string& out, int kmh) {
 
 void RaceStandings::OnStart() {
     scratch_.reserve(kLineCapacity);
-    for (eng::Text* t : {view.place.get(), view.speed.get(), view.completePlace.get(),
-                         view.completeTime.get(), view.failedPlace.get(), view.failedTime.get()})
+    for (eng::Text* t : {view.place.get(), view.speed.get()})
         if (t) t->text.reserve(kLineCapacity);
     if (view.wrongWay) view.wrongWay->SetActive(false);
     if (view.respawnNotice) view.respawnNotice->SetActive(false);
@@ -73,11 +82,13 @@ void RaceStandings::OnStart() {
     route_ = mine->route;
     if (respawner_) seenRespawns_ = respawner_->respawns;
     // The field: every kart measured against this route, in creation order until the first ranking.
+    int computerKarts = 0;
     for (Torvane::RouteProgress* p : engine().FindObjectsOfType<Torvane::RouteProgress>()) {
         if (p->route.get() != route_.get()) continue;
         Runner r;
         r.kart = p;
         r.progress = p->progress;
+        r.number = p == mine ? 0 : ++computerKarts;
         if (p != mine && view.strip) r.mark = &AddMark("KartMark", markColor, markSize);
         field_.push_back(r);
     }
@@ -127,11 +138,24 @@ void RaceStandings::Refresh(float dt) {
     ShowStrip();
     WatchDirection(dt);
     WatchRespawns(dt);
-    if (GameplayController* race = race_.get()) {
-        FillResult(race->completePanel.get(), completeFilled_, view.completePlace.get(),
-                   view.completeTime.get());
-        FillResult(race->failedPanel.get(), failedFilled_, view.failedPlace.get(), view.failedTime.get());
+    if (player_->finished && !bestTaken_) TakeBestTime();
+    // The fail panel shows over a race still running: each finish after it opened is added.
+    if (finishes.size() != listedFinishes_) {
+        listedFinishes_ = finishes.size();
+        completeFilled_ = failedFilled_ = false;
     }
+    if (GameplayController* race = race_.get()) {
+        FillResult(race->completePanel.get(), completeFilled_, view.complete);
+        FillResult(race->failedPanel.get(), failedFilled_, view.failed);
+    }
+}
+
+void RaceStandings::TakeBestTime() {
+    bestTaken_ = true;
+    const GameplayController* race = race_.get();
+    eng::SettingsStore* store = engine().TryService<eng::SettingsStore>();
+    if (!race || !store) return;
+    best_ = best_times::Submit(*store, race->currentMode, race->currentLevel, player_->finishTime);
 }
 
 void RaceStandings::Write(eng::Text* label, const std::string& value) {
@@ -201,8 +225,7 @@ void RaceStandings::WatchRespawns(float dt) {
     if (noticeLeft_ <= 0 && view.respawnNotice) view.respawnNotice->SetActive(false);
 }
 
-void RaceStandings::FillResult(eng::SceneObject* panel, bool& filled, eng::Text* placeLine,
-                               eng::Text* timeLine) {
+void RaceStandings::FillResult(eng::SceneObject* panel, bool& filled, const ResultView& lines) {
     if (filled || !panel || !panel->activeInHierarchy()) return;
     filled = true;
     const Torvane::RouteProgress& me = *player_;
@@ -215,11 +238,68 @@ void RaceStandings::FillResult(eng::SceneObject* panel, bool& filled, eng::Text*
     } else {
         FormatPlace(scratch_, place_, fieldSize());
     }
-    Write(placeLine, scratch_);
+    Write(lines.place.get(), scratch_);
     // A finish is timed to the step; a race ended early stops at the clock's last tick.
     FormatRaceTime(scratch_, me.finished ? me.finishTime : race.timePassed);
     scratch_.insert(0, "用时 ");
-    Write(timeLine, scratch_);
+    Write(lines.time.get(), scratch_);
+    FillBest(lines);
+    FillOrder(lines);
+}
+
+void RaceStandings::FillBest(const ResultView& lines) {
+    eng::Text* label = lines.best.get();
+    if (!label) return;
+    int32_t best = best_.best;
+    // Not finished (yet): the record as it stands.
+    if (!bestTaken_)
+        if (const eng::SettingsStore* store = engine().TryService<eng::SettingsStore>())
+            best = best_times::Read(*store, race_->currentMode, race_->currentLevel);
+    char buf[kLineCapacity];
+    if (best > 0) {
+        std::snprintf(buf, sizeof buf, kBestLine, best_times::Format(best).c_str());
+        scratch_.assign(buf);
+        if (best_.record) scratch_.append(kNewRecord);
+    } else {
+        scratch_.assign(kNoBest);
+    }
+    Write(label, scratch_);
+    if (best_.record) label->color = kRecordColor;
+}
+
+void RaceStandings::FillOrder(const ResultView& lines) {
+    std::string places, names, times;
+    const auto& finishes = route_->finishes;
+    const int rows = std::min(fieldSize(), kListedKarts);
+    for (int row = 0; row < rows; ++row) {
+        // A player ranked below the list takes its last line, with its own place.
+        int index = row;
+        if (row == rows - 1 && place_ > rows) index = place_ - 1;
+        const Runner& r = field_[static_cast<size_t>(index)];
+        if (row > 0) {
+            places += '\n';
+            names += '\n';
+            times += '\n';
+        }
+        places += std::to_string(index + 1);
+        char buf[kLineCapacity];
+        if (r.number == 0) {
+            names += kYou;
+        } else {
+            std::snprintf(buf, sizeof buf, kComputerKart, r.number);
+            names += buf;
+        }
+        if (r.finishOrder >= 0 && r.finishOrder < static_cast<int>(finishes.size()))
+            times +=
+                best_times::Format(best_times::Hundredths(finishes[static_cast<size_t>(r.finishOrder)].time));
+        else
+            times += kNotFinished;
+    }
+    Write(lines.orderPlaces.get(), places);
+    Write(lines.orderNames.get(), names);
+    Write(lines.orderTimes.get(), times);
+    if (eng::UiRect* plate = lines.order.get(); plate && lines.orderNames)
+        plate->sizeDelta.y = lines.orderNames->fontSize * static_cast<float>(rows) + 2 * kOrderPadding;
 }
 
 }  // namespace content

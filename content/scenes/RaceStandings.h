@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
+#include "progress/BestTimes.h"
 
 namespace content {
 
@@ -22,6 +23,7 @@ struct Runner {
     float progress = 0;          // metres along the route
     int finishOrder = -1;        // its index in the route's finishes; -1 before it finished
     eng::Ref<eng::UiRect> mark;  // its mark on the progress strip (none for the player)
+    int number = 0;              // 0 for the player, n for the n-th computer kart
 };
 // Karts that finished come first, in finish order, then the rest by progress, furthest first.
 // Equal karts keep the order they had, so a tie does not make the places flicker.
@@ -32,6 +34,16 @@ void FormatPlace(std::string& out, int place, int fieldSize);
 void FormatRaceTime(std::string& out, float seconds);
 void FormatSpeed(std::string& out, int kmh);
 
+// The lines of one result panel, filled once when it shows.
+struct ResultView {
+    eng::Ref<eng::Text> place, time;
+    eng::Ref<eng::Text> best;  // the record for this level and mode, marked when this race set it
+    // The field in finishing order, one kart a line, in three aligned columns on a plate that is
+    // cut to the lines (hung from its top).
+    eng::Ref<eng::UiRect> order;
+    eng::Ref<eng::Text> orderPlaces, orderNames, orderTimes;
+};
+
 // The labels and marks it drives; every one is optional.
 struct StandingsView {
     eng::Ref<eng::Text> place;
@@ -39,8 +51,7 @@ struct StandingsView {
     eng::Ref<eng::UiRect> strip;  // the route, start (left) to finish (right); marks go on it
     eng::Ref<eng::SceneObject> wrongWay;
     eng::Ref<eng::SceneObject> respawnNotice;
-    // Result lines of the win and fail panels, filled once when the panel shows.
-    eng::Ref<eng::Text> completePlace, completeTime, failedPlace, failedTime;
+    ResultView complete, failed;  // of the win and the fail panel
 };
 
 class RaceStandings : public eng::Component {
@@ -57,6 +68,11 @@ public:
     int place() const { return place_; }
     int fieldSize() const { return static_cast<int>(field_.size()); }
     bool wrongWayShown() const { return wrongWayShown_; }
+    // This race's finish against the stored best time; set when the player finishes.
+    const best_times::Outcome& bestTime() const { return best_; }
+    // At most this many karts are listed on a result panel; a player further back takes the last line.
+    static constexpr int kListedKarts = 8;
+    static constexpr float kOrderPadding = 8;  // above and below the lines, on their plate
     // The update of one frame of `dt` scaled seconds (the late frame runs it).
     void Refresh(float dt);
 
@@ -72,7 +88,10 @@ private:
     eng::UiRect& AddMark(const char* name, const eng::Color& color, eng::Vec2 size);
     void WatchDirection(float dt);
     void WatchRespawns(float dt);
-    void FillResult(eng::SceneObject* panel, bool& filled, eng::Text* placeLine, eng::Text* timeLine);
+    void FillResult(eng::SceneObject* panel, bool& filled, const ResultView& lines);
+    void FillOrder(const ResultView& lines);
+    void FillBest(const ResultView& lines);
+    void TakeBestTime();
     void Write(eng::Text* label, const std::string& value);
 
     eng::Ref<GameplayController> race_;
@@ -93,6 +112,9 @@ private:
     bool wrongWayShown_ = false;
     bool completeFilled_ = false;
     bool failedFilled_ = false;
+    bool bestTaken_ = false;
+    size_t listedFinishes_ = 0;
+    best_times::Outcome best_;
 };
 
 }  // namespace content

@@ -152,6 +152,61 @@ TEST_P(LayoutTest, ButtonsStayOnScreenApartAndBigEnoughForAThumb) {
     }
 }
 
+// The race screen's read-outs: on screen, big enough to read at a glance on a phone, and clear of
+// every button the player may press (the driving controls too while the countdown hides them).
+TEST_F(LayoutTest, RaceReadoutsAreReadableAndClearOfTheControls) {
+    struct Readout {
+        const char* name;
+        double atSeconds;   // into the race: 0.5 during the countdown
+        const char* panel;  // shown first; none: the racing screen
+        float minPixels;    // its smaller side, or its text's line height
+    };
+    const Readout readouts[] = {
+        {"Minimap", 4.5, nullptr, 80},
+        {"CounterText", 0.5, nullptr, 100},
+        {"CompleteOrderNames", 4.5, "CompletePanel", 16},
+        {"CompleteBest", 4.5, "CompletePanel", 18},
+        {"FailedOrderTimes", 4.5, "FailedPanel", 16},
+        {"FailedBest", 4.5, "FailedPanel", 18},
+    };
+    auto& ui = engine.Service<eng::UiSystem>();
+    for (const Readout& r : readouts) {
+        SCOPED_TRACE(r.name);
+        Open({"Race", "Gameplay", nullptr});
+        if (r.atSeconds < 4) {
+            engine.scenes().Load("Gameplay");
+            run.RunSeconds(r.atSeconds);
+        }
+        if (r.panel) Show(r.panel);
+        run.RunFrames(1);
+        eng::SceneObject& o = Any(r.name);
+        ASSERT_TRUE(o.activeInHierarchy());
+        for (const Screen& screen : {kScreens[0], kScreens[1]}) {
+            SCOPED_TRACE(screen.name);
+            ui.SetScreenSize(screen.size);
+            auto& rect = *o.GetComponent<eng::UiRect>();
+            const eng::Rect at = rect.ScreenRect();
+            EXPECT_TRUE(at.min.x >= 0 && at.min.y >= 0 && at.max.x <= screen.size.x &&
+                        at.max.y <= screen.size.y);
+            const eng::Text* text = o.GetComponent<eng::Text>();
+            const float pixels = text ? text->fontSize * rect.scale() : std::min(at.size().x, at.size().y);
+            EXPECT_GE(pixels, r.minPixels);
+            auto under = [&](const eng::Button& b, const char* name) {
+                return b.transform().IsChildOf(Any(name).transform());
+            };
+            for (eng::Button* b : engine.FindObjectsOfType<eng::Button>(true)) {
+                // A panel's lines against its own buttons; the race's read-outs against the race's.
+                if (r.panel
+                        ? !under(*b, r.panel)
+                        : under(*b, "CompletePanel") || under(*b, "FailedPanel") || under(*b, "PausePanel"))
+                    continue;
+                EXPECT_FALSE(Overlap(at, b->object().GetComponent<eng::UiRect>()->ScreenRect()))
+                    << r.name << " covers " << b->object().name();
+            }
+        }
+    }
+}
+
 void OpenStorePanel(LayoutTest& t, const char* dialog) {
     t.Show("StorePanel");
     if (dialog) t.Show(dialog);
