@@ -2,8 +2,11 @@
 // wrong-way warning, the respawn notice and the result lines, read from the labels a player sees.
 #include <gtest/gtest.h>
 
+#include "content/scenes/RaceMinimap.h"
 #include "content/scenes/RaceStandings.h"
 #include "control/KartRespawner.h"
+#include "platform/store/SettingsStore.h"
+#include "progress/BestTimes.h"
 #include "support/RaceFixture.h"
 
 namespace {
@@ -58,6 +61,27 @@ struct StandingsRace : RaceFixture {
     StandingsRace() : RaceFixture(content::RaceSceneOptions{.presentation = false, .computerKarts = 4}, 1) {}
     std::string Text(const std::string& name) { return Find(name).GetComponent<eng::Text>()->text; }
     float MarkerAt() { return Find("PlayerMarker").GetComponent<eng::UiRect>()->anchorMin.x; }
+    eng::SettingsStore& store() { return engine.Service<eng::SettingsStore>(); }
+    std::vector<Torvane::RouteProgress*> Rivals() {
+        std::vector<Torvane::RouteProgress*> out;
+        for (Torvane::RouteProgress* p : engine.FindObjectsOfType<Torvane::RouteProgress>())
+            if (&p->object() != race().player.get()) out.push_back(p);
+        return out;
+    }
+    std::vector<std::string> Lines(const std::string& name) {
+        std::vector<std::string> out;
+        std::string all = Text(name), line;
+        for (char ch : all + '\n') {
+            if (ch != '\n') {
+                line += ch;
+                continue;
+            }
+            out.push_back(line);
+            line.clear();
+        }
+        return out;
+    }
+    std::string Hundredths(float seconds) { return best_times::Format(best_times::Hundredths(seconds)); }
 };
 
 TEST(RaceStandingsTest, PassingTheFieldTakesThePlayerFromLastToFirst) {
@@ -174,6 +198,123 @@ TEST(RaceStandingsTest, ResultPanelsGiveThePlaceAndTheTime) {
         content::FormatRaceTime(time, f.race().timePassed);
         EXPECT_EQ(f.Text("FailedTime"), "用时 " + time);
     }
+}
+
+TEST(RaceStandingsTest, ResultPanelsListTheFieldInFinishingOrderWithTimes) {
+    StandingsRace f;
+    f.Start(1);
+    f.run.RunSeconds(6);
+    eng::SceneObject& player = *f.race().player;
+    Torvane::RouteProgress& rival = *f.Rivals().front();
+    Torvane::RouteProgress& third = *f.Rivals().back();
+    f.FinishRace(rival.object());
+    f.FinishRace(player);
+    ASSERT_TRUE(f.race().failedPanel->activeSelf());
+    EXPECT_EQ(f.Lines("FailedOrderTimes")[2], "未完成");
+    // The race runs on under the fail panel: a later finish joins the list.
+    f.FinishRace(third.object());
+    f.run.RunFrames(2);
+    const std::vector<std::string> places = f.Lines("FailedOrderPlaces"), names = f.Lines("FailedOrderNames"),
+                                   times = f.Lines("FailedOrderTimes");
+    EXPECT_EQ(places, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0].rfind("电脑 ", 0), 0u) << names[0];
+    EXPECT_EQ(names[1], "你");
+    EXPECT_EQ(times, (std::vector<std::string>{f.Hundredths(rival.finishTime),
+                                               f.Hundredths(f.progress(player).finishTime),
+                                               f.Hundredths(third.finishTime), "未完成", "未完成"}));
+    EXPECT_LT(rival.finishTime, f.progress(player).finishTime);
+    // Every computer kart once.
+    std::vector<std::string> computers = {names[0], names[2], names[3], names[4]};
+    std::sort(computers.begin(), computers.end());
+    EXPECT_EQ(computers, (std::vector<std::string>{"电脑 1", "电脑 2", "电脑 3", "电脑 4"}));
+}
+
+TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
+    struct Case {
+        const char* name;
+        int32_t stored;  // BestTime2_1 before the race, hundredths; 0: none
+        bool finish;     // the player drives to the line; otherwise the race is ended
+        bool record;
+    };
+    const Case cases[] = {
+        {"the first finish", 0, true, true},
+        {"slower than the record", 100, true, false},
+        {"faster than the record", 359999, true, true},
+        {"a damaged record", -40, true, true},
+        {"no finish, no record", 0, false, false},
+        {"no finish beside a record", 100, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandingsRace f;
+        eng::ScopedLogCapture quiet;
+        if (c.stored != 0) f.store().SetInt("BestTime2_1", c.stored);
+        f.Start(1);
+        f.run.RunSeconds(6);
+        if (c.finish) {
+            f.FinishRace(*f.race().player);
+        } else {
+            f.race().gameFail();
+        }
+        f.run.RunSeconds(2.5);
+        const std::string line = f.Text(c.finish ? "CompleteBest" : "FailedBest");
+        const float time = f.progress(*f.race().player).finishTime;
+        if (c.record) {
+            EXPECT_EQ(line, "最佳 " + f.Hundredths(time) + "  新纪录!");
+            EXPECT_EQ(f.store().GetInt("BestTime2_1"), best_times::Hundredths(time));
+        } else {
+            EXPECT_EQ(line, c.stored > 0 ? "最佳 0:01.00" : "最佳 暂无");
+            EXPECT_EQ(f.store().GetInt("BestTime2_1"), c.stored);
+        }
+        EXPECT_EQ(f.store().HasKey("BestTime1_1"), false) << "free mode keeps its own";
+    }
+}
+
+TEST(RaceStandingsTest, MinimapDotsFollowTheKartsOverTheDrawnRoute) {
+    StandingsRace f;
+    f.Start(1);
+    auto& map = *f.engine.FindObjectOfType<content::RaceMinimap>();
+    ASSERT_TRUE(map.hasRoute());
+    eng::SceneObject& player = *f.race().player;
+    int dots = 0;
+    for (eng::Transform* t : f.Find("MinimapRoute").transform().children()) dots += t->name() == "MinimapDot";
+    EXPECT_EQ(dots, 4);
+    auto dotAt = [&] { return f.Find("MinimapPlayerDot").GetComponent<eng::UiRect>()->anchorMin; };
+    const auto& route = f.Find("MinimapRoute").GetComponent<eng::Image>()->texture;
+    ASSERT_TRUE(route);
+    // The route's texel under a dot: the road is drawn where the karts drive.
+    auto roadUnder = [&](eng::Vec2 at) {
+        const int x =
+            std::clamp(static_cast<int>(at.x * static_cast<float>(route->width())), 0, route->width() - 1);
+        const int y =
+            std::clamp(static_cast<int>(at.y * static_cast<float>(route->height())), 0, route->height() - 1);
+        return route->pixels()[static_cast<size_t>((y * route->width() + x) * 4 + 3)];
+    };
+    std::vector<eng::Vec2> seen;
+    for (float at : {0.0f, 60.0f, 140.0f, 260.0f}) {
+        SCOPED_TRACE(at);
+        f.DriveAlongRoute(player, at, at + 2);
+        f.run.RunFrames(1);
+        const eng::Vec2 dot = dotAt();
+        const eng::Vec2 want = map.MapPoint(player.transform().position());
+        EXPECT_NEAR(dot.x, want.x, 1e-5f);
+        EXPECT_NEAR(dot.y, want.y, 1e-5f);
+        EXPECT_TRUE(dot.x > 0 && dot.x < 1 && dot.y > 0 && dot.y < 1);
+        EXPECT_GT(roadUnder(dot), 128);
+        for (const eng::Vec2& before : seen) EXPECT_GT(glm::distance(dot, before), 0.02f) << "the dot moved";
+        seen.push_back(dot);
+    }
+    // A computer kart's dot follows it too.
+    Torvane::RouteProgress& rival = *f.Rivals().front();
+    rival.transform().SetPosition(f.RoutePoint(rival.object(), 200));
+    f.run.RunFrames(1);
+    bool found = false;
+    for (eng::Transform* t : f.Find("MinimapRoute").transform().children())
+        if (t->name() == "MinimapDot")
+            found |= glm::distance(t->object().GetComponent<eng::UiRect>()->anchorMin,
+                                   map.MapPoint(rival.transform().position())) < 1e-5f;
+    EXPECT_TRUE(found);
 }
 
 }  // namespace
