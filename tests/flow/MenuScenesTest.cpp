@@ -3,6 +3,7 @@
 #include "content/data/GameData.h"
 #include "flow/LevelSelectionController.h"
 #include "platform/store/MemoryStore.h"
+#include "progress/PlayerPrefsController.h"
 #include "progress/PlayerSelecionController.h"
 #include "progress/PurchasHandler.h"
 #include "support/MenuGame.h"
@@ -51,6 +52,32 @@ TEST_F(SceneFixture, EveryMenuSceneBuildsFromTheDataAndStartsCleanly) {
     EXPECT_EQ(garage->animals.size(), animals.size());
     EXPECT_EQ(garage->players[1].price, vehicles[1].price);
     NoErrors();
+}
+
+TEST_F(SceneFixture, LevelButtonsShowTheBestTimeOfTheModeChosen) {
+    store->SetInt("BestTime2_3", 8345);
+    store->SetInt("BestTime1_3", 100);
+    store->SetInt("BestTime2_5", -7);  // damaged: no record
+    Open("LevelSelection");
+    auto label = [&](const std::string& name) {
+        for (Text* t : game->engine.FindObjectsOfType<Text>(true))
+            if (t->object().name() == name) return t->text;
+        return std::string("(no " + name + ")");
+    };
+    auto& levels = *game->engine.FindObjectOfType<LevelSelectionController>();
+    levels.SelectMode(2);
+    game->run.RunFrames(1);
+    // Both lists race the same tracks.
+    for (const char* list : {"Level1_", "Level2_"}) {
+        SCOPED_TRACE(list);
+        const std::string l = list;
+        EXPECT_EQ(label(l + "3Best"), "1:23.45");
+        EXPECT_EQ(label(l + "4Best"), "");
+        EXPECT_EQ(label(l + "5Best"), "");
+    }
+    PlayerPrefsController::instance(game->engine)->currentMode = 1;
+    game->run.RunFrames(1);
+    EXPECT_EQ(label("Level1_3Best"), "0:01.00");
 }
 
 TEST_F(SceneFixture, ShopItemsAreBoughtThroughTheirDialogs) {
