@@ -7,6 +7,7 @@
 #include <new>
 
 #include "KartHarness.h"
+#include "content/scenes/RaceMinimap.h"
 #include "content/scenes/RaceStandings.h"
 #include "control/InputManager.h"
 #include "control/SpawnedProjectileItem.h"
@@ -121,6 +122,24 @@ TEST(AllocationTest, RaceStandingsAllocateNothingAFrame) {
     EXPECT_EQ(g_allocations.load(), 0);
     EXPECT_EQ(standings->place(), 1);
     EXPECT_EQ(standings->fieldSize(), 7);
+}
+
+// The minimap's dots follow the karts every frame without an allocation.
+TEST(AllocationTest, MinimapDotsAllocateNothingAFrame) {
+    RaceFixture f(content::RaceSceneOptions{.presentation = false, .computerKarts = 6}, 1);
+    f.Start(1);
+    auto* map = f.race().HudPanel->GetComponent<content::RaceMinimap>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->hasRoute());
+    eng::SceneObject& player = *f.race().player;
+    g_allocations = 0;
+    for (int i = 0; i < 40; ++i) {
+        player.transform().SetPosition(f.RoutePoint(player, static_cast<float>(i)));
+        g_counting = true;
+        map->Refresh();
+        g_counting = false;
+    }
+    EXPECT_EQ(g_allocations.load(), 0);
 }
 
 }  // namespace
