@@ -29,8 +29,23 @@ TEST(RaceFrameTest, TheRaceDrawsTheKartAndTheHud) {
     prefs.currentPlayer = 1;  // the red roadster
     prefs.currentAnimal = 1;
     engine.scenes().Load("Gameplay");
-    for (int i = 0; i < 420; ++i) engine.Frame(1.0f / 60);  // past the countdown and the fade
     auto& renderer = engine.Service<eng::Renderer>();
+    auto yellow = [](const eng::FrameCapture& f, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                eng::Color c = f.Pixel(x, y);
+                n += c.r > 0.8f && c.g > 0.65f && c.b < 0.35f;
+            }
+        return n;
+    };
+    // Half way through the countdown, after the fade: the big "2" in the middle of the view.
+    for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60);
+    renderer.RequestCapture();
+    engine.Frame(1.0f / 60);
+    const int digit = yellow(renderer.lastCapture(), 540, 250, 740, 500);
+    EXPECT_GT(digit, 800) << "countdown digit pixels";
+    for (int i = 0; i < 330; ++i) engine.Frame(1.0f / 60);  // past the countdown
     renderer.RequestCapture();
     engine.Frame(1.0f / 60);
     const eng::FrameCapture& f = renderer.lastCapture();
@@ -57,4 +72,12 @@ TEST(RaceFrameTest, TheRaceDrawsTheKartAndTheHud) {
             if (c.r > 0.55f && c.g < 0.3f && c.b < 0.3f) ++red;
         }
     EXPECT_GT(red, 40) << "red kart pixels in the lower middle";
+    // The minimap beside the clock: the route drawn light on its dark plate, the player's dot on it.
+    int road = 0;
+    for (int y = 548; y < 708; y += 2)
+        for (int x = 292; x < 452; x += 2) road += Luma(f.Pixel(x, y)) > 0.75f;
+    EXPECT_GT(road, 150) << "route pixels on the minimap";
+    EXPECT_GT(yellow(f, 292, 548, 452, 708), 15) << "the player's dot on the minimap";
+    // Gone after it (a yellow kart or sign may still be there).
+    EXPECT_LT(yellow(f, 540, 250, 740, 500) * 4, digit) << "the countdown is gone";
 }
