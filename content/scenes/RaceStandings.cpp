@@ -47,10 +47,9 @@ void FormatPlace(std::string& out, int place, int fieldSize) {
 }
 
 void FormatRaceTime(std::string& out, float seconds) {
-    const long tenths = std::lround(std::max(0.0f, seconds) * 10.0f);
-    char buf[kLineCapacity];
-    std::snprintf(buf, sizeof buf, "%ld:%02ld.%ld", tenths / 600, tenths % 600 / 10, tenths % 10);
-    out.assign(buf);
+    // To the hundredth, as the finishing order and the best times read.
+    const double hundredths = std::round(std::clamp(static_cast<double>(seconds), 0.0, 2e7) * 100.0);
+    out.assign(best_times::Format(static_cast<int32_t>(hundredths)));
 }
 
 void FormatSpeed(std::string& out, int kmh) {

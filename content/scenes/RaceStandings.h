@@ -29,7 +29,7 @@ struct Runner {
 // Equal karts keep the order they had, so a tie does not make the places flicker.
 void RankField(std::vector<Runner>& field);
 
-// "第 2 名 / 5", "1:23.4", "123 km/h": into `out`, reusing its storage.
+// "第 2 名 / 5", "1:23.45", "123 km/h": into `out`, reusing its storage.
 void FormatPlace(std::string& out, int place, int fieldSize);
 void FormatRaceTime(std::string& out, float seconds);
 void FormatSpeed(std::string& out, int kmh);

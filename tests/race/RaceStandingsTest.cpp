@@ -47,7 +47,7 @@ TEST(RaceStandingsTest, LinesReadAsAPlayerExpects) {
     content::FormatPlace(s, 12, 12);
     EXPECT_EQ(s, "第 12 名 / 12");
     const std::pair<float, const char*> times[] = {
-        {0, "0:00.0"}, {83.44f, "1:23.4"}, {59.96f, "1:00.0"}, {605.25f, "10:05.3"}, {-1, "0:00.0"}};
+        {0, "0:00.00"}, {83.44f, "1:23.44"}, {59.996f, "1:00.00"}, {605.25f, "10:05.25"}, {-1, "0:00.00"}};
     for (auto [seconds, text] : times) {
         content::FormatRaceTime(s, seconds);
         EXPECT_EQ(s, text) << seconds;
