@@ -224,6 +224,10 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
         // Hung from its top: it is cut to the rows the field fills.
         lines.order = order.GetComponent<eng::UiRect>();
         lines.order->pivot = {0.5f, 1};
+        eng::Image& band = ui::Box(e, prefix + "OrderPlayer", order.transform(), {0, 1}, {4, pad},
+                                   {432, kRowFont}, Color(1, 0.85f, 0.1f, 0.3f));
+        band.raycastTarget = false;
+        lines.playerRow = band.GetComponent<eng::UiRect>();
         auto column = [&](const char* name, float x, float width, eng::TextAlign align) {
             eng::Text& t = ui::Label(e, prefix + name, order.transform(), {0, 1}, {x, pad},
                                      {width, height - 2 * pad}, "", kRowFont, Theme::kText, align);

@@ -12,8 +12,11 @@ namespace content {
 namespace {
 
 constexpr int kDotTexels = 32;
-// Half the road's drawn width, in texels of the route texture.
+// Half the road's drawn width, half the finish bar's length and its half thickness, in texels of
+// the route texture.
 constexpr float kRoadHalfTexels = 2.2f;
+constexpr float kFinishHalfTexels = 5.0f;
+constexpr float kFinishThickTexels = 1.2f;
 
 uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -84,20 +87,14 @@ eng::Vec2 RaceMinimap::MapPoint(const eng::Vec3& world) const {
 
 std::shared_ptr<eng::Texture> RaceMinimap::Draw(const Torvane::RaceRoute& route) const {
     const int n = std::max(texels, 8);
-    // Coverage of every texel by the centre line drawn kRoadHalfTexels wide: each segment touches
-    // only the texels of its own box.
-    std::vector<float> cover(static_cast<size_t>(n * n), 0.0f);
-    auto texel = [&](const eng::Vec3& p) {
-        const eng::Vec2 m = MapPoint(p);
-        return eng::Vec2(m.x * static_cast<float>(n), m.y * static_cast<float>(n));
-    };
-    const size_t count = route.samples.size();
-    const size_t segments = route.closed ? count : count - 1;
-    for (size_t i = 0; i < segments; ++i) {
-        const eng::Vec2 a = texel(route.samples[i].center), b = texel(route.samples[(i + 1) % count].center);
+    // Coverage of every texel by the centre line drawn kRoadHalfTexels wide, and by the finish bar
+    // across it; each segment touches only the texels of its own box.
+    std::vector<float> road(static_cast<size_t>(n * n), 0.0f), finish(road.size(), 0.0f);
+    auto texel = [&](const eng::Vec3& p) { return MapPoint(p) * static_cast<float>(n); };
+    auto stamp = [&](std::vector<float>& cover, eng::Vec2 a, eng::Vec2 b, float halfWidth) {
         const eng::Vec2 ab = b - a;
         const float len2 = std::max(glm::dot(ab, ab), 1e-6f);
-        const float reach = kRoadHalfTexels + 1.0f;
+        const float reach = halfWidth + 1.0f;
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - reach)));
         const int x1 = std::min(n - 1, static_cast<int>(std::ceil(std::max(a.x, b.x) + reach)));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
@@ -106,18 +103,32 @@ std::shared_ptr<eng::Texture> RaceMinimap::Draw(const Torvane::RaceRoute& route)
             for (int x = x0; x <= x1; ++x) {
                 const eng::Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
                 const float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
-                const eng::Vec2 q = a + ab * t;
-                const float d = std::hypot(p.x - q.x, p.y - q.y);
+                const float d = glm::distance(p, a + ab * t);
                 float& c = cover[static_cast<size_t>(y * n + x)];
-                c = std::max(c, std::clamp(kRoadHalfTexels + 0.5f - d, 0.0f, 1.0f));
+                c = std::max(c, std::clamp(halfWidth + 0.5f - d, 0.0f, 1.0f));
             }
-    }
-    std::vector<uint8_t> rgba(cover.size() * 4);
-    for (size_t i = 0; i < cover.size(); ++i) {
-        rgba[i * 4 + 0] = Byte(roadColor.r);
-        rgba[i * 4 + 1] = Byte(roadColor.g);
-        rgba[i * 4 + 2] = Byte(roadColor.b);
-        rgba[i * 4 + 3] = Byte(roadColor.a * cover[i]);
+    };
+    const size_t count = route.samples.size();
+    const size_t segments = route.closed ? count : count - 1;
+    for (size_t i = 0; i < segments; ++i)
+        stamp(road, texel(route.samples[i].center), texel(route.samples[(i + 1) % count].center),
+              kRoadHalfTexels);
+    const Torvane::RouteSample& line = route.samples[route.SampleIndexAt(route.finishDistance)];
+    const eng::Vec2 across =
+        eng::math::Normalized(texel(line.center + line.right) - texel(line.center)) * kFinishHalfTexels;
+    stamp(finish, texel(line.center) - across, texel(line.center) + across, kFinishThickTexels);
+
+    std::vector<uint8_t> rgba(road.size() * 4);
+    for (size_t i = 0; i < road.size(); ++i) {
+        const float f = finish[i];
+        const eng::Color c{roadColor.r + (finishColor.r - roadColor.r) * f,
+                           roadColor.g + (finishColor.g - roadColor.g) * f,
+                           roadColor.b + (finishColor.b - roadColor.b) * f,
+                           std::max(roadColor.a * road[i], finishColor.a * f)};
+        rgba[i * 4 + 0] = Byte(c.r);
+        rgba[i * 4 + 1] = Byte(c.g);
+        rgba[i * 4 + 2] = Byte(c.b);
+        rgba[i * 4 + 3] = Byte(c.a);
     }
     auto t = std::make_shared<eng::Texture>(n, n, std::move(rgba));
     t->repeat = false;

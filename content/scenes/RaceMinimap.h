@@ -19,6 +19,7 @@ public:
     int texels = 128;           // the route texture's side
     float margin = 0.08f;       // of the side, kept clear around the route
     eng::Color roadColor{1, 1, 1, 0.85f};
+    eng::Color finishColor{0.95f, 0.2f, 0.15f, 1};
     eng::Color dotColor{0.3f, 0.75f, 1.0f, 1};
     eng::Color playerDotColor{1, 0.85f, 0.1f, 1};
     eng::Vec2 dotSize{14, 14};

@@ -270,11 +270,14 @@ void RaceStandings::FillOrder(const ResultView& lines) {
     std::string places, names, times;
     const auto& finishes = route_->finishes;
     const int rows = std::min(fieldSize(), kListedKarts);
+    const float lineHeight = lines.orderNames ? lines.orderNames->fontSize : 0.0f;
     for (int row = 0; row < rows; ++row) {
         // A player ranked below the list takes its last line, with its own place.
         int index = row;
         if (row == rows - 1 && place_ > rows) index = place_ - 1;
         const Runner& r = field_[static_cast<size_t>(index)];
+        if (r.number == 0 && lines.playerRow)
+            lines.playerRow->anchoredPosition.y = -(kOrderPadding + lineHeight * static_cast<float>(row));
         if (row > 0) {
             places += '\n';
             names += '\n';
@@ -297,8 +300,8 @@ void RaceStandings::FillOrder(const ResultView& lines) {
     Write(lines.orderPlaces.get(), places);
     Write(lines.orderNames.get(), names);
     Write(lines.orderTimes.get(), times);
-    if (eng::UiRect* plate = lines.order.get(); plate && lines.orderNames)
-        plate->sizeDelta.y = lines.orderNames->fontSize * static_cast<float>(rows) + 2 * kOrderPadding;
+    if (eng::UiRect* plate = lines.order.get())
+        plate->sizeDelta.y = lineHeight * static_cast<float>(rows) + 2 * kOrderPadding;
 }
 
 }  // namespace content

@@ -41,6 +41,7 @@ struct ResultView {
     // The field in finishing order, one kart a line, in three aligned columns on a plate that is
     // cut to the lines (hung from its top).
     eng::Ref<eng::UiRect> order;
+    eng::Ref<eng::UiRect> playerRow;  // a band on the plate behind the player's line (top-left placed)
     eng::Ref<eng::Text> orderPlaces, orderNames, orderTimes;
 };
 

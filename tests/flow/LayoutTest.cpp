@@ -181,7 +181,7 @@ TEST_F(LayoutTest, RaceReadoutsAreReadableAndClearOfTheControls) {
         run.RunFrames(1);
         eng::SceneObject& o = Any(r.name);
         ASSERT_TRUE(o.activeInHierarchy());
-        for (const Screen& screen : {kScreens[0], kScreens[1]}) {
+        for (const Screen& screen : kScreens) {
             SCOPED_TRACE(screen.name);
             ui.SetScreenSize(screen.size);
             auto& rect = *o.GetComponent<eng::UiRect>();

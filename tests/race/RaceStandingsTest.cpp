@@ -224,6 +224,13 @@ TEST(RaceStandingsTest, ResultPanelsListTheFieldInFinishingOrderWithTimes) {
                                                f.Hundredths(f.progress(player).finishTime),
                                                f.Hundredths(third.finishTime), "未完成", "未完成"}));
     EXPECT_LT(rival.finishTime, f.progress(player).finishTime);
+    // The band behind the player's line sits on the second line.
+    const eng::Text& column = *f.Find("FailedOrderNames").GetComponent<eng::Text>();
+    const eng::Rect band = f.Find("FailedOrderPlayer").GetComponent<eng::UiRect>()->ScreenRect();
+    const eng::Rect lines = column.object().GetComponent<eng::UiRect>()->ScreenRect();
+    const float line = column.fontSize * column.object().GetComponent<eng::UiRect>()->scale();
+    EXPECT_NEAR(band.max.y, lines.max.y - line, 0.5f);
+    EXPECT_NEAR(band.min.y, lines.max.y - 2 * line, 0.5f);
     // Every computer kart once.
     std::vector<std::string> computers = {names[0], names[2], names[3], names[4]};
     std::sort(computers.begin(), computers.end());
