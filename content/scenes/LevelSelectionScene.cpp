@@ -1,13 +1,11 @@
 // "LevelSelection": mode, environment and the two lists of eleven levels.
 #include <string>
 
+#include "content/scenes/LevelBestTimes.h"
 #include "content/scenes/MenuSceneParts.h"
 #include "content/scenes/ScreenAudio.h"
 #include "flow/LevelSelectionController.h"
 #include "platform/render/Camera.h"
-#include "platform/store/SettingsStore.h"
-#include "progress/BestTimes.h"
-#include "progress/PlayerPrefsController.h"
 
 namespace content::menus {
 
@@ -18,29 +16,6 @@ namespace {
 
 // The race has this many level records per list; no button may offer more.
 constexpr int kLevelsPerList = 11;
-
-// Each level button's best time in the mode chosen now ("1:23.45"; empty without one), read again
-// whenever the mode changes.
-class LevelBestTimes : public eng::Component {
-public:
-    std::vector<std::pair<int32_t, eng::Ref<eng::Text>>> labels;  // level, its label
-
-protected:
-    void OnFrame() override {
-        const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get();
-        const eng::SettingsStore* store = engine().TryService<eng::SettingsStore>();
-        if (!prefs || !store || prefs->currentMode == shownMode_) return;
-        shownMode_ = prefs->currentMode;
-        for (auto& [level, label] : labels) {
-            if (!label) continue;
-            const int32_t best = best_times::Read(*store, shownMode_, level);
-            label->text = best > 0 ? best_times::Format(best) : "";
-        }
-    }
-
-private:
-    int32_t shownMode_ = -1;
-};
 
 eng::Button& Choice(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
                     eng::Transform& parent, Vec2 at, Vec2 size, const std::string& label,
@@ -53,7 +28,7 @@ eng::Button& Choice(eng::Engine& e, LevelSelectionController& ls, const std::str
 // One list: a panel with its eleven level buttons (level i + 1 at position i) and a way to the
 // environment and mode panels.
 eng::SceneObject& LevelList(eng::Engine& e, LevelSelectionController& ls, eng::Transform& canvas, int list,
-                            std::vector<eng::Ref<eng::Button>>& buttons, LevelBestTimes& bestTimes) {
+                            std::vector<eng::Ref<eng::Button>>& buttons) {
     const std::string prefix = "Level" + std::to_string(list) + "_";
     eng::SceneObject& panel =
         ui::Panel(e, "LevelSelectionPanel" + std::to_string(list), canvas, eng::Color(0, 0, 0, 0));
@@ -62,13 +37,8 @@ eng::SceneObject& LevelList(eng::Engine& e, LevelSelectionController& ls, eng::T
     for (int i = 0; i < kLevelsPerList; ++i) {
         const int row = i / 6, column = i % 6;
         Vec2 at{-400.0f + 160.0f * static_cast<float>(column), 90.0f - 150.0f * static_cast<float>(row)};
-        eng::Button& b = Choice(e, ls, prefix + std::to_string(i + 1), panel.transform(), at, {130, 120},
-                                std::to_string(i + 1), &LevelSelectionController::SelectLevel, i + 1);
-        buttons.push_back(&b);
-        // Under the number, in the number's colour.
-        bestTimes.labels.emplace_back(
-            i + 1, &ui::Label(e, prefix + std::to_string(i + 1) + "Best", b.transform(), {0.5f, 0}, {0, 4},
-                              {126, 32}, "", 28, Theme::kDarkText));
+        buttons.push_back(&Choice(e, ls, prefix + std::to_string(i + 1), panel.transform(), at, {130, 120},
+                                  std::to_string(i + 1), &LevelSelectionController::SelectLevel, i + 1));
     }
     return panel;
 }
@@ -106,11 +76,11 @@ void BuildLevelSelection(eng::Engine& e) {
     Choice(e, ls, "Environment2Button", environment.transform(), {220, 0}, {360, 160}, "环境二",
            &LevelSelectionController::SelectEnvionment, 2);
 
-    auto& bestTimes = controller.AddComponent<LevelBestTimes>();
-    eng::SceneObject& list1 = LevelList(e, ls, canvas, 1, ls.levels1, bestTimes);
-    eng::SceneObject& list2 = LevelList(e, ls, canvas, 2, ls.levels2, bestTimes);
+    eng::SceneObject& list1 = LevelList(e, ls, canvas, 1, ls.levels1);
+    eng::SceneObject& list2 = LevelList(e, ls, canvas, 2, ls.levels2);
     ls.levelSelectionPanel1 = &list1;
     ls.levelSelectionPanel2 = &list2;
+    AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2});
     for (eng::SceneObject* list : {&list1, &list2}) {
         const std::string n = list == &list1 ? "1" : "2";
         eng::Button& toEnvironment = ui::Button(e, "EnvironmentButton" + n, list->transform(), {0, 0},

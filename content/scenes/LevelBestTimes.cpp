@@ -1,0 +1,36 @@
+#include "content/scenes/LevelBestTimes.h"
+
+#include "content/scenes/UiKit.h"
+#include "platform/store/SettingsStore.h"
+#include "progress/BestTimes.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace content {
+
+void LevelBestTimes::OnFrame() {
+    const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get();
+    const eng::SettingsStore* store = engine().TryService<eng::SettingsStore>();
+    if (!prefs || !store || prefs->currentMode == shownMode_) return;
+    shownMode_ = prefs->currentMode;
+    for (auto& [level, label] : labels) {
+        if (!label) continue;
+        const int32_t best = best_times::Read(*store, shownMode_, level);
+        label->text = best > 0 ? best_times::Format(best) : "";
+    }
+}
+
+void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
+                       std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists) {
+    auto& times = owner.AddComponent<LevelBestTimes>();
+    for (const auto* list : lists)
+        for (size_t i = 0; i < list->size(); ++i) {
+            eng::Button* b = (*list)[i].get();
+            if (!b) continue;
+            // Under the number, in the number's colour.
+            times.labels.emplace_back(static_cast<int32_t>(i) + 1,
+                                      &ui::Label(e, b->object().name() + "Best", b->transform(), {0.5f, 0},
+                                                 {0, 4}, {126, 32}, "", 28, ui::Theme::kDarkText));
+        }
+}
+
+}  // namespace content

@@ -1,0 +1,30 @@
+#pragma once
+// The best time of each level in the mode chosen now, under the number on its level button
+// ("1:23.45"; nothing without one), read again whenever the mode changes.
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Widgets.h"
+
+namespace content {
+
+class LevelBestTimes : public eng::Component {
+public:
+    std::vector<std::pair<int32_t, eng::Ref<eng::Text>>> labels;  // level, its label
+
+protected:
+    void OnFrame() override;
+
+private:
+    int32_t shownMode_ = -1;
+};
+
+// A best-time label on every button of the lists (button i is level i + 1) and the component on
+// `owner` that fills them.
+void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
+                       std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists);
+
+}  // namespace content
