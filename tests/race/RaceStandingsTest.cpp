@@ -56,6 +56,18 @@ TEST(RaceStandingsTest, LinesReadAsAPlayerExpects) {
     EXPECT_EQ(s, "87 km/h");
 }
 
+// A label's lines.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char ch : text) {
+        if (ch == '\n')
+            out.emplace_back();
+        else
+            out.back() += ch;
+    }
+    return out;
+}
+
 // Level 1 with four computer karts on a grid behind the spawn.
 struct StandingsRace : RaceFixture {
     StandingsRace() : RaceFixture(content::RaceSceneOptions{.presentation = false, .computerKarts = 4}, 1) {}
@@ -68,19 +80,7 @@ struct StandingsRace : RaceFixture {
             if (&p->object() != race().player.get()) out.push_back(p);
         return out;
     }
-    std::vector<std::string> Lines(const std::string& name) {
-        std::vector<std::string> out;
-        std::string all = Text(name), line;
-        for (char ch : all + '\n') {
-            if (ch != '\n') {
-                line += ch;
-                continue;
-            }
-            out.push_back(line);
-            line.clear();
-        }
-        return out;
-    }
+    std::vector<std::string> Lines(const std::string& name) { return SplitLines(Text(name)); }
     std::string Hundredths(float seconds) { return best_times::Format(best_times::Hundredths(seconds)); }
 };
 
@@ -235,6 +235,24 @@ TEST(RaceStandingsTest, ResultPanelsListTheFieldInFinishingOrderWithTimes) {
     std::vector<std::string> computers = {names[0], names[2], names[3], names[4]};
     std::sort(computers.begin(), computers.end());
     EXPECT_EQ(computers, (std::vector<std::string>{"电脑 1", "电脑 2", "电脑 3", "电脑 4"}));
+}
+
+TEST(RaceStandingsTest, APlayerBelowTheListedKartsTakesItsLastLine) {
+    RaceFixture f(content::RaceSceneOptions{.presentation = false, .computerKarts = 9}, 1);
+    f.Start(1);
+    eng::SceneObject& player = *f.race().player;
+    f.progress(player).ResetTo(-30);  // behind the whole grid
+    player.transform().SetPosition(f.RoutePoint(player, -30));
+    f.run.RunFrames(2);
+    f.race().gameFail();
+    f.run.RunSeconds(2.5);
+    ASSERT_TRUE(f.race().failedPanel->activeSelf());
+    auto lines = [&](const char* name) { return SplitLines(f.Find(name).GetComponent<eng::Text>()->text); };
+    const auto places = lines("FailedOrderPlaces"), names = lines("FailedOrderNames");
+    ASSERT_EQ(places.size(), static_cast<size_t>(content::RaceStandings::kListedKarts));
+    EXPECT_EQ(places.back(), "10");
+    EXPECT_EQ(names.back(), "你");
+    EXPECT_EQ(places[places.size() - 2], std::to_string(content::RaceStandings::kListedKarts - 1));
 }
 
 TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
