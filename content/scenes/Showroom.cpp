@@ -1,5 +1,7 @@
 #include "content/scenes/Showroom.h"
 
+#include <algorithm>
+
 #include "content/models/Models.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/render/Camera.h"
@@ -16,7 +18,10 @@ namespace {
 
 constexpr float kTurntableRadius = 2.2f;
 constexpr float kTurnDegreesPerSecond = 12;
-const Vec3 kRiderSeat{0, 0.55f, -0.25f};  // where an animal sits on the shown vehicle
+constexpr float kVehicleLift = 0.5f;  // the vehicle model's origin above the turntable
+// The cockpit, as the race seats its riders: above and behind the model's origin, a little smaller.
+const Vec3 kRiderSeat{0, kVehicleLift + 0.12f, -0.35f};
+constexpr float kRiderScale = 0.8f;
 constexpr float kWheelRadius = 0.32f;
 
 // Turns the stage; the orbit camera follows the model's position, not its rotation.
@@ -34,18 +39,17 @@ eng::SceneObject& Render(eng::Engine& e, const std::string& name, eng::Transform
     return o;
 }
 
-eng::SceneObject& BuildVehicle(eng::Engine& e, const VehicleInfo& info, eng::Transform& parent,
-                               const std::shared_ptr<eng::Material>& body) {
+eng::SceneObject& BuildVehicle(eng::Engine& e, const std::string& name, const models::VehicleMeshes& meshes,
+                               eng::Transform& parent, const std::shared_ptr<eng::Material>& body) {
     static const auto plain = eng::Material::Create(eng::Color(1, 1, 1, 1), "vehicle details");
-    models::VehicleMeshes meshes = models::Vehicle(info.model);
-    eng::SceneObject& root = e.CreateObject(info.name, &parent);
-    root.transform().SetLocalPosition({0, 0.5f, 0});
-    Render(e, info.name + "Body", root.transform(), meshes.body, body);
-    Render(e, info.name + "Details", root.transform(), meshes.details, plain);
-    auto wheel = models::Wheel(kWheelRadius, 0.25f);
+    static const auto wheel = models::Wheel(kWheelRadius, 0.25f);
+    eng::SceneObject& root = e.CreateObject(name, &parent);
+    root.transform().SetLocalPosition({0, kVehicleLift, 0});
+    Render(e, name + "Body", root.transform(), meshes.body, body);
+    Render(e, name + "Details", root.transform(), meshes.details, plain);
     for (float x : {-0.65f, 0.65f})
         for (float z : {-0.8f, 0.8f}) {
-            eng::SceneObject& w = Render(e, info.name + "Wheel", root.transform(), wheel, plain);
+            eng::SceneObject& w = Render(e, name + "Wheel", root.transform(), wheel, plain);
             w.transform().SetLocalPosition({x, -0.15f, z});
             w.transform().SetLocalRotation(eng::math::Euler(0, 90, 0));  // axle along x
         }
@@ -53,6 +57,20 @@ eng::SceneObject& BuildVehicle(eng::Engine& e, const VehicleInfo& info, eng::Tra
 }
 
 }  // namespace
+
+void RiderKart::OnLateFrame() {
+    const auto shown = [](const std::vector<eng::Ref<eng::SceneObject>>& models) {
+        return std::any_of(models.begin(), models.end(), [](const auto& m) { return m && m->activeSelf(); });
+    };
+    // Under a vehicle of its own (the main menu) the rider needs no other.
+    const bool wanted = shown(riders) && !shown(vehicles);
+    const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get();
+    const int32_t chosen = prefs ? prefs->currentPlayer - 1 : 0;
+    const size_t index =
+        chosen >= 0 && static_cast<size_t>(chosen) < karts.size() ? static_cast<size_t>(chosen) : 0;
+    for (size_t i = 0; i < karts.size(); ++i)
+        if (karts[i]) karts[i]->SetActive(wanted && i == index);
+}
 
 void ModelCaption::OnLateFrame() {
     for (const Entry& entry : entries) {
@@ -86,15 +104,25 @@ Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
                 paint = it->second;
         auto body = eng::Material::Create(paint, v.name + " paint");
         room.bodyMaterials.push_back(body);
-        room.vehicles.push_back(&BuildVehicle(e, v, table.transform(), body));
+        const models::VehicleMeshes meshes = models::Vehicle(v.model);
+        room.vehicles.push_back(&BuildVehicle(e, v.name, meshes, table.transform(), body));
+        // The same kart again, under the animal page's rider; it shares the paint.
+        eng::SceneObject& mount = BuildVehicle(e, v.name + "Mount", meshes, table.transform(), body);
+        mount.SetActive(false);
+        room.mounts.push_back(&mount);
     }
     for (const AnimalInfo& a : animals) {
         eng::SceneObject& rider =
             Render(e, a.name, table.transform(), models::Rider(a.model, a.color, a.accent),
                    eng::Material::Create(eng::Color(1, 1, 1, 1), a.name + " fur"));
-        rider.transform().SetLocalPosition(kRiderSeat + Vec3(0, 0.5f, 0));
+        rider.transform().SetLocalPosition(kRiderSeat);
+        rider.transform().SetLocalScale(Vec3(kRiderScale));
         room.animals.push_back(&rider);
     }
+    auto& mounts = table.AddComponent<RiderKart>();
+    for (auto* v : room.vehicles) mounts.vehicles.push_back(v);
+    for (auto* a : room.animals) mounts.riders.push_back(a);
+    for (auto* m : room.mounts) mounts.karts.push_back(m);
 
     eng::SceneObject& cam = e.CreateObject("MainCamera");
     auto& camera = cam.AddComponent<eng::Camera>();

@@ -18,7 +18,18 @@ struct Showroom {
     std::vector<eng::SceneObject*> vehicles;                    // in the order of the vehicle list
     std::vector<std::shared_ptr<eng::Material>> bodyMaterials;  // one per vehicle, its own
     std::vector<eng::SceneObject*> animals;                     // in the order of the animal list
+    std::vector<eng::SceneObject*> mounts;                      // per vehicle: the kart a lone rider sits in
     SelectionCamera* camera = nullptr;
+};
+
+// Seats a rider shown without a vehicle (the animal page) in a kart: the one chosen for the race
+// (the store's `currentPlayer`), else the first.
+class RiderKart : public eng::Component {
+public:
+    std::vector<eng::Ref<eng::SceneObject>> vehicles, riders, karts;  // karts: one per vehicle
+
+protected:
+    void OnLateFrame() override;
 };
 
 // Names the model on show: the label of the first active model of the list.

@@ -391,7 +391,10 @@ void PlayerSelecionController::SelectPlayer() {
 void PlayerSelecionController::Play() {
     if (AdsManager::instance(engine())) AdsManager::instance(engine())->ShowInterstitialAd();
     playButtonClick();
-    playerNum = 0;
+    // The page opens on the animal chosen last (back from level selection, or a second visit), not
+    // on the first of the list; an index the list no longer has falls back to the first.
+    const int32_t chosen = Prefs(engine()).currentAnimal - 1;
+    playerNum = chosen >= 0 && chosen < static_cast<int32_t>(animals.size()) ? chosen : 0;
     for (auto& p : players) p.player->SetActive(false);
     showAnimal();
     animalSelectionPanel->SetActive(true);

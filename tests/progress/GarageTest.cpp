@@ -371,3 +371,34 @@ TEST_F(GarageFixture, HostCallsAndBack) {
 }
 
 }  // namespace
+
+TEST_F(GarageFixture, TheAnimalPageOpensOnTheAnimalChosenLast) {
+    struct Case {
+        int32_t currentAnimal;  // 1-based, as the race reads it
+        int32_t shown;          // index the page opens on
+    } cases[] = {
+        {1, 0},  {3, 2}, {0, 0},  // nothing chosen
+        {9, 0},                   // beyond the list: the first, never an index the list lacks
+        {-4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currentAnimal);
+        Start(kThree, {{false, 0}, {true, 1500}, {false, 0}});
+        prefs->currentAnimal = c.currentAnimal;
+        g().SelectPlayer();
+        EXPECT_EQ(g().playerNum, c.shown);
+        for (size_t i = 0; i < g().animals.size(); ++i)
+            EXPECT_EQ(On(g().animals[i].player), static_cast<int32_t>(i) == c.shown) << i;
+        EXPECT_EQ(On(g().animalPreviousButton), c.shown != 0);
+    }
+    // Chosen on this page, back to the vehicles and forward again: the same animal.
+    Start(kThree, {{false, 0}, {false, 0}, {false, 0}});
+    g().Play();
+    g().NextAnimal();
+    g().NextAnimal();
+    prefs->currentAnimal = g().playerNum + 1;  // as SelectAnimal records it
+    g().BackToPlayerSelection();
+    g().Play();
+    EXPECT_EQ(g().playerNum, 2);
+    EXPECT_TRUE(On(g().animals[2].player));
+}
