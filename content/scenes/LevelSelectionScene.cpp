@@ -1,9 +1,11 @@
 // "LevelSelection": mode, environment and the two lists of eleven levels.
+#include <algorithm>
 #include <string>
 
 #include "content/scenes/LevelBestTimes.h"
 #include "content/scenes/MenuSceneParts.h"
 #include "content/scenes/ScreenAudio.h"
+#include "content/scenes/TrackPicture.h"
 #include "flow/LevelSelectionController.h"
 #include "platform/render/Camera.h"
 
@@ -17,15 +19,37 @@ namespace {
 // The race has this many level records per list; no button may offer more.
 constexpr int kLevelsPerList = 11;
 
-eng::Button& Choice(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
-                    eng::Transform& parent, Vec2 at, Vec2 size, const std::string& label,
-                    void (LevelSelectionController::*op)(int32_t), int32_t value) {
-    eng::Button& b = ui::Button(e, name, parent, {0.5f, 0.5f}, at, size, label, ui::Theme::kButton, 44);
+// A tile: a picture of its track above its caption, the whole tile one button. The caption takes
+// the left of the strip under the picture; the rest of the strip is free for a label on the tile.
+struct TileStyle {
+    Vec2 size;
+    float captionSize;
+    float captionWidth;  // of the strip's width; the caption is centred in it
+};
+constexpr TileStyle kLevelTile{{196, 200}, 48, 0.38f};
+constexpr TileStyle kBigTile{{440, 330}, 48, 1.0f};
+constexpr float kTileInset = 8;
+
+eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
+                  eng::Transform& parent, Vec2 at, const TileStyle& style, const std::string& caption,
+                  int level, int environment, void (LevelSelectionController::*op)(int32_t), int32_t value) {
+    eng::Button& b = ui::Button(e, name, parent, {0.5f, 0.5f}, at, style.size, "", Theme::kButton);
+    const float pictureWidth = style.size.x - 2 * kTileInset;
+    const TrackPictureSize pixels;
+    const Vec2 pictureSize{
+        pictureWidth, pictureWidth * static_cast<float>(pixels.height) / static_cast<float>(pixels.width)};
+    eng::Image& picture = ui::Box(e, name + "Picture", b.transform(), {0.5f, 1}, {0, kTileInset}, pictureSize,
+                                  eng::Color(1, 1, 1, 1));
+    picture.texture = LevelPicture(level, environment);
+    picture.raycastTarget = false;  // the tile takes the touch
+    const float strip = style.size.y - pictureSize.y - 2 * kTileInset;
+    ui::Label(e, name + "Label", b.transform(), {0, 0}, {kTileInset, kTileInset},
+              {pictureWidth * style.captionWidth, strip}, caption, style.captionSize, Theme::kDarkText);
     ui::OnClick(b, ls, [&ls, op, value] { (ls.*op)(value); });
     return b;
 }
 
-// One list: a panel with its eleven level buttons (level i + 1 at position i) and a way to the
+// One list: a panel with its eleven level tiles (level i + 1 at position i) and a way to the
 // environment and mode panels.
 eng::SceneObject& LevelList(eng::Engine& e, LevelSelectionController& ls, eng::Transform& canvas, int list,
                             std::vector<eng::Ref<eng::Button>>& buttons) {
@@ -34,11 +58,17 @@ eng::SceneObject& LevelList(eng::Engine& e, LevelSelectionController& ls, eng::T
         ui::Panel(e, "LevelSelectionPanel" + std::to_string(list), canvas, eng::Color(0, 0, 0, 0));
     ui::Label(e, prefix + "Title", panel.transform(), {0.5f, 1}, {0, 40}, {800, 70},
               list == 1 ? "选择关卡 · 环境一" : "选择关卡 · 环境二", 52);
+    constexpr int kPerRow = 6;
+    constexpr float kGap = 12;
+    const Vec2 pitch = kLevelTile.size + Vec2(kGap);
     for (int i = 0; i < kLevelsPerList; ++i) {
-        const int row = i / 6, column = i % 6;
-        Vec2 at{-400.0f + 160.0f * static_cast<float>(column), 90.0f - 150.0f * static_cast<float>(row)};
-        buttons.push_back(&Choice(e, ls, prefix + std::to_string(i + 1), panel.transform(), at, {130, 120},
-                                  std::to_string(i + 1), &LevelSelectionController::SelectLevel, i + 1));
+        const int row = i / kPerRow, column = i % kPerRow;
+        const int inRow = std::min(kPerRow, kLevelsPerList - row * kPerRow);  // a short last row is centred
+        const Vec2 at{pitch.x * (static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f),
+                      pitch.y * (0.5f - static_cast<float>(row))};
+        buttons.push_back(&Tile(e, ls, prefix + std::to_string(i + 1), panel.transform(), at, kLevelTile,
+                                std::to_string(i + 1), i + 1, list, &LevelSelectionController::SelectLevel,
+                                i + 1));
     }
     return panel;
 }
@@ -63,18 +93,20 @@ void BuildLevelSelection(eng::Engine& e) {
     eng::SceneObject& mode = ui::Panel(e, "ModeSelectionPanel", canvas, eng::Color(0, 0, 0, 0));
     ls.modeSelectionPanel = &mode;
     ui::Label(e, "ModeTitle", mode.transform(), {0.5f, 1}, {0, 60}, {800, 80}, "选择模式", 60);
-    Choice(e, ls, "FreeModeButton", mode.transform(), {-220, 0}, {360, 160}, "自由模式",
-           &LevelSelectionController::SelectMode, 1);
-    Choice(e, ls, "LevelModeButton", mode.transform(), {220, 0}, {360, 160}, "关卡模式",
-           &LevelSelectionController::SelectMode, 2);
+    // Free mode shows its arena, level mode the first level; the environments the first level in
+    // their colours.
+    Tile(e, ls, "FreeModeButton", mode.transform(), {-235, -30}, kBigTile, "自由模式", 0, 1,
+         &LevelSelectionController::SelectMode, 1);
+    Tile(e, ls, "LevelModeButton", mode.transform(), {235, -30}, kBigTile, "关卡模式", 1, 1,
+         &LevelSelectionController::SelectMode, 2);
 
     eng::SceneObject& environment = ui::Panel(e, "EnvironmentSelectionPanel", canvas, eng::Color(0, 0, 0, 0));
     ls.environmentSelectionPanel = &environment;
     ui::Label(e, "EnvironmentTitle", environment.transform(), {0.5f, 1}, {0, 60}, {800, 80}, "选择环境", 60);
-    Choice(e, ls, "Environment1Button", environment.transform(), {-220, 0}, {360, 160}, "环境一",
-           &LevelSelectionController::SelectEnvionment, 1);
-    Choice(e, ls, "Environment2Button", environment.transform(), {220, 0}, {360, 160}, "环境二",
-           &LevelSelectionController::SelectEnvionment, 2);
+    Tile(e, ls, "Environment1Button", environment.transform(), {-235, -30}, kBigTile, "环境一", 1, 1,
+         &LevelSelectionController::SelectEnvionment, 1);
+    Tile(e, ls, "Environment2Button", environment.transform(), {235, -30}, kBigTile, "环境二", 1, 2,
+         &LevelSelectionController::SelectEnvionment, 2);
 
     eng::SceneObject& list1 = LevelList(e, ls, canvas, 1, ls.levels1);
     eng::SceneObject& list2 = LevelList(e, ls, canvas, 2, ls.levels2);

@@ -18,6 +18,12 @@ const TrackGeometry& RaceData::Geometry(size_t index) const {
     return *geometry_[index];
 }
 
+std::string TrackLayoutPath(int level) {
+    const std::string tracks = ContentDir() + "/tracks/";
+    if (level == 0) return tracks + "freemode.json";
+    return tracks + (level < 10 ? "level0" : "level") + std::to_string(level) + ".json";
+}
+
 const RaceData& LoadRaceData() {
     static std::mutex mutex;
     static std::unique_ptr<RaceData> data;
@@ -40,11 +46,7 @@ const RaceData& LoadRaceData() {
                                      "vehicles[" + std::to_string(i) + "].presets")));
         }
     }
-    const std::string tracks = ContentDir() + "/tracks/";
-    d->layouts.push_back(LoadTrackLayout(tracks + "freemode.json"));
-    for (int i = 1; i <= kLevelCount; ++i)
-        d->layouts.push_back(
-            LoadTrackLayout(tracks + (i < 10 ? "level0" : "level") + std::to_string(i) + ".json"));
+    for (int i = 0; i <= kLevelCount; ++i) d->layouts.push_back(LoadTrackLayout(TrackLayoutPath(i)));
     // The surfaces' tyre sounds and skid-mark materials.
     const SoundBank& bank = Sounds();
     for (auto& [name, info] : d->surfaces) {

@@ -3,6 +3,7 @@
 // the track layouts,
 // loaded and checked once per process.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/data/DriverProfiles.h"
@@ -34,5 +35,7 @@ private:
 
 // Throws eng::DataError naming the file, the field and the value on any bad data file.
 const RaceData& LoadRaceData();
+// The layout file of a level, 1 to kLevelCount; 0 is the free-mode arena.
+std::string TrackLayoutPath(int level);
 
 }  // namespace content

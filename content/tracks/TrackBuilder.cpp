@@ -48,11 +48,6 @@ std::vector<MeshData> SplitByCells(const MeshData& mesh, float cellSize) {
 
 namespace {
 
-struct DensePoint {
-    Vec3 p;
-    float width, bank;
-};
-
 // Centripetal Catmull-Rom: no cusps or self-loops between close control points.
 Vec3 CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
     auto knot = [](float ti, const Vec3& a, const Vec3& b) {
@@ -68,6 +63,8 @@ Vec3 CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, 
     Vec3 b2 = a2 * ((t3 - u) / (t3 - t1)) + a3 * ((u - t1) / (t3 - t1));
     return b1 * ((t2 - u) / (t2 - t1)) + b2 * ((u - t1) / (t2 - t1));
 }
+
+}  // namespace
 
 std::vector<DensePoint> Densify(const TrackLayout& layout) {
     const auto& pts = layout.points;
@@ -96,6 +93,8 @@ std::vector<DensePoint> Densify(const TrackLayout& layout) {
     if (!layout.closed) dense.push_back({pts.back().position, pts.back().width, pts.back().bank});
     return dense;
 }
+
+namespace {
 
 void Quad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     // a-b along the track on one edge, c-d on the other; faces up for a left, c right.

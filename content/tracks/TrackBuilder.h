@@ -69,6 +69,14 @@ struct TrackGeometry {
     Pose GridPoseAt(float at, float offset, float lift) const;
 };
 
+// The centre line through the layout's control points as the road follows it, before it is
+// resampled (48 points a span).
+struct DensePoint {
+    eng::Vec3 p;
+    float width, bank;
+};
+std::vector<DensePoint> Densify(const TrackLayout& layout);
+
 TrackGeometry BuildTrackGeometry(const TrackLayout& layout);
 
 }  // namespace content

@@ -1,0 +1,174 @@
+#include "content/scenes/TrackPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "content/scenes/RaceData.h"
+#include "content/tracks/TrackBuilder.h"
+
+namespace content {
+
+using eng::Color;
+using eng::Vec2;
+
+namespace {
+
+constexpr float kMargin = 8;          // pixels of ground around the track's widest point
+constexpr float kMinHalfRoad = 4.0f;  // pixels: a long track still shows a road, not a hairline
+constexpr float kEdgeLine = 1.2f;     // pixels of white at each road edge
+constexpr float kStartLine = 3.0f;    // pixels along the road of the chequered start
+
+Color Mix(const Color& a, const Color& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
+}
+
+Color Shade(const Color& c, float f) {
+    return Color(std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), 1);
+}
+
+// Distance from p to the segment a-b, and where along it (0..1) the nearest point lies.
+std::pair<float, float> SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = ab.x * ab.x + ab.y * ab.y;
+    const float t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f) : 0;
+    const Vec2 d = p - (a + ab * t);
+    return {std::sqrt(d.x * d.x + d.y * d.y), t};
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const TrackPalette& palette,
+                                               TrackPictureSize size) {
+    const int w = std::max(size.width, 1), h = std::max(size.height, 1);
+    const Color ground = Shade(palette.grass, 0.8f);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    auto put = [&](int x, int y, const Color& c) {
+        uint8_t* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        px[0] = static_cast<uint8_t>(std::lround(c.r * 255));
+        px[1] = static_cast<uint8_t>(std::lround(c.g * 255));
+        px[2] = static_cast<uint8_t>(std::lround(c.b * 255));
+        px[3] = 255;
+    };
+    const std::vector<DensePoint> line =
+        layout.points.size() >= 2 ? Densify(layout) : std::vector<DensePoint>{};
+    if (line.empty()) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(x, y, ground);
+        return std::make_shared<eng::Texture>(w, h, std::move(rgba));
+    }
+
+    // Seen from above: world x to the right, z up the picture, scaled to fit with the road's width.
+    Vec2 lo(1e30f), hi(-1e30f);
+    float widest = 0;
+    for (const DensePoint& d : line) {
+        lo = glm::min(lo, Vec2(d.p.x, d.p.z));
+        hi = glm::max(hi, Vec2(d.p.x, d.p.z));
+        widest = std::max(widest, d.width);
+    }
+    // The free-roam ground is a square around the middle of the centre line, as the track builds it.
+    const Vec2 arenaCentre = (lo + hi) * 0.5f;
+    const float arenaHalf = layout.arenaSize * 0.5f;
+    const float reach = widest * 0.5f + layout.shoulder;
+    lo -= Vec2(reach);
+    hi += Vec2(reach);
+    if (arenaHalf > 0) {
+        lo = glm::min(lo, arenaCentre - Vec2(arenaHalf));
+        hi = glm::max(hi, arenaCentre + Vec2(arenaHalf));
+    }
+    const Vec2 span = glm::max(hi - lo, Vec2(1.0f));
+    const float scale = std::min((static_cast<float>(w) - 2 * kMargin) / span.x,
+                                 (static_cast<float>(h) - 2 * kMargin) / span.y);
+    const Vec2 offset = (Vec2(static_cast<float>(w), static_cast<float>(h)) - span * scale) * 0.5f;
+    auto toPixels = [&](const eng::Vec3& p) { return (Vec2(p.x, p.z) - lo) * scale + offset; };
+
+    // How far inside the road each pixel lies (negative: outside), the best over every segment.
+    std::vector<float> inside(static_cast<size_t>(w) * static_cast<size_t>(h), -1e30f);
+    const size_t segments = layout.closed ? line.size() : line.size() - 1;
+    for (size_t s = 0; s < segments; ++s) {
+        const DensePoint& a = line[s];
+        const DensePoint& b = line[(s + 1) % line.size()];
+        const Vec2 pa = toPixels(a.p), pb = toPixels(b.p);
+        const float halfA = std::max(a.width * 0.5f * scale, kMinHalfRoad);
+        const float halfB = std::max(b.width * 0.5f * scale, kMinHalfRoad);
+        const float reachPx = std::max(halfA, halfB) + kEdgeLine + 1;
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min(pa.x, pb.x) - reachPx)));
+        const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max(pa.x, pb.x) + reachPx)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min(pa.y, pb.y) - reachPx)));
+        const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max(pa.y, pb.y) + reachPx)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const auto [d, t] =
+                    SegmentDistance(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), pa, pb);
+                float& best =
+                    inside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                best = std::max(best, halfA + (halfB - halfA) * t - d);
+            }
+    }
+
+    // The start: where the grid stands along the centre line.
+    float travelled = 0;
+    size_t startAt = 0;
+    for (; startAt + 1 < line.size(); ++startAt) {
+        const float step = eng::math::Distance(line[startAt].p, line[startAt + 1].p);
+        if (travelled + step >= layout.spawnAt) break;
+        travelled += step;
+    }
+    const Vec2 start = toPixels(line[startAt].p);
+    const Vec2 ahead = toPixels(line[std::min(startAt + 1, line.size() - 1)].p) - start;
+    const float aheadLength = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
+    const Vec2 forward = aheadLength > 0 ? ahead / aheadLength : Vec2(0, 1);
+    // Only across this stretch of road, not where the track passes the same line elsewhere.
+    const float startHalfRoad = std::max(line[startAt].width * 0.5f * scale, kMinHalfRoad) + 1;
+
+    const Color arena = Shade(palette.grass, 1.05f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            Color c = ground;
+            if (arenaHalf > 0) {
+                const Vec2 world = (p - offset) / scale + lo - arenaCentre;
+                if (std::fabs(world.x) <= arenaHalf && std::fabs(world.y) <= arenaHalf) c = arena;
+            }
+            const float in = inside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            // Edge line from the outside in, then the road; half a pixel of blend each way.
+            c = Mix(c, Color(1, 1, 1, 1), in + 0.5f);
+            Color road = Shade(palette.road, 1.1f);
+            const Vec2 rel = p - start;
+            const float along = rel.x * forward.x + rel.y * forward.y;
+            const float across = rel.x * -forward.y + rel.y * forward.x;
+            if (std::fabs(along) <= kStartLine && std::fabs(across) <= startHalfRoad) {
+                const bool white = (static_cast<int>(std::floor(across / 2.0f)) +
+                                    static_cast<int>(std::floor((along + kStartLine) / 2.0f))) %
+                                       2 ==
+                                   0;
+                road = white ? Color(1, 1, 1, 1) : Color(0.05f, 0.05f, 0.05f, 1);
+            }
+            c = Mix(c, road, in - kEdgeLine + 0.5f);
+            put(x, y, c);
+        }
+    auto texture = std::make_shared<eng::Texture>(w, h, std::move(rgba));
+    texture->repeat = false;
+    return texture;
+}
+
+std::shared_ptr<eng::Texture> LevelPicture(int level, int environment) {
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::shared_ptr<eng::Texture>> pictures;
+    static std::map<int, TrackLayout> layouts;
+    const int palette = environment == 1 ? 1 : 2;  // every other environment looks like the second
+    std::lock_guard lock(mutex);
+    auto& picture = pictures[{level, palette}];
+    if (!picture) {
+        auto it = layouts.find(level);
+        if (it == layouts.end()) it = layouts.emplace(level, LoadTrackLayout(TrackLayoutPath(level))).first;
+        picture = DrawTrackPicture(it->second, PaletteFor(palette));
+    }
+    return picture;
+}
+
+}  // namespace content

@@ -1,0 +1,25 @@
+#pragma once
+// A small top-down picture of a track drawn from its own centre line, for the level and mode
+// tiles: road with white edges on the environment's ground colour and a chequered start line.
+#include <memory>
+
+#include "content/scenes/TrackContent.h"
+#include "content/tracks/TrackLayout.h"
+#include "platform/render/Texture.h"
+
+namespace content {
+
+struct TrackPictureSize {
+    int width = 240, height = 150;  // pixels; the road keeps its shape, centred with a margin
+};
+
+// Draws the layout; never fails (a layout without a road gives the bare ground).
+std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const TrackPalette& palette,
+                                               TrackPictureSize size = {});
+
+// The picture of a level (0: the free-mode arena, 1-11 the levels) in an environment's colours,
+// drawn once per process and shared: the level screen opens without drawing again. Throws
+// eng::DataError naming the file when the track cannot be read.
+std::shared_ptr<eng::Texture> LevelPicture(int level, int environment);
+
+}  // namespace content
