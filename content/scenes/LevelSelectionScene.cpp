@@ -26,7 +26,7 @@ struct TileStyle {
     float captionSize;
     float captionWidth;  // of the strip's width; the caption is centred in it
 };
-constexpr TileStyle kLevelTile{{196, 200}, 48, 0.38f};
+constexpr TileStyle kLevelTile{{188, 196}, 48, 0.38f};
 constexpr TileStyle kBigTile{{440, 330}, 48, 1.0f};
 constexpr float kTileInset = 8;
 

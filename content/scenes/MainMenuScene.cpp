@@ -20,7 +20,8 @@ using ui::Theme;
 namespace {
 
 // The coin store panel and its dialogs, with every button bound to the shop.
-void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, MainMenuController& menu) {
+void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, MainMenuController& menu,
+                eng::SceneObject& mainPanel) {
     eng::SceneObject& store = ui::Panel(e, "StorePanel", canvas, Theme::kPanel);
     eng::Transform& s = store.transform();
     shop.Shop = &store;
@@ -30,7 +31,7 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
                                     eng::TextAlign::MiddleLeft);
     Switches(
         ui::Button(e, "StoreCloseButton", s, {1, 1}, {20, 16}, {170, ui::kTouch}, "关闭", Theme::kButtonAlt),
-        menu, nullptr, &store);
+        menu, &mainPanel, &store);
 
     // Coin packs.
     void (PurchasHandler::*packs[6])() = {&PurchasHandler::IAP_Button_1, &PurchasHandler::IAP_Button_2,
@@ -211,7 +212,7 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     PurchasHandler& shop = storeRoot.AddComponent<PurchasHandler>();
     shop.CoinsSound = audio.coins;
     shop.Coins_Display_Menu = &coins;
-    BuildStore(e, canvas, shop, menu);
+    BuildStore(e, canvas, shop, menu, main);
     menu.storePanel = shop.Shop;
     BuildSettings(e, canvas, menu);
     BuildExit(e, canvas, menu);
@@ -221,8 +222,10 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     // The panel first: a failing host call stops the listener that makes it.
     Switches(settings, menu, menu.settingPanel.get(), nullptr);
     ui::OnClick(settings, menu, [&menu] { menu.OnClickSettingButton(); });
+    // The store takes the whole screen: the menu under its see-through panel would show a second
+    // coin count and buttons that a touch cannot reach.
     Switches(ui::Button(e, "StoreButton", m, {1, 0}, {206, 20}, {170, ui::kTouch}, "商店", Theme::kButton),
-             menu, menu.storePanel.get(), nullptr);
+             menu, menu.storePanel.get(), &main);
     if (options.exitButton)
         Switches(
             ui::Button(e, "ExitButton", m, {0, 1}, {20, 96}, {170, ui::kTouch}, "退出", Theme::kButtonAlt),

@@ -47,8 +47,9 @@ TEST(FlowEndToEnd, SplashToRaceAndBackKeepsCoinsOwnershipAndLevels) {
         EXPECT_EQ(game.TextOf("MenuCoins"), "0");
         game.Press("StoreButton");
         game.Press("CoinPack1");
-        EXPECT_EQ(game.TextOf("MenuCoins"), "500");  // the shop keeps the menu's label current
+        EXPECT_EQ(game.TextOf("StoreCoins"), "500");
         game.Press("StoreCloseButton");
+        EXPECT_EQ(game.TextOf("MenuCoins"), "500");  // the shop keeps the menu's label current
         game.Press("PlayButton");
         game.WaitFor("PlayerSelection");
 

@@ -1,8 +1,10 @@
 // Every screen's buttons on the phone and tablet shapes the game meets: all on the screen, none
 // covering another (a finger aimed at one must not press its neighbour), each one reached by a
-// touch at its centre, and each big enough for a thumb on that device.
+// touch anywhere on it, and each big enough for a thumb on that device; and every label and bar
+// clear of the buttons and of each other, every caption on its button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/ads/VideoPanel.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "progress/PlayerPrefsController.h"
@@ -47,6 +50,21 @@ struct Shown {
     eng::Button* button;
     eng::Rect rect;
 };
+
+// What the player reads on the screen: each label's ink (not its rect, which is often wider
+// than its words) and each bar. A button's caption only has to stay on its button.
+struct Printed {
+    std::string name;
+    eng::Rect ink;
+    const eng::Button* owner = nullptr;  // a button it hangs from (a caption, a badge, a note)
+    bool caption = false;                // laid out inside that button
+};
+
+// a lies within b, give or take half a pixel.
+bool Inside(const eng::Rect& a, const eng::Rect& b) {
+    return a.min.x >= b.min.x - 0.5f && a.max.x <= b.max.x + 0.5f && a.min.y >= b.min.y - 0.5f &&
+           a.max.y <= b.max.y + 0.5f;
+}
 
 class LayoutTest;
 
@@ -105,6 +123,51 @@ protected:
         run.RunFrames(1);
     }
 
+    std::vector<Printed> PrintedThings(const char* root) {
+        std::vector<Printed> out;
+        const eng::SceneObject* under = root ? &Any(root) : nullptr;
+        std::vector<eng::UiDrawItem> items;
+        engine.Service<eng::UiSystem>().BuildDrawList(items);
+        auto& font = *eng::Font::Default();
+        for (const eng::UiDrawItem& item : items) {
+            if (item.kind != eng::UiDrawItem::Kind::Text || item.text->text.empty()) continue;
+            const eng::Transform& t = item.text->transform();
+            if (under && !t.IsChildOf(under->transform())) continue;
+            const int px = std::max(1, static_cast<int>(std::lround(item.pixelFontSize)));
+            float width = 0;
+            int lines = 0;
+            for (size_t start = 0; start != std::string::npos; ++lines) {
+                const size_t end = item.text->text.find('\n', start);
+                width = std::max(width, font.MeasureWidth(item.text->text.substr(start, end - start), px));
+                start = end == std::string::npos ? end : end + 1;
+            }
+            // As the painter lays it out: the block aligned in the rect, each line ascent to descent.
+            const float height = font.Ascent(px) - font.Descent(px) + font.LineHeight(px) * float(lines - 1);
+            const int align = static_cast<int>(item.text->alignment), col = align % 3, row = align / 3;
+            const eng::Rect& r = item.rect;
+            const float left = col == 0 ? r.min.x : col == 1 ? r.center().x - width / 2 : r.max.x - width;
+            const float blockTop = row == 0   ? r.max.y
+                                   : row == 1 ? r.center().y + font.LineHeight(px) * float(lines) / 2
+                                              : r.min.y + font.LineHeight(px) * float(lines);
+            eng::Rect ink;
+            ink.min = {left, blockTop - height};
+            ink.max = {left + width, blockTop};
+            const eng::Button* owner = t.object().GetComponentInParent<eng::Button>();
+            bool caption = false;
+            if (owner) {
+                const eng::Rect own = owner->object().GetComponent<eng::UiRect>()->ScreenRect();
+                caption = Inside(r, own);
+            }
+            out.push_back({t.object().name(), ink, owner, caption});
+        }
+        for (eng::Slider* bar : engine.FindObjectsOfType<eng::Slider>()) {
+            if (under && !bar->transform().IsChildOf(under->transform())) continue;
+            if (auto* r = bar->object().GetComponent<eng::UiRect>())
+                out.push_back({bar->object().name(), r->ScreenRect()});
+        }
+        return out;
+    }
+
     std::vector<Shown> ReachableButtons(const char* root) {
         std::vector<Shown> out;
         const eng::SceneObject* under = root ? &Any(root) : nullptr;
@@ -121,6 +184,26 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
     constexpr float kSlack = 0.5f;  // touching edges are fine
     return a.min.x < b.max.x - kSlack && b.min.x < a.max.x - kSlack && a.min.y < b.max.y - kSlack &&
            b.min.y < a.max.y - kSlack;
+}
+
+// Labels and bars: clear of every button and of each other, and a button's caption on its button.
+void ExpectPrintedClear(const std::vector<Shown>& buttons, const std::vector<Printed>& printed) {
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const Printed& p = printed[i];
+        if (p.caption) {
+            EXPECT_TRUE(Inside(p.ink, p.owner->object().GetComponent<eng::UiRect>()->ScreenRect()))
+                << p.name << " runs off its button";
+            continue;
+        }
+        for (const Shown& b : buttons) {
+            if (b.button == p.owner) continue;  // a badge or note hangs from its own button
+            EXPECT_FALSE(Overlap(p.ink, b.rect)) << p.name << " lies under " << b.name;
+        }
+        for (size_t j = i + 1; j < printed.size(); ++j) {
+            if (printed[j].caption) continue;
+            EXPECT_FALSE(Overlap(p.ink, printed[j].ink)) << p.name << " is drawn over " << printed[j].name;
+        }
+    }
 }
 
 TEST_P(LayoutTest, ButtonsStayOnScreenApartAndBigEnoughForAThumb) {
@@ -143,12 +226,24 @@ TEST_P(LayoutTest, ButtonsStayOnScreenApartAndBigEnoughForAThumb) {
                 << b.name << " is " << Millimetres(screen, side) << " mm (" << side
                 << " px) on its smaller side";
             if (b.button->IsInteractable()) {
-                EXPECT_EQ(ui.ButtonAt(r.center()), b.button)
-                    << "a touch at the centre of " << b.name << " misses it";
+                // Anywhere on what the player sees of it, not only in a strip that nothing covers.
+                constexpr int kGrid = 5;
+                constexpr float kInset = 2;
+                int missed = 0;
+                for (int gx = 0; gx < kGrid; ++gx)
+                    for (int gy = 0; gy < kGrid; ++gy) {
+                        const eng::Vec2 at{
+                            r.min.x + kInset + (r.size().x - 2 * kInset) * float(gx) / (kGrid - 1),
+                            r.min.y + kInset + (r.size().y - 2 * kInset) * float(gy) / (kGrid - 1)};
+                        missed += ui.ButtonAt(at) != b.button;
+                    }
+                EXPECT_EQ(missed, 0) << "touches on " << missed << " of " << kGrid * kGrid << " points of "
+                                     << b.name << " miss it";
             }
             for (size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(Overlap(r, buttons[j].rect)) << b.name << " covers " << buttons[j].name;
         }
+        ExpectPrintedClear(buttons, PrintedThings(view.root));
     }
 }
 
@@ -214,7 +309,9 @@ void OpenStorePanel(LayoutTest& t, const char* dialog) {
 
 const View kViews[] = {
     {"MainMenu", "MainMenu", nullptr},
-    {"CoinStore", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, nullptr); }, "StorePanel"},
+    // Opened as a player opens it: everything then shown on the screen counts.
+    {"CoinStore", "MainMenu",
+     [](LayoutTest& t) { t.Any("StoreButton").GetComponent<eng::Button>()->Click(); }},
     {"StoreBuyConfirmation", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "SureToBuy"); }, "SureToBuy"},
     {"StoreNotEnoughCoins", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "NotEnough"); }, "NotEnough"},
     {"StoreNoVideo", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "NoAdAvalible"); }, "NoAdAvalible"},
@@ -222,6 +319,15 @@ const View kViews[] = {
     {"ExitDialog", "MainMenu", [](LayoutTest& t) { t.Show("ExitPanel"); }, "ExitPanel"},
     // With the coin store's gold paint shown beside the five colours.
     {"GarageVehicles", "PlayerSelection", [](LayoutTest& t) { t.Show("ColorGold"); }},
+    // Past the first item, where the "<" shows too.
+    {"GarageSecondVehicle", "PlayerSelection",
+     [](LayoutTest& t) { t.engine.FindObjectOfType<PlayerSelecionController>()->Next(); }},
+    {"GarageSecondAnimal", "PlayerSelection",
+     [](LayoutTest& t) {
+         auto& g = *t.engine.FindObjectOfType<PlayerSelecionController>();
+         g.Play();
+         g.NextAnimal();
+     }},
     {"GarageVehicleBuy", "PlayerSelection", [](LayoutTest& t) { t.Show("BuyPlayerPanel"); },
      "BuyPlayerPanel"},
     {"GarageAnimals", "PlayerSelection",

@@ -112,6 +112,8 @@ TEST_F(SceneFixture, TheShopsVideoPaysAfterItHasLoadedAndPlayed) {
     EXPECT_TRUE(Shown("CoinsFalling"));
     game->run.RunSeconds(2.1);
     EXPECT_FALSE(Shown("CoinsFalling"));
+    EXPECT_EQ(game->TextOf("StoreCoins"), "200");
+    game->Press("StoreCloseButton");
     EXPECT_EQ(game->TextOf("MenuCoins"), "200");
     NoErrors();
 }

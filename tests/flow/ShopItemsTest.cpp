@@ -57,7 +57,7 @@ TEST(ShopItems, EachShowsOnceBoughtAndAfterARestart) {
     EXPECT_TRUE(Active(game, "ShopItem1Lock"));  // the trail was not bought
     ASSERT_TRUE(Active(game, "ShopItem0Button"));
     EXPECT_TRUE(game.engine.Find("ShopItem0Button")->GetComponent<Button>()->interactable);
-    EXPECT_EQ(game.TextOf("MenuCoins"), "2200");
+    EXPECT_EQ(game.TextOf("StoreCoins"), "2200");
     game.engine.scenes().Load("PlayerSelection");
     game.run.RunFrames(3);
     ASSERT_TRUE(Active(game, "ColorGold"));

@@ -134,7 +134,9 @@ TEST_F(VideoFixture, LeavingTheMenuDuringTheShopsVideoStillPays) {
     PurchasHandler::instance(game->engine)->Rewarded_Ad_Button();
     game->run.RunFrames(2);
     EXPECT_EQ(Panels(), 1);
-    game->engine.Find("PlayButton")->GetComponent<Button>()->Click();  // on to the garage
+    // Out of the store and on to the garage.
+    game->engine.Find("StoreCloseButton")->GetComponent<Button>()->Click();
+    game->engine.Find("PlayButton")->GetComponent<Button>()->Click();
     game->WaitFor("PlayerSelection");
     game->run.RunSeconds(6);  // the desktop ad's video
     EXPECT_EQ(store->GetInt("TotalCoins"), 300);
