@@ -4,15 +4,19 @@
 
 #include "content/data/GameData.h"
 #include "content/data/Surfaces.h"
+#include "content/runtime/Runtime.h"
+#include "content/scenes/MenuScenes.h"
+#include "content/scenes/RaceData.h"
 #include "content/scenes/RaceScene.h"
+#include "content/scenes/TrackPicture.h"
 #include "content/tracks/TrackBuilder.h"
 #include "kart/KartPresets.h"
+#include "platform/app/HeadlessRunner.h"
 
 namespace {
 
 std::string LevelFile(int i) {
-    return content::ContentDir() + "/tracks/" +
-           (i == 0 ? std::string("freemode") : (i < 10 ? "level0" : "level") + std::to_string(i)) + ".json";
+    return content::TrackLayoutPath(i);
 }
 
 void BM_ReadAllDataFiles(benchmark::State& state) {
@@ -42,6 +46,35 @@ void BM_BuildTrackGeometry(benchmark::State& state) {
     state.SetLabel(layout.name + ", " + std::to_string(triangles) + " triangles");
 }
 BENCHMARK(BM_BuildTrackGeometry)->Arg(0)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);
+
+// One level tile's picture, drawn from the layout (the level screen draws 26 on its first opening
+// in a run, then reuses them).
+void BM_DrawTrackPicture(benchmark::State& state) {
+    const content::TrackLayout layout = content::LoadTrackLayout(LevelFile(static_cast<int>(state.range(0))));
+    const content::TrackPalette palette = content::PaletteFor(1);
+    for (auto _ : state) benchmark::DoNotOptimize(content::DrawTrackPicture(layout, palette));
+    state.SetLabel(layout.name);
+}
+BENCHMARK(BM_DrawTrackPicture)->Arg(0)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);
+
+// Opening the level screen headless, its pictures already drawn: building the scene and a frame.
+void BM_OpenLevelSelection(benchmark::State& state) {
+    eng::Engine engine;
+    eng::HeadlessRunner run{engine};
+    content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
+    content::CreatePersistentObjects(engine);
+    content::RegisterMenuScenes(engine);
+    for (int level = 0; level <= content::kLevelCount; ++level)
+        for (int environment : {1, 2}) benchmark::DoNotOptimize(content::LevelPicture(level, environment));
+    for (auto _ : state) {
+        engine.scenes().Load("LevelSelection");
+        run.RunFrames(1);
+    }
+    if (engine.scenes().activeScene() != "LevelSelection")
+        state.SkipWithError("the level screen did not open");
+    state.counters["widgets"] = static_cast<double>(engine.FindObjectsOfType<eng::UiRect>(true).size());
+}
+BENCHMARK(BM_OpenLevelSelection)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

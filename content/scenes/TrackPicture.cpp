@@ -20,6 +20,7 @@ namespace {
 constexpr float kMargin = 8;          // pixels of ground around the track's widest point
 constexpr float kMinHalfRoad = 4.0f;  // pixels: a long track still shows a road, not a hairline
 constexpr float kEdgeLine = 1.2f;     // pixels of white at each road edge
+constexpr float kStrokeStep = 1.0f;   // pixels between the centre-line points drawn
 constexpr float kStartLine = 3.0f;    // pixels along the road of the chequered start
 
 Color Mix(const Color& a, const Color& b, float t) {
@@ -88,13 +89,22 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
 
     // How far inside the road each pixel lies (negative: outside), the best over every segment.
     std::vector<float> inside(static_cast<size_t>(w) * static_cast<size_t>(h), -1e30f);
-    const size_t segments = layout.closed ? line.size() : line.size() - 1;
-    for (size_t s = 0; s < segments; ++s) {
-        const DensePoint& a = line[s];
-        const DensePoint& b = line[(s + 1) % line.size()];
-        const Vec2 pa = toPixels(a.p), pb = toPixels(b.p);
-        const float halfA = std::max(a.width * 0.5f * scale, kMinHalfRoad);
-        const float halfB = std::max(b.width * 0.5f * scale, kMinHalfRoad);
+    // The dense line has points every metre or so, many to a pixel: a pixel apart is enough.
+    struct Stroke {
+        Vec2 at;
+        float half;  // road half-width, pixels
+    };
+    std::vector<Stroke> strokes;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Stroke next{toPixels(line[i].p), std::max(line[i].width * 0.5f * scale, kMinHalfRoad)};
+        if (strokes.empty() || i + 1 == line.size() ||
+            glm::distance(strokes.back().at, next.at) >= kStrokeStep)
+            strokes.push_back(next);
+    }
+    if (layout.closed) strokes.push_back(strokes.front());
+    for (size_t s = 0; s + 1 < strokes.size(); ++s) {
+        const Vec2 pa = strokes[s].at, pb = strokes[s + 1].at;
+        const float halfA = strokes[s].half, halfB = strokes[s + 1].half;
         const float reachPx = std::max(halfA, halfB) + kEdgeLine + 1;
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min(pa.x, pb.x) - reachPx)));
         const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max(pa.x, pb.x) + reachPx)));
