@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/data/GameData.h"
+#include "content/scenes/TrackPicture.h"
 #include "flow/LevelSelectionController.h"
 #include "platform/store/MemoryStore.h"
 #include "progress/PlayerPrefsController.h"
@@ -149,3 +150,52 @@ TEST_F(SceneFixture, SkippingTheGaragesVideoGrantsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<Texture> PictureOn(Engine& engine, const std::string& tile) {
+    for (Image* image : engine.FindObjectsOfType<Image>(true))
+        if (image->object().name() == tile + "Picture") return image->texture;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(SceneFixture, LevelModeAndEnvironmentTilesShowTheirOwnTracks) {
+    Open("LevelSelection");
+    for (int list : {1, 2})
+        for (int level = 1; level <= 11; ++level)
+            EXPECT_EQ(PictureOn(game->engine, "Level" + std::to_string(list) + "_" + std::to_string(level)),
+                      content::LevelPicture(level, list))
+                << list << "/" << level;
+    EXPECT_EQ(PictureOn(game->engine, "FreeModeButton"), content::LevelPicture(0, 1));
+    EXPECT_EQ(PictureOn(game->engine, "LevelModeButton"), content::LevelPicture(1, 1));
+    EXPECT_EQ(PictureOn(game->engine, "Environment1Button"), content::LevelPicture(1, 1));
+    EXPECT_EQ(PictureOn(game->engine, "Environment2Button"), content::LevelPicture(1, 2));
+    NoErrors();
+}
+
+TEST_F(SceneFixture, TheAnimalPageSeatsItsRiderInTheKartChosenForTheRace) {
+    const auto vehicles = content::LoadVehicles(content::DataDir() + "/vehicles.json");
+    auto mountsShown = [&] {
+        std::vector<size_t> shown;
+        for (size_t i = 0; i < vehicles.size(); ++i)
+            if (Shown((vehicles[i].name + "Mount").c_str())) shown.push_back(i);
+        return shown;
+    };
+    Open("PlayerSelection");
+    EXPECT_EQ(mountsShown(), std::vector<size_t>{});  // the vehicle page shows the vehicle itself
+    game->Press("SelectButton");                      // vehicle 1
+    const auto& animals = game->engine.FindObjectOfType<PlayerSelecionController>()->animals;
+    EXPECT_TRUE(animals[0].player->activeInHierarchy());
+    EXPECT_EQ(mountsShown(), std::vector<size_t>{0});
+    PlayerPrefsController::instance(game->engine)->currentPlayer = 3;
+    game->run.RunFrames(1);
+    EXPECT_EQ(mountsShown(), std::vector<size_t>{2});
+    game->Press("BackToPlayerButton");
+    EXPECT_EQ(mountsShown(), std::vector<size_t>{});
+    // The menu shows a vehicle and its rider together: no second kart.
+    Open("MainMenu");
+    EXPECT_EQ(mountsShown(), std::vector<size_t>{});
+    NoErrors();
+}
