@@ -17,11 +17,12 @@ using eng::Vec2;
 
 namespace {
 
-constexpr float kMargin = 8;          // pixels of ground around the track's widest point
-constexpr float kMinHalfRoad = 4.0f;  // pixels: a long track still shows a road, not a hairline
-constexpr float kEdgeLine = 1.2f;     // pixels of white at each road edge
-constexpr float kStrokeStep = 1.0f;   // pixels between the centre-line points drawn
-constexpr float kStartLine = 3.0f;    // pixels along the road of the chequered start
+constexpr float kMargin = 8;            // pixels of ground around the track's widest point
+constexpr float kMinHalfRoad = 4.0f;    // pixels: a long track still shows a road, not a hairline
+constexpr float kEdgeLine = 1.2f;       // pixels of white at each road edge
+constexpr float kStrokeStep = 1.0f;     // pixels between the centre-line points drawn
+constexpr float kChequerLine = 3.0f;    // pixels along the road each side of a chequered line
+constexpr float kChequerSquare = 2.0f;  // pixels
 
 Color Mix(const Color& a, const Color& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -120,20 +121,32 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
             }
     }
 
-    // The start: where the grid stands along the centre line.
-    float travelled = 0;
-    size_t startAt = 0;
-    for (; startAt + 1 < line.size(); ++startAt) {
-        const float step = eng::math::Distance(line[startAt].p, line[startAt + 1].p);
-        if (travelled + step >= layout.spawnAt) break;
-        travelled += step;
-    }
-    const Vec2 start = toPixels(line[startAt].p);
-    const Vec2 ahead = toPixels(line[std::min(startAt + 1, line.size() - 1)].p) - start;
-    const float aheadLength = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
-    const Vec2 forward = aheadLength > 0 ? ahead / aheadLength : Vec2(0, 1);
-    // Only across this stretch of road, not where the track passes the same line elsewhere.
-    const float startHalfRoad = std::max(line[startAt].width * 0.5f * scale, kMinHalfRoad) + 1;
+    // Chequered lines across the road: the start where the grid stands, and the finish of an open
+    // road (a loop's finish sits just behind its start).
+    struct Chequer {
+        Vec2 at, forward;
+        float halfRoad;  // only across this stretch, not where the track passes the line elsewhere
+    };
+    float length = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) length += eng::math::Distance(line[i].p, line[i + 1].p);
+    auto chequerAt = [&](float distance) {
+        float travelled = 0;
+        size_t i = 0;
+        for (; i + 1 < line.size(); ++i) {
+            const float step = eng::math::Distance(line[i].p, line[i + 1].p);
+            if (travelled + step >= distance) break;
+            travelled += step;
+        }
+        const Vec2 at = toPixels(line[i].p);
+        const Vec2 ahead = i + 1 < line.size() ? toPixels(line[i + 1].p) - at : at - toPixels(line[i - 1].p);
+        const float aheadLength = glm::length(ahead);
+        return Chequer{at, aheadLength > 0 ? ahead / aheadLength : Vec2(0, 1),
+                       std::max(line[i].width * 0.5f * scale, kMinHalfRoad) + 1};
+    };
+    std::vector<Chequer> chequers{chequerAt(layout.spawnAt)};
+    if (!layout.closed)
+        chequers.push_back(chequerAt(layout.finishAt >= 0 ? layout.finishAt
+                                                          : length - std::min(layout.runOff, length * 0.5f)));
 
     const Color arena = Shade(palette.grass, 1.05f);
     for (int y = 0; y < h; ++y)
@@ -148,15 +161,14 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
             // Edge line from the outside in, then the road; half a pixel of blend each way.
             c = Mix(c, Color(1, 1, 1, 1), in + 0.5f);
             Color road = Shade(palette.road, 1.1f);
-            const Vec2 rel = p - start;
-            const float along = rel.x * forward.x + rel.y * forward.y;
-            const float across = rel.x * -forward.y + rel.y * forward.x;
-            if (std::fabs(along) <= kStartLine && std::fabs(across) <= startHalfRoad) {
-                const bool white = (static_cast<int>(std::floor(across / 2.0f)) +
-                                    static_cast<int>(std::floor((along + kStartLine) / 2.0f))) %
-                                       2 ==
-                                   0;
-                road = white ? Color(1, 1, 1, 1) : Color(0.05f, 0.05f, 0.05f, 1);
+            for (const Chequer& q : chequers) {
+                const Vec2 rel = p - q.at;
+                const float along = glm::dot(rel, q.forward);
+                const float across = rel.x * -q.forward.y + rel.y * q.forward.x;
+                if (std::fabs(along) > kChequerLine || std::fabs(across) > q.halfRoad) continue;
+                const int square = static_cast<int>(std::floor(across / kChequerSquare)) +
+                                   static_cast<int>(std::floor((along + kChequerLine) / kChequerSquare));
+                road = square % 2 == 0 ? Color(1, 1, 1, 1) : Color(0.05f, 0.05f, 0.05f, 1);
             }
             c = Mix(c, road, in - kEdgeLine + 0.5f);
             put(x, y, c);

@@ -68,13 +68,15 @@ TEST(TrackPictureTest, SeenFromAboveWithTheStartAtTheBottomAndRightTurnsToTheRig
     const float bottom = column(10, 30), top = column(100, 112);
     ASSERT_GE(bottom, 0);
     EXPECT_GT(top, bottom + 30);  // the bend goes right, seen from above
-    // The chequered start sits near the bottom of the first straight, and only there.
-    int startBelow = 0, startAbove = 0;
+    // Chequered lines: the start near the bottom of the first straight, the finish 10 m before
+    // the end, after the bend (top right), and nowhere else.
+    int start = 0, finish = 0, elsewhere = 0;
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 120; ++x)
-            if (Near(At(t, x, y), {13, 13, 13})) ++(y < 40 ? startBelow : startAbove);
-    EXPECT_GT(startBelow, 2);
-    EXPECT_EQ(startAbove, 0);
+            if (Near(At(t, x, y), {13, 13, 13})) ++(y < 40 ? start : y >= 90 && x >= 60 ? finish : elsewhere);
+    EXPECT_GT(start, 2);
+    EXPECT_GT(finish, 2);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST(TrackPictureTest, EveryLevelFitsItsPictureAndIsDrawnOncePerEnvironment) {
