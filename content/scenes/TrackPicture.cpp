@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,7 @@ std::pair<float, float> SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const TrackPalette& palette,
                                                TrackPictureSize size) {
     const int w = std::max(size.width, 1), h = std::max(size.height, 1);
+    const float margin = std::min(kMargin, static_cast<float>(std::min(w, h)) * 0.25f);
     const Color ground = Shade(palette.grass, 0.8f);
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     auto put = [&](int x, int y, const Color& c) {
@@ -83,8 +86,8 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
         hi = glm::max(hi, arenaCentre + Vec2(arenaHalf));
     }
     const Vec2 span = glm::max(hi - lo, Vec2(1.0f));
-    const float scale = std::min((static_cast<float>(w) - 2 * kMargin) / span.x,
-                                 (static_cast<float>(h) - 2 * kMargin) / span.y);
+    const float scale = std::min((static_cast<float>(w) - 2 * margin) / span.x,
+                                 (static_cast<float>(h) - 2 * margin) / span.y);
     const Vec2 offset = (Vec2(static_cast<float>(w), static_cast<float>(h)) - span * scale) * 0.5f;
     auto toPixels = [&](const eng::Vec3& p) { return (Vec2(p.x, p.z) - lo) * scale + offset; };
 
@@ -181,15 +184,14 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
 std::shared_ptr<eng::Texture> LevelPicture(int level, int environment) {
     static std::mutex mutex;
     static std::map<std::pair<int, int>, std::shared_ptr<eng::Texture>> pictures;
-    static std::map<int, TrackLayout> layouts;
     const int palette = environment == 1 ? 1 : 2;  // every other environment looks like the second
+    // The game reads every layout at start-up; this is the same checked copy.
+    const RaceData& data = LoadRaceData();
+    if (level < 0 || static_cast<size_t>(level) >= data.layouts.size())
+        throw std::out_of_range("LevelPicture: there is no level " + std::to_string(level));
     std::lock_guard lock(mutex);
     auto& picture = pictures[{level, palette}];
-    if (!picture) {
-        auto it = layouts.find(level);
-        if (it == layouts.end()) it = layouts.emplace(level, LoadTrackLayout(TrackLayoutPath(level))).first;
-        picture = DrawTrackPicture(it->second, PaletteFor(palette));
-    }
+    if (!picture) picture = DrawTrackPicture(data.layouts[static_cast<size_t>(level)], PaletteFor(palette));
     return picture;
 }
 

@@ -19,7 +19,8 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
 
 // The picture of a level (0: the free-mode arena, 1-11 the levels) in an environment's colours,
 // drawn once per process and shared: the level screen opens without drawing again. Throws
-// eng::DataError naming the file when the track cannot be read.
+// eng::DataError naming the file when the game's data cannot be read, std::out_of_range for a
+// level the game does not have.
 std::shared_ptr<eng::Texture> LevelPicture(int level, int environment);
 
 }  // namespace content

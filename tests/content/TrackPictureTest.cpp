@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "content/scenes/RaceData.h"
 #include "content/scenes/TrackPicture.h"
@@ -100,6 +101,8 @@ TEST(TrackPictureTest, EveryLevelFitsItsPictureAndIsDrawnOncePerEnvironment) {
         EXPECT_NE(LevelPicture(level, 1), LevelPicture(level, 2));
         EXPECT_EQ(LevelPicture(level, 3), LevelPicture(level, 2));  // any other environment is the dusk one
     }
+    for (int missing : {-1, kLevelCount + 1})
+        EXPECT_THROW(LevelPicture(missing, 1), std::out_of_range) << missing;
 }
 
 TEST(TrackPictureTest, ALayoutWithoutARoadGivesBareGround) {
