@@ -47,15 +47,22 @@ void BM_BuildTrackGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTrackGeometry)->Arg(0)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);
 
-// One level tile's picture, drawn from the layout (the level screen draws 26 on its first opening
-// in a run, then reuses them).
+// One tile's track picture, drawn from the layout: a level tile's (240x150; the level screen's
+// first opening in a run draws 22 of them) or a mode tile's (384x240, four of them).
 void BM_DrawTrackPicture(benchmark::State& state) {
     const content::TrackLayout layout = content::LoadTrackLayout(LevelFile(static_cast<int>(state.range(0))));
     const content::TrackPalette palette = content::PaletteFor(1);
-    for (auto _ : state) benchmark::DoNotOptimize(content::DrawTrackPicture(layout, palette));
+    const content::TrackPictureSize size{static_cast<int>(state.range(1)), static_cast<int>(state.range(2))};
+    for (auto _ : state) benchmark::DoNotOptimize(content::DrawTrackPicture(layout, palette, size));
     state.SetLabel(layout.name);
 }
-BENCHMARK(BM_DrawTrackPicture)->Arg(0)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTrackPicture)
+    ->Args({0, 240, 150})
+    ->Args({1, 240, 150})
+    ->Args({11, 240, 150})
+    ->Args({0, 384, 240})
+    ->Args({1, 384, 240})
+    ->Unit(benchmark::kMillisecond);
 
 // Opening the level screen headless, its pictures already drawn: building the scene and a frame.
 void BM_OpenLevelSelection(benchmark::State& state) {

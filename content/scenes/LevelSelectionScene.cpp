@@ -24,10 +24,11 @@ constexpr int kLevelsPerList = 11;
 struct TileStyle {
     Vec2 size;
     float captionSize;
-    float captionWidth;  // of the strip's width; the caption is centred in it
+    float captionWidth;       // of the strip's width; the caption is centred in it
+    TrackPictureSize pixels;  // about the picture's size on a phone, so it stays sharp
 };
-constexpr TileStyle kLevelTile{{188, 196}, 48, 0.38f};
-constexpr TileStyle kBigTile{{440, 330}, 48, 1.0f};
+constexpr TileStyle kLevelTile{{188, 196}, 48, 0.38f, {240, 150}};
+constexpr TileStyle kBigTile{{440, 330}, 48, 1.0f, {384, 240}};
 constexpr float kTileInset = 8;
 
 eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
@@ -35,12 +36,12 @@ eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::strin
                   int level, int environment, void (LevelSelectionController::*op)(int32_t), int32_t value) {
     eng::Button& b = ui::Button(e, name, parent, {0.5f, 0.5f}, at, style.size, "", Theme::kButton);
     const float pictureWidth = style.size.x - 2 * kTileInset;
-    const TrackPictureSize pixels;
+    const TrackPictureSize& pixels = style.pixels;
     const Vec2 pictureSize{
         pictureWidth, pictureWidth * static_cast<float>(pixels.height) / static_cast<float>(pixels.width)};
     eng::Image& picture = ui::Box(e, name + "Picture", b.transform(), {0.5f, 1}, {0, kTileInset}, pictureSize,
                                   eng::Color(1, 1, 1, 1));
-    picture.texture = LevelPicture(level, environment);
+    picture.texture = LevelPicture(level, environment, pixels);
     picture.raycastTarget = false;  // the tile takes the touch
     const float strip = style.size.y - pictureSize.y - 2 * kTileInset;
     ui::Label(e, name + "Label", b.transform(), {0, 0}, {kTileInset, kTileInset},

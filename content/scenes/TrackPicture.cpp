@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,12 +20,14 @@ using eng::Vec2;
 
 namespace {
 
-constexpr float kMargin = 8;            // pixels of ground around the track's widest point
-constexpr float kMinHalfRoad = 4.0f;    // pixels: a long track still shows a road, not a hairline
-constexpr float kEdgeLine = 1.2f;       // pixels of white at each road edge
-constexpr float kStrokeStep = 1.0f;     // pixels between the centre-line points drawn
-constexpr float kChequerLine = 3.0f;    // pixels along the road each side of a chequered line
-constexpr float kChequerSquare = 2.0f;  // pixels
+// In pixels of a picture 150 high; a bigger one scales them up.
+constexpr float kBaseHeight = 150;
+constexpr float kMargin = 8;          // ground around the track's widest point
+constexpr float kMinHalfRoad = 4.0f;  // a long track still shows a road, not a hairline
+constexpr float kEdgeLine = 1.2f;     // white at each road edge
+constexpr float kChequerLine = 3.0f;  // along the road each side of a chequered line
+constexpr float kChequerSquare = 2.0f;
+constexpr float kStrokeStep = 1.0f;  // pixels between the centre-line points drawn
 
 Color Mix(const Color& a, const Color& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -49,7 +52,10 @@ std::pair<float, float> SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const TrackPalette& palette,
                                                TrackPictureSize size) {
     const int w = std::max(size.width, 1), h = std::max(size.height, 1);
-    const float margin = std::min(kMargin, static_cast<float>(std::min(w, h)) * 0.25f);
+    const float grow = std::max(1.0f, static_cast<float>(std::min(w, h)) / kBaseHeight);
+    const float margin = std::min(kMargin * grow, static_cast<float>(std::min(w, h)) * 0.25f);
+    const float minHalfRoad = kMinHalfRoad * grow, edgeLine = kEdgeLine * grow;
+    const float chequerLine = kChequerLine * grow, chequerSquare = kChequerSquare * grow;
     const Color ground = Shade(palette.grass, 0.8f);
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     auto put = [&](int x, int y, const Color& c) {
@@ -100,7 +106,7 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
     };
     std::vector<Stroke> strokes;
     for (size_t i = 0; i < line.size(); ++i) {
-        const Stroke next{toPixels(line[i].p), std::max(line[i].width * 0.5f * scale, kMinHalfRoad)};
+        const Stroke next{toPixels(line[i].p), std::max(line[i].width * 0.5f * scale, minHalfRoad)};
         if (strokes.empty() || i + 1 == line.size() ||
             glm::distance(strokes.back().at, next.at) >= kStrokeStep)
             strokes.push_back(next);
@@ -109,7 +115,7 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
     for (size_t s = 0; s + 1 < strokes.size(); ++s) {
         const Vec2 pa = strokes[s].at, pb = strokes[s + 1].at;
         const float halfA = strokes[s].half, halfB = strokes[s + 1].half;
-        const float reachPx = std::max(halfA, halfB) + kEdgeLine + 1;
+        const float reachPx = std::max(halfA, halfB) + edgeLine + 1;
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min(pa.x, pb.x) - reachPx)));
         const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max(pa.x, pb.x) + reachPx)));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min(pa.y, pb.y) - reachPx)));
@@ -144,7 +150,7 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
         const Vec2 ahead = i + 1 < line.size() ? toPixels(line[i + 1].p) - at : at - toPixels(line[i - 1].p);
         const float aheadLength = glm::length(ahead);
         return Chequer{at, aheadLength > 0 ? ahead / aheadLength : Vec2(0, 1),
-                       std::max(line[i].width * 0.5f * scale, kMinHalfRoad) + 1};
+                       std::max(line[i].width * 0.5f * scale, minHalfRoad) + 1};
     };
     std::vector<Chequer> chequers{chequerAt(layout.spawnAt)};
     if (!layout.closed)
@@ -168,12 +174,12 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
                 const Vec2 rel = p - q.at;
                 const float along = glm::dot(rel, q.forward);
                 const float across = rel.x * -q.forward.y + rel.y * q.forward.x;
-                if (std::fabs(along) > kChequerLine || std::fabs(across) > q.halfRoad) continue;
-                const int square = static_cast<int>(std::floor(across / kChequerSquare)) +
-                                   static_cast<int>(std::floor((along + kChequerLine) / kChequerSquare));
+                if (std::fabs(along) > chequerLine || std::fabs(across) > q.halfRoad) continue;
+                const int square = static_cast<int>(std::floor(across / chequerSquare)) +
+                                   static_cast<int>(std::floor((along + chequerLine) / chequerSquare));
                 road = square % 2 == 0 ? Color(1, 1, 1, 1) : Color(0.05f, 0.05f, 0.05f, 1);
             }
-            c = Mix(c, road, in - kEdgeLine + 0.5f);
+            c = Mix(c, road, in - edgeLine + 0.5f);
             put(x, y, c);
         }
     auto texture = std::make_shared<eng::Texture>(w, h, std::move(rgba));
@@ -181,17 +187,18 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
     return texture;
 }
 
-std::shared_ptr<eng::Texture> LevelPicture(int level, int environment) {
+std::shared_ptr<eng::Texture> LevelPicture(int level, int environment, TrackPictureSize size) {
     static std::mutex mutex;
-    static std::map<std::pair<int, int>, std::shared_ptr<eng::Texture>> pictures;
+    static std::map<std::tuple<int, int, int, int>, std::shared_ptr<eng::Texture>> pictures;
     const int palette = environment == 1 ? 1 : 2;  // every other environment looks like the second
     // The game reads every layout at start-up; this is the same checked copy.
     const RaceData& data = LoadRaceData();
     if (level < 0 || static_cast<size_t>(level) >= data.layouts.size())
         throw std::out_of_range("LevelPicture: there is no level " + std::to_string(level));
     std::lock_guard lock(mutex);
-    auto& picture = pictures[{level, palette}];
-    if (!picture) picture = DrawTrackPicture(data.layouts[static_cast<size_t>(level)], PaletteFor(palette));
+    auto& picture = pictures[{level, palette, size.width, size.height}];
+    if (!picture)
+        picture = DrawTrackPicture(data.layouts[static_cast<size_t>(level)], PaletteFor(palette), size);
     return picture;
 }
 

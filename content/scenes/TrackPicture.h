@@ -18,9 +18,9 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
                                                TrackPictureSize size = {});
 
 // The picture of a level (0: the free-mode arena, 1-11 the levels) in an environment's colours,
-// drawn once per process and shared: the level screen opens without drawing again. Throws
+// drawn once per process and size and shared: the level screen opens without drawing again. Throws
 // eng::DataError naming the file when the game's data cannot be read, std::out_of_range for a
 // level the game does not have.
-std::shared_ptr<eng::Texture> LevelPicture(int level, int environment);
+std::shared_ptr<eng::Texture> LevelPicture(int level, int environment, TrackPictureSize size = {});
 
 }  // namespace content

@@ -168,10 +168,23 @@ TEST_F(SceneFixture, LevelModeAndEnvironmentTilesShowTheirOwnTracks) {
             EXPECT_EQ(PictureOn(game->engine, "Level" + std::to_string(list) + "_" + std::to_string(level)),
                       content::LevelPicture(level, list))
                 << list << "/" << level;
-    EXPECT_EQ(PictureOn(game->engine, "FreeModeButton"), content::LevelPicture(0, 1));
-    EXPECT_EQ(PictureOn(game->engine, "LevelModeButton"), content::LevelPicture(1, 1));
-    EXPECT_EQ(PictureOn(game->engine, "Environment1Button"), content::LevelPicture(1, 1));
-    EXPECT_EQ(PictureOn(game->engine, "Environment2Button"), content::LevelPicture(1, 2));
+    // The big tiles: sharper pictures of their own tracks (free mode its arena, the others level 1).
+    struct Big {
+        const char* tile;
+        int level, environment;
+    } bigs[] = {{"FreeModeButton", 0, 1},
+                {"LevelModeButton", 1, 1},
+                {"Environment1Button", 1, 1},
+                {"Environment2Button", 1, 2}};
+    const int small = content::LevelPicture(1, 1)->width();
+    for (const Big& b : bigs) {
+        const auto picture = PictureOn(game->engine, b.tile);
+        ASSERT_TRUE(picture) << b.tile;
+        EXPECT_GT(picture->width(), small) << b.tile;
+        EXPECT_EQ(picture,
+                  content::LevelPicture(b.level, b.environment, {picture->width(), picture->height()}))
+            << b.tile;
+    }
     NoErrors();
 }
 
