@@ -48,7 +48,7 @@ void BM_BuildTrackGeometry(benchmark::State& state) {
 BENCHMARK(BM_BuildTrackGeometry)->Arg(0)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);
 
 // One tile's track picture, drawn from the layout: a level tile's (240x150; the level screen's
-// first opening in a run draws 22 of them) or a mode tile's (384x240, four of them).
+// first opening in a run draws 22 of them) or a mode tile's (320x200, four of them).
 void BM_DrawTrackPicture(benchmark::State& state) {
     const content::TrackLayout layout = content::LoadTrackLayout(LevelFile(static_cast<int>(state.range(0))));
     const content::TrackPalette palette = content::PaletteFor(1);
@@ -60,8 +60,8 @@ BENCHMARK(BM_DrawTrackPicture)
     ->Args({0, 240, 150})
     ->Args({1, 240, 150})
     ->Args({11, 240, 150})
-    ->Args({0, 384, 240})
-    ->Args({1, 384, 240})
+    ->Args({0, 320, 200})
+    ->Args({1, 320, 200})
     ->Unit(benchmark::kMillisecond);
 
 // Opening the level screen headless, its pictures already drawn: building the scene and a frame.

@@ -28,7 +28,7 @@ struct TileStyle {
     TrackPictureSize pixels;  // about the picture's size on a phone, so it stays sharp
 };
 constexpr TileStyle kLevelTile{{188, 196}, 48, 0.38f, {240, 150}};
-constexpr TileStyle kBigTile{{440, 330}, 48, 1.0f, {384, 240}};
+constexpr TileStyle kBigTile{{440, 330}, 48, 1.0f, {320, 200}};
 constexpr float kTileInset = 8;
 
 eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
