@@ -17,6 +17,8 @@
 #include "platform/ads/VideoPanel.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -363,6 +365,52 @@ const View kViews[] = {
      [](LayoutTest& t) { eng::ads::VideoPanel::Show(t.engine, {}, nullptr); },
      eng::ads::VideoPanel::kObjectName},
 };
+
+// The name over the turntable stays clear of what stands on it (a vehicle, or an animal seated in
+// its kart) as the table turns, at every screen shape; the box round each mesh is the measure.
+TEST_F(LayoutTest, TheTurntablesNameStaysClearOfItsModel) {
+    Open({"Garage", "PlayerSelection", nullptr});
+    auto& garage = *engine.FindObjectOfType<PlayerSelecionController>();
+    auto& ui = engine.Service<eng::UiSystem>();
+    const eng::Camera& camera = *eng::Camera::Main(engine);
+    eng::Transform& table = engine.Find("Turntable")->transform();
+    auto expectClear = [&](const std::string& what) {
+        for (const Screen& screen : kScreens) {
+            ui.SetScreenSize(screen.size);
+            eng::Rect model{eng::Vec2(1e9f), eng::Vec2(-1e9f)};
+            for (eng::MeshRenderer* r : engine.FindObjectsOfType<eng::MeshRenderer>()) {
+                if (!r->transform().IsChildOf(table) || !r->mesh) continue;
+                const eng::Bounds& b = r->mesh->bounds();
+                for (int corner = 0; corner < 8; ++corner) {
+                    const eng::Vec3 local{corner & 1 ? b.max().x : b.min().x,
+                                          corner & 2 ? b.max().y : b.min().y,
+                                          corner & 4 ? b.max().z : b.min().z};
+                    const eng::Vec3 at =
+                        camera.WorldToScreenPoint(r->transform().TransformPoint(local), screen.size);
+                    model.min = glm::min(model.min, eng::Vec2(at));
+                    model.max = glm::max(model.max, eng::Vec2(at));
+                }
+            }
+            for (const Printed& p : PrintedThings(nullptr)) {
+                if (p.name != "ModelName") continue;
+                EXPECT_FALSE(Overlap(p.ink, model)) << what << " reaches its name on the " << screen.name;
+            }
+        }
+    };
+    for (size_t v = 0; v < garage.players.size(); ++v, garage.Next())
+        for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+            table.SetLocalRotation(eng::math::Euler(0, yaw, 0));
+            run.RunFrames(1);
+            expectClear("vehicle " + std::to_string(v) + " at " + std::to_string(int(yaw)) + " degrees");
+        }
+    garage.SelectPlayer();
+    for (size_t a = 0; a < garage.animals.size(); ++a, garage.NextAnimal())
+        for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+            table.SetLocalRotation(eng::math::Euler(0, yaw, 0));
+            run.RunFrames(1);
+            expectClear("animal " + std::to_string(a) + " at " + std::to_string(int(yaw)) + " degrees");
+        }
+}
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kViews),
                          [](const ::testing::TestParamInfo<View>& info) {
