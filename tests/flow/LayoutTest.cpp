@@ -195,15 +195,17 @@ void ExpectPrintedClear(const std::vector<Shown>& buttons, const std::vector<Pri
         if (p.caption) {
             EXPECT_TRUE(Inside(p.ink, p.owner->object().GetComponent<eng::UiRect>()->ScreenRect()))
                 << p.name << " runs off its button";
-            continue;
+        } else {
+            for (const Shown& b : buttons) {
+                if (b.button == p.owner) continue;  // a badge or note hangs from its own button
+                EXPECT_FALSE(Overlap(p.ink, b.rect)) << p.name << " lies under " << b.name;
+            }
         }
-        for (const Shown& b : buttons) {
-            if (b.button == p.owner) continue;  // a badge or note hangs from its own button
-            EXPECT_FALSE(Overlap(p.ink, b.rect)) << p.name << " lies under " << b.name;
-        }
+        // Free labels apart from each other; captions from the other captions of their button.
         for (size_t j = i + 1; j < printed.size(); ++j) {
-            if (printed[j].caption) continue;
-            EXPECT_FALSE(Overlap(p.ink, printed[j].ink)) << p.name << " is drawn over " << printed[j].name;
+            const Printed& q = printed[j];
+            if (p.caption != q.caption || (p.caption && p.owner != q.owner)) continue;
+            EXPECT_FALSE(Overlap(p.ink, q.ink)) << p.name << " is drawn over " << q.name;
         }
     }
 }
