@@ -374,15 +374,16 @@ TEST_F(GarageFixture, HostCallsAndBack) {
 
 TEST_F(GarageFixture, TheAnimalPageOpensOnTheAnimalChosenLast) {
     struct Case {
+        const char* what;
         int32_t currentAnimal;  // 1-based, as the race reads it
         int32_t shown;          // index the page opens on
     } cases[] = {
-        {1, 0},  {3, 2}, {0, 0},  // nothing chosen
-        {9, 0},                   // beyond the list: the first, never an index the list lacks
-        {-4, 0},
+        {"the first", 1, 0},       {"the last", 3, 2},
+        {"nothing chosen", 0, 0},  {"beyond the list: the first, never an index the list lacks", 9, 0},
+        {"below the list", -4, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.currentAnimal);
+        SCOPED_TRACE(c.what);
         Start(kThree, {{false, 0}, {true, 1500}, {false, 0}});
         prefs->currentAnimal = c.currentAnimal;
         g().SelectPlayer();
