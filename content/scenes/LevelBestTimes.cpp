@@ -20,16 +20,17 @@ void LevelBestTimes::OnFrame() {
 }
 
 void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
-                       std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists) {
+                       std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists,
+                       const LabelPlace& place) {
     auto& times = owner.AddComponent<LevelBestTimes>();
     for (const auto* list : lists)
         for (size_t i = 0; i < list->size(); ++i) {
             eng::Button* b = (*list)[i].get();
             if (!b) continue;
-            // Under the number, in the number's colour.
+            // In the number's colour.
             times.labels.emplace_back(static_cast<int32_t>(i) + 1,
-                                      &ui::Label(e, b->object().name() + "Best", b->transform(), {0.5f, 0},
-                                                 {0, 4}, {126, 32}, "", 28, ui::Theme::kDarkText));
+                                      &ui::Label(e, b->object().name() + "Best", b->transform(), place.anchor,
+                                                 place.position, place.size, "", 28, ui::Theme::kDarkText));
         }
 }
 

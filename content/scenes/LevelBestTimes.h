@@ -1,5 +1,5 @@
 #pragma once
-// The best time of each level in the mode chosen now, under the number on its level button
+// The best time of each level in the mode chosen now, beside the number on its level button
 // ("1:23.45"; nothing without one), read again whenever the mode changes.
 #include <cstdint>
 #include <initializer_list>
@@ -22,9 +22,15 @@ private:
     int32_t shownMode_ = -1;
 };
 
-// A best-time label on every button of the lists (button i is level i + 1) and the component on
-// `owner` that fills them.
+// Where a label goes on its button, as UiRect::Place takes it.
+struct LabelPlace {
+    eng::Vec2 anchor{0.5f, 0}, position{0, 4}, size{126, 32};
+};
+
+// A best-time label on every button of the lists (button i is level i + 1), at `place` on it, and
+// the component on `owner` that fills them.
 void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
-                       std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists);
+                       std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists,
+                       const LabelPlace& place = {});
 
 }  // namespace content

@@ -20,32 +20,41 @@ namespace {
 constexpr int kLevelsPerList = 11;
 
 // A tile: a picture of its track above its caption, the whole tile one button. The caption takes
-// the left of the strip under the picture; the rest of the strip is free for a label on the tile.
+// the left of the strip under the picture; a level tile's best time the rest of it.
 struct TileStyle {
     Vec2 size;
     float captionSize;
     float captionWidth;       // of the strip's width; the caption is centred in it
     TrackPictureSize pixels;  // about the picture's size on a phone, so it stays sharp
 };
-constexpr TileStyle kLevelTile{{188, 196}, 48, 0.38f, {240, 150}};
+constexpr TileStyle kLevelTile{{188, 196}, 48, 0.32f, {240, 150}};
 constexpr TileStyle kBigTile{{440, 330}, 48, 1.0f, {320, 200}};
 constexpr float kTileInset = 8;
+
+// The sizes of a tile's parts: the picture at the top, then the strip under it split into the
+// caption (bottom left) and the note (bottom right).
+struct TileParts {
+    Vec2 picture, caption, note;
+};
+TileParts PartsOf(const TileStyle& style) {
+    const float width = style.size.x - 2 * kTileInset;
+    const Vec2 picture{
+        width, width * static_cast<float>(style.pixels.height) / static_cast<float>(style.pixels.width)};
+    const float strip = style.size.y - picture.y - 2 * kTileInset;
+    return {picture, {width * style.captionWidth, strip}, {width * (1 - style.captionWidth), strip}};
+}
 
 eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
                   eng::Transform& parent, Vec2 at, const TileStyle& style, const std::string& caption,
                   int level, int environment, void (LevelSelectionController::*op)(int32_t), int32_t value) {
     eng::Button& b = ui::Button(e, name, parent, {0.5f, 0.5f}, at, style.size, "", Theme::kButton);
-    const float pictureWidth = style.size.x - 2 * kTileInset;
-    const TrackPictureSize& pixels = style.pixels;
-    const Vec2 pictureSize{
-        pictureWidth, pictureWidth * static_cast<float>(pixels.height) / static_cast<float>(pixels.width)};
-    eng::Image& picture = ui::Box(e, name + "Picture", b.transform(), {0.5f, 1}, {0, kTileInset}, pictureSize,
-                                  eng::Color(1, 1, 1, 1));
-    picture.texture = LevelPicture(level, environment, pixels);
+    const TileParts parts = PartsOf(style);
+    eng::Image& picture = ui::Box(e, name + "Picture", b.transform(), {0.5f, 1}, {0, kTileInset},
+                                  parts.picture, eng::Color(1, 1, 1, 1));
+    picture.texture = LevelPicture(level, environment, style.pixels);
     picture.raycastTarget = false;  // the tile takes the touch
-    const float strip = style.size.y - pictureSize.y - 2 * kTileInset;
-    ui::Label(e, name + "Label", b.transform(), {0, 0}, {kTileInset, kTileInset},
-              {pictureWidth * style.captionWidth, strip}, caption, style.captionSize, Theme::kDarkText);
+    ui::Label(e, name + "Label", b.transform(), {0, 0}, {kTileInset, kTileInset}, parts.caption, caption,
+              style.captionSize, Theme::kDarkText);
     ui::OnClick(b, ls, [&ls, op, value] { (ls.*op)(value); });
     return b;
 }
@@ -113,7 +122,8 @@ void BuildLevelSelection(eng::Engine& e) {
     eng::SceneObject& list2 = LevelList(e, ls, canvas, 2, ls.levels2);
     ls.levelSelectionPanel1 = &list1;
     ls.levelSelectionPanel2 = &list2;
-    AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2});
+    AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2},
+                      {{1, 0}, {kTileInset, kTileInset}, PartsOf(kLevelTile).note});
     for (eng::SceneObject* list : {&list1, &list2}) {
         const std::string n = list == &list1 ? "1" : "2";
         eng::Button& toEnvironment = ui::Button(e, "EnvironmentButton" + n, list->transform(), {0, 0},

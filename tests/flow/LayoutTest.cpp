@@ -19,9 +19,11 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
+#include "progress/BestTimes.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/PlayerSelecionController.h"
 
@@ -306,6 +308,17 @@ TEST_F(LayoutTest, RaceReadoutsAreReadableAndClearOfTheControls) {
     }
 }
 
+// A long best time on every level tile, in the level mode: the tiles' second line shows.
+void ShowRecords(LayoutTest& t) {
+    auto& store = t.engine.Service<eng::SettingsStore>();
+    for (int level = 1; level <= 11; ++level)
+        store.SetInt(best_times::Key(best_times::kLevelMode, level), 59999);
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(t.engine);
+    prefs.currentMode = best_times::kFreeMode;
+    t.run.RunFrames(1);
+    prefs.currentMode = best_times::kLevelMode;  // the tiles read their records again
+}
+
 void OpenStorePanel(LayoutTest& t, const char* dialog) {
     t.Show("StorePanel");
     if (dialog) t.Show(dialog);
@@ -353,11 +366,13 @@ const View kViews[] = {
      [](LayoutTest& t) {
          t.Hide("ModeSelectionPanel");
          t.Show("LevelSelectionPanel1");
+         ShowRecords(t);
      }},
     {"LevelList2", "LevelSelection",
      [](LayoutTest& t) {
          t.Hide("ModeSelectionPanel");
          t.Show("LevelSelectionPanel2");
+         ShowRecords(t);
      }},
     {"Race", "Gameplay", nullptr},
     {"RacePaused", "Gameplay", [](LayoutTest& t) { t.race().Pause(); }, "PausePanel"},
