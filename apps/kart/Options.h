@@ -24,6 +24,7 @@ struct Options {
     bool dev = false;
     bool novsync = false;
     float maxPixelRatio = 2.0f;
+    std::string language;  // this run only; empty: the stored one
 };
 
 // `--click`: the first button is clicked at this frame, each next one this many frames later

@@ -99,6 +99,7 @@ struct Game {
         content::CreatePersistentObjects(e);
         e.Frame(0);  // the progress store starts up
         auto& prefs = *PlayerPrefsController::instance(e);
+        if (!o.language.empty()) prefs.ShowLanguage(o.language);
         if (first == "Gameplay") {
             prefs.currentMode = o.mode;
             prefs.currentLevel = std::max(1, o.level);

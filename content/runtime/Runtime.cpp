@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "content/data/Texts.h"
 #include "host/AdsManager.h"
 #include "host/DesktopHost.h"
 #include "platform/ads/DesktopRewardedAds.h"
@@ -71,6 +72,7 @@ eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o
     eng::ads::DesktopAdSettings ads;
     ads.video = GameVideoPanel();
     engine.Install<eng::ads::RewardedAdService>(std::make_unique<eng::ads::DesktopRewardedAds>(ads));
+    InstallTexts(engine);
     return scripted;
 }
 

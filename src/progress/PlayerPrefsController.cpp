@@ -89,6 +89,7 @@ void PlayerPrefsController::OnStart() {
     PlayerPrefTotalCoin();
     PlayerPrefTotalLevelsUnlocked1();
     PlayerPrefTotalLevelsUnlocked2();
+    LoadSettings();
 }
 
 void PlayerPrefsController::OnFrame() {

@@ -39,6 +39,16 @@ public:
     static inline const std::string speedUpgrade = "PlayerSpeedUpgrade";
     static inline const std::string brakingUpgrade = "PlayerBrakingUpgrade";
     static inline const std::string handlingUpgrade = "PlayerHandlingUpgrade";
+    // Settings beyond the switches: volumes 0..100, the language (kLanguageCodes), the first
+    // race's tips (a flag: shown once).
+    static inline const std::string soundVolume = "SoundVolume";
+    static inline const std::string musicVolume = "MusicVolume";
+    static inline const std::string language = "Language";
+    static inline const std::string tipsShown = "TipsShown";
+    static constexpr int32_t kMaxVolume = 100;
+    static constexpr int32_t kDefaultVolume = 100;
+    // How "Language" stores a language: 1 "zh", 2 "en". Absent: the system's language.
+    static constexpr const char* kLanguageCodes[] = {"", "zh", "en"};
 
     // The engine's live progress store.
     static eng::Ref<PlayerPrefsController>& instance(eng::Engine& engine) {
@@ -63,6 +73,9 @@ public:
     int32_t currentPlayer = 0;  // vehicle, 1-based
     int32_t currentAnimal = 1;  // animal, 1-based
     bool showLevels = false;    // level selection opens straight on its level list
+    int32_t soundVolumeValue = kDefaultVolume;
+    int32_t musicVolumeValue = kDefaultVolume;
+    bool isTipsShown = false;
     // The paint chosen in the garage, by 0-based vehicle index: it stays on the vehicle in the
     // garage, the menus and the race for the rest of the run.
     std::map<int32_t, eng::Color> vehicleColors;
@@ -97,6 +110,16 @@ public:
     void SetMusicOff() { WriteFlag(musicOn, false, &PlayerPrefsController::PlayerPrefMusicOn); }
     void SetSoundOn() { WriteFlag(soundOn, true, &PlayerPrefsController::PlayerPrefSoundOn); }
     void SetSoundOff() { WriteFlag(soundOn, false, &PlayerPrefsController::PlayerPrefSoundOn); }
+
+    // Stored and applied to the audio mix at once; held to 0..kMaxVolume.
+    void SetSoundVolume(int32_t value);
+    void SetMusicVolume(int32_t value);
+    // The language the screens show, "zh" or "en" (the engine's TextLanguage). SetLanguage stores
+    // it; ShowLanguage changes it for this run only (the command line's choice).
+    const std::string& currentLanguage() const;
+    void SetLanguage(std::string_view code);
+    void ShowLanguage(std::string_view code);
+    void SetTipsShown();
 
     // One change of the stored value (the coin store, or another copy of the game, may have
     // written it meanwhile); coins saturate at 0 and at the 32-bit limit. A reward (coins added, a
@@ -180,6 +203,10 @@ private:
     BuyResult BuyUpgrade(std::string_view base, int32_t n, int32_t price,
                          int32_t (PlayerPrefsController::*check)(int32_t));
     void RetryPending();
+    // The settings of PlayerPrefsSettings.cpp, read at start-up and applied.
+    void LoadSettings();
+    int32_t ReadVolume(std::string_view key);
+    void ApplyVolumes();
 
     std::vector<PendingChange> pending_;
     float sinceRetry_ = 0;

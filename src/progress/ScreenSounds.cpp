@@ -9,6 +9,7 @@ void SoundInitialize(eng::Engine& engine, const eng::Ref<eng::AudioSource>& back
                      const eng::Ref<eng::AudioSource>& buttonClick) {
     backgroundMusic->playOnAwake = false;
     backgroundMusic->loop = true;
+    backgroundMusic->group = eng::AudioGroup::Music;
     buttonClick->playOnAwake = false;
     buttonClick->loop = false;
     PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine);

@@ -1,8 +1,19 @@
 #pragma once
 // The maths that turns a source and the listener into a voice's gain, direction and Doppler pitch.
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
+namespace eng {
+
+// The player's two volume controls: sound effects and music. A source is one or the other.
+enum class AudioGroup : uint8_t { Effects, Music };
+
+}  // namespace eng
+
 namespace eng::audio {
+
+inline constexpr int kAudioGroups = 2;
 
 struct ListenerPose {
     Vec3 position{0.0f};

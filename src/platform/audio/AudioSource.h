@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMix.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -40,6 +41,7 @@ public:
     float volume = 1;   // 0..1
     float pitch = 1;    // playback rate, held to [kMinPitch, kMaxPitch]
     bool loop = false;
+    AudioGroup group = AudioGroup::Effects;    // which of the player's volumes applies
     bool playOnAwake = true;                   // Play() the first time the component is enabled
     float spatialBlend = 0;                    // 0 = 2D (centred), 1 = 3D at the transform's position
     float dopplerLevel = 1;                    // 0 = no Doppler shift, 1 = physical

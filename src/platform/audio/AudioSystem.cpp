@@ -129,7 +129,7 @@ void AudioSystem::Submit() {
         }
         // A NaN from game code (a volume, a position) silences that source instead of the mixer.
         float pitch = s->BasePitch() * spatial.dopplerPitch;
-        float gain = math::Clamp01(s->volume) * masterVolume_ * spatial.gain;
+        float gain = math::Clamp01(s->volume) * masterVolume_ * groupVolume(s->group) * spatial.gain;
         if (!std::isfinite(pitch)) pitch = s->BasePitch();
         if (!std::isfinite(gain) || !math::IsFinite(spatial.direction)) {
             gain = 0;

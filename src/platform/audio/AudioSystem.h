@@ -35,6 +35,11 @@ public:
     // 0..1, applied on top of every source's volume.
     void SetMasterVolume(float volume) { masterVolume_ = math::Clamp01(volume); }
     float masterVolume() const { return masterVolume_; }
+    // 0..1 for one group of sources, on top of the master volume; takes effect at the next mix.
+    void SetGroupVolume(AudioGroup group, float volume) {
+        groupVolume_[static_cast<size_t>(group)] = math::Clamp01(volume);
+    }
+    float groupVolume(AudioGroup group) const { return groupVolume_[static_cast<size_t>(group)]; }
 
     // The listener in use, or null (then 3D sources are heard from the origin, facing +z).
     AudioListener* listener() const;
@@ -68,6 +73,7 @@ private:
     std::vector<VoiceMix> mix_;
     bool paused_ = false;
     float masterVolume_ = 1;
+    float groupVolume_[audio::kAudioGroups] = {1, 1};
 };
 
 }  // namespace eng

@@ -86,7 +86,7 @@ void UiPainter::Flush(GLuint texture, bool glyphs) {
 void UiPainter::AddText(const UiDrawItem& item) {
     const Text& t = *item.text;
     const int px = std::max(1, static_cast<int>(std::lround(item.pixelFontSize)));
-    const std::vector<uint32_t> cps = DecodeUtf8(t.text);
+    const std::vector<uint32_t> cps = DecodeUtf8(item.label);
     // Lines and their widths first, for the alignment.
     std::vector<std::pair<size_t, size_t>> lines;
     std::vector<float> widths;

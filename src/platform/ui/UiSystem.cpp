@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/ComponentRegistry.h"
+#include "platform/ui/TextTable.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/Widgets.h"
 
@@ -142,7 +143,24 @@ void UiSystem::BeginFrame(Engine& engine) {
     if (areas) UpdateHover(engine, *input);
 }
 
+std::string_view UiSystem::Shown(const Text& text) {
+    const TextTable* table = nullptr;
+    if (const TextLanguage* language = engine_->TryService<TextLanguage>()) table = language->active();
+    if (table != translatedBy_) {
+        translated_.clear();
+        translatedBy_ = table;
+    }
+    if (!table) return text.text;
+    auto it = translated_.find(text.text);
+    if (it == translated_.end()) it = translated_.emplace(text.text, table->Translate(text.text)).first;
+    return it->second;
+}
+
 void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
+    // Texts made per frame (timers, counts) would grow the cache without end; it is cheap to refill,
+    // and only here, before any label points into it.
+    constexpr size_t kMaxCached = 512;
+    if (translated_.size() > kMaxCached) translated_.clear();
     out.clear();
     Collect(*engine_);
     for (const Node& n : nodes_) {
@@ -162,6 +180,7 @@ void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
             if (txt->text.empty()) continue;
             item.kind = UiDrawItem::Kind::Text;
             item.text = txt;
+            item.label = Shown(*txt);
             item.color = txt->color;
             item.color.a *= n.alpha;
             UiRect* r = txt->GetComponent<UiRect>();

@@ -5,6 +5,9 @@
 //
 // Install it after Input (it also prepares the input state itself if Input was installed later).
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -28,6 +31,7 @@ struct UiDrawItem {
     Color color;  // alpha already includes every CanvasGroup above
     std::shared_ptr<Texture> texture;
     const Text* text = nullptr;
+    std::string_view label;  // what the text shows: its string, or its translation
     float pixelFontSize = 0;
 };
 
@@ -42,8 +46,10 @@ public:
     // The topmost button that a touch at `pixel` would press, or nullptr (also when the topmost
     // thing there is a panel that blocks touches, or the button does not react).
     Button* ButtonAt(Vec2 pixel);
-    // Every visible widget in draw order.
+    // Every visible widget in draw order; texts in the engine's TextLanguage.
     void BuildDrawList(std::vector<UiDrawItem>& out);
+    // What a label shows in the engine's TextLanguage (its own text without a table).
+    std::string_view Shown(const Text& text);
 
     void BeginFrame(Engine& engine) override;
 
@@ -71,6 +77,9 @@ private:
     std::vector<Node> nodes_;
     std::vector<Capture> captures_;
     std::vector<Ref<PointerArea>> hovered_;
+    // Translations made so far, by source text, for the table they came from.
+    std::unordered_map<std::string, std::string> translated_;
+    const void* translatedBy_ = nullptr;
 };
 
 }  // namespace eng

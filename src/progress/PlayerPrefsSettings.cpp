@@ -1,0 +1,93 @@
+// The progress store's settings: the two volumes, the language and the first race's tips.
+#include <algorithm>
+#include <iterator>
+
+#include "platform/app/Locale.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/ui/TextTable.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace {
+
+int32_t LanguageCode(std::string_view language) {
+    const auto* codes = PlayerPrefsController::kLanguageCodes;
+    const auto* end = codes + std::size(PlayerPrefsController::kLanguageCodes);
+    const auto* it = std::find_if(codes + 1, end, [&](const char* c) { return language == c; });
+    return it == end ? 0 : static_cast<int32_t>(it - codes);
+}
+
+}  // namespace
+
+void PlayerPrefsController::LoadSettings() {
+    soundVolumeValue = ReadVolume(soundVolume);
+    musicVolumeValue = ReadVolume(musicVolume);
+    ApplyVolumes();
+
+    std::string shown = eng::GameLanguageOf(eng::SystemLocale());
+    if (store().HasKey(language)) {
+        const int32_t code = store().GetInt(language);
+        if (code > 0 && code < static_cast<int32_t>(std::size(kLanguageCodes)))
+            shown = kLanguageCodes[code];
+        else
+            eng::Log::Warning("progress: 'Language' is stored as ", code, ", neither 1 (zh) nor 2 (en); ",
+                              shown, ", the system's language, is shown");
+    }
+    engine().Local<eng::TextLanguage>().language = shown;
+    isTipsShown = ReadFlag(tipsShown);
+}
+
+int32_t PlayerPrefsController::ReadVolume(std::string_view key) {
+    if (!store().HasKey(key)) return kDefaultVolume;
+    const int32_t stored = store().GetInt(key);
+    if (stored >= 0 && stored <= kMaxVolume) return stored;
+    eng::Log::Warning("progress: '", key, "' is stored as ", stored, ", outside 0..", kMaxVolume,
+                      "; the default ", kDefaultVolume, " is used");
+    return kDefaultVolume;
+}
+
+void PlayerPrefsController::ApplyVolumes() {
+    auto* audio = engine().TryService<eng::AudioSystem>();
+    if (!audio) return;
+    const float scale = 1.0f / static_cast<float>(kMaxVolume);
+    audio->SetGroupVolume(eng::AudioGroup::Effects, static_cast<float>(soundVolumeValue) * scale);
+    audio->SetGroupVolume(eng::AudioGroup::Music, static_cast<float>(musicVolumeValue) * scale);
+}
+
+void PlayerPrefsController::SetSoundVolume(int32_t value) {
+    soundVolumeValue = std::clamp(value, 0, kMaxVolume);
+    TryWrite("'SoundVolume'", [&] { store().SetInt(soundVolume, soundVolumeValue); });
+    ApplyVolumes();
+}
+
+void PlayerPrefsController::SetMusicVolume(int32_t value) {
+    musicVolumeValue = std::clamp(value, 0, kMaxVolume);
+    TryWrite("'MusicVolume'", [&] { store().SetInt(musicVolume, musicVolumeValue); });
+    ApplyVolumes();
+}
+
+const std::string& PlayerPrefsController::currentLanguage() const {
+    return engine().Local<eng::TextLanguage>().language;
+}
+
+void PlayerPrefsController::SetLanguage(std::string_view code) {
+    const int32_t stored = LanguageCode(code);
+    if (stored == 0) {
+        eng::Log::Error("progress: there is no language '", code, "' (zh or en)");
+        return;
+    }
+    TryWrite("'Language'", [&] { store().SetInt(language, stored); });
+    ShowLanguage(code);
+}
+
+void PlayerPrefsController::ShowLanguage(std::string_view code) {
+    if (LanguageCode(code) == 0) {
+        eng::Log::Error("progress: there is no language '", code, "' (zh or en)");
+        return;
+    }
+    engine().Local<eng::TextLanguage>().language = std::string(code);
+}
+
+void PlayerPrefsController::SetTipsShown() {
+    TryWrite("'TipsShown'", [&] { store().SetInt(tipsShown, 1); });
+    isTipsShown = true;
+}
