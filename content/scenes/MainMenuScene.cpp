@@ -4,6 +4,7 @@
 #include "content/models/Models.h"
 #include "content/scenes/MenuSceneParts.h"
 #include "content/scenes/ScreenAudio.h"
+#include "content/scenes/SettingsPanel.h"
 #include "content/scenes/ShopItems.h"
 #include "content/scenes/Showroom.h"
 #include "flow/MainMenuController.h"
@@ -110,30 +111,6 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
     for (eng::SceneObject* panel : {sure.root, poor.root, noAd.root, &falling}) panel->SetActive(false);
 }
 
-void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
-    ui::DialogParts d = ui::Dialog(e, "SettingPanel", canvas, {720, 560}, "设置");
-    menu.settingPanel = d.root;
-    struct Row {
-        const char* name;
-        const char* label;
-        void (MainMenuController::*op)();
-        Vec2 at;
-    } rows[] = {
-        {"MusicOnButton", "音乐 开", &MainMenuController::MusicOn, {-165, 100}},
-        {"MusicOffButton", "音乐 关", &MainMenuController::MusicOff, {165, 100}},
-        {"PrivacyPageButton", "隐私政策", &MainMenuController::Private, {-165, -20}},
-        {"PrivacyLinkButton", "隐私链接", &MainMenuController::PrivacyPolicy, {165, -20}},
-    };
-    for (const Row& r : rows) {
-        auto op = r.op;
-        ui::OnClick(ui::Button(e, r.name, *d.box, {0.5f, 0.5f}, r.at, {300, ui::kTouch}, r.label), menu,
-                    [&menu, op] { (menu.*op)(); });
-    }
-    Switches(ui::Button(e, "SettingCloseButton", *d.box, {0.5f, 0}, {0, 24}, {240, ui::kTouch}, "关闭",
-                        Theme::kButtonAlt),
-             menu, nullptr, d.root);
-}
-
 void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
     ui::DialogParts d = ui::Dialog(e, "ExitPanel", canvas, {640, 340}, "确定退出游戏?");
     menu.exitPanel = d.root;
@@ -186,11 +163,12 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     ui::OnClick(
         ui::Button(e, "PlayButton", m, {0.5f, 0}, {0, 24}, {340, 130}, "开始游戏", Theme::kButton, 44), menu,
         [&menu] { menu.Play(); });
-    // Sound toggle: only the start chooses which one shows; a press swaps them.
-    eng::Button& off =
-        ui::Button(e, "SoundOffButton", m, {1, 1}, {20, 16}, {170, ui::kTouch}, "声音 关", Theme::kButtonAlt);
-    eng::Button& on =
-        ui::Button(e, "SoundOnButton", m, {1, 1}, {20, 16}, {170, ui::kTouch}, "声音 开", Theme::kButtonAlt);
+    // Sound toggle: only the start chooses which one shows; a press swaps them. Each says the
+    // state it is shown in ("SoundOffButton" shows while sound is on, and turns it off).
+    eng::Button& off = ui::Button(e, "SoundOffButton", m, {1, 1}, {20, 16}, {170, ui::kTouch}, "音效: 开",
+                                  Theme::kButtonAlt, 30);
+    eng::Button& on = ui::Button(e, "SoundOnButton", m, {1, 1}, {20, 16}, {170, ui::kTouch}, "音效: 关",
+                                 Theme::kButtonAlt, 30);
     menu.soundOff = &off.object();
     menu.soundOn = &on.object();
     ui::OnClick(off, menu, [&menu] { menu.SoundOff(); });

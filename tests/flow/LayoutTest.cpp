@@ -333,6 +333,7 @@ const View kViews[] = {
     {"StoreNotEnoughCoins", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "NotEnough"); }, "NotEnough"},
     {"StoreNoVideo", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "NoAdAvalible"); }, "NoAdAvalible"},
     {"Settings", "MainMenu", [](LayoutTest& t) { t.Show("SettingPanel"); }, "SettingPanel"},
+    {"ControlsPage", "MainMenu", [](LayoutTest& t) { t.Show("ControlsPanel"); }, "ControlsPanel"},
     {"ExitDialog", "MainMenu", [](LayoutTest& t) { t.Show("ExitPanel"); }, "ExitPanel"},
     // With the coin store's gold paint shown beside the five colours.
     {"GarageVehicles", "PlayerSelection", [](LayoutTest& t) { t.Show("ColorGold"); }},

@@ -1,0 +1,152 @@
+#include "content/scenes/SettingsPanel.h"
+
+#include "content/scenes/MenuSceneParts.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace content {
+
+using eng::Vec2;
+using ui::Theme;
+
+void LiveLabel::Refresh() {
+    if (eng::Text* t = text.get(); t && source) t->text = source();
+}
+
+// The keys as the race binds them: InputManager (WASD, Space, E) and DesktopControls (the arrows,
+// drift, look back, missiles, pause, reset, the controller); F11 is the window's.
+const ControlsHelp kControlsHelp[3] = {
+    {"触屏",
+     "< >: 转向\n油门: 前进\n刹车: 减速, 倒车\n漂移: 漂移, 蓄满储备\n加速: 用掉储备冲刺\n"
+     "道具: 使用道具\n追踪 弹射 火箭: 导弹\n后视: 向后看\n复位: 回到赛道"},
+    {"键盘",
+     "W / Up: 油门\nS / Down: 刹车, 倒车\nA D / Left Right: 转向\nShift / K: 漂移\nSpace: 加速\n"
+     "E: 道具\n1 2 3: 导弹\nQ: 后视\nP / Esc: 暂停\nR: 复位\nF11: 全屏"},
+    {"手柄",
+     "右扳机: 油门\n左扳机: 刹车\n左摇杆: 转向\nA: 漂移\nB: 加速\nX: 道具\nY: 后视\n"
+     "LB RB Back: 导弹\nStart: 暂停\n菜单: 方向键, A 确认"},
+};
+
+namespace menus {
+
+namespace {
+
+PlayerPrefsController* Prefs(eng::Engine& e) {
+    return PlayerPrefsController::instance(e).get();
+}
+
+LiveLabel& Follow(eng::Text& text, std::function<std::string()> source) {
+    auto& live = text.object().AddComponent<LiveLabel>();
+    live.text = &text;
+    live.source = std::move(source);
+    live.Refresh();
+    return live;
+}
+
+eng::Text& ButtonText(eng::Button& b) {
+    return *b.object().GetComponentInChildren<eng::Text>(true);
+}
+
+// A volume: its caption, a bar and the value, with buttons a tenth down and up.
+void VolumeRow(eng::Engine& e, eng::Transform& box, const std::string& name, float y, const char* caption,
+               int32_t PlayerPrefsController::*value, void (PlayerPrefsController::*set)(int32_t),
+               MainMenuController& menu) {
+    constexpr int32_t kStep = 10;
+    ui::Label(e, name + "Caption", box, {0.5f, 0.5f}, {-390, y}, {300, 60}, caption, 34);
+    auto step = [&e, value, set, &menu](int32_t by) {
+        return [&e, value, set, by, &menu] {
+            if (PlayerPrefsController* p = Prefs(e)) (p->*set)(p->*value + by);
+            menu.playButtonClick();
+        };
+    };
+    ui::OnClick(ui::Button(e, name + "Down", box, {0.5f, 0.5f}, {-160, y}, {ui::kTouch, ui::kTouch}, "-",
+                           Theme::kButtonAlt, 56),
+                menu, step(-kStep));
+    eng::Slider& bar = ui::Bar(e, name + "Bar", box, {0.5f, 0.5f}, {70, y}, {300, 44}, Theme::kButton);
+    bar.SetRange(0, static_cast<float>(PlayerPrefsController::kMaxVolume));
+    ui::OnClick(ui::Button(e, name + "Up", box, {0.5f, 0.5f}, {300, y}, {ui::kTouch, ui::kTouch}, "+",
+                           Theme::kButtonAlt, 56),
+                menu, step(kStep));
+    eng::Text& shown = ui::Label(e, name + "Value", box, {0.5f, 0.5f}, {450, y}, {140, 60}, "", 36);
+    eng::Ref<eng::Slider> barRef = &bar;
+    Follow(shown, [&e, value, barRef] {
+        const PlayerPrefsController* p = Prefs(e);
+        const int32_t v = p ? p->*value : PlayerPrefsController::kDefaultVolume;
+        if (barRef) barRef->SetValue(static_cast<float>(v));
+        return std::to_string(v);
+    });
+}
+
+eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
+    ui::DialogParts d = ui::Dialog(e, "ControlsPanel", canvas, {1200, 680}, "操作说明");
+    for (int i = 0; i < 3; ++i) {
+        const float x = -400.0f + 400.0f * static_cast<float>(i);
+        const std::string name = "Controls" + std::to_string(i);
+        ui::Label(e, name + "Title", *d.box, {0.5f, 1}, {x, 84}, {380, 50}, kControlsHelp[i].title, 36,
+                  Theme::kButton);
+        ui::Label(e, name + "Lines", *d.box, {0.5f, 1}, {x, 140}, {380, 440}, kControlsHelp[i].lines, 30,
+                  Theme::kText, eng::TextAlign::UpperLeft);
+    }
+    Switches(ui::Button(e, "ControlsCloseButton", *d.box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "返回",
+                        Theme::kButtonAlt),
+             menu, nullptr, d.root);
+    d.root->SetActive(false);
+    return *d.root;
+}
+
+}  // namespace
+
+void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
+    ui::DialogParts d = ui::Dialog(e, "SettingPanel", canvas, {1140, 660}, "设置");
+    menu.settingPanel = d.root;
+    eng::Transform& box = *d.box;
+    VolumeRow(e, box, "SoundVolume", 180, "音效音量", &PlayerPrefsController::soundVolumeValue,
+              &PlayerPrefsController::SetSoundVolume, menu);
+    VolumeRow(e, box, "MusicVolume", 50, "音乐音量", &PlayerPrefsController::musicVolumeValue,
+              &PlayerPrefsController::SetMusicVolume, menu);
+
+    // One music button that says whether music is on; sound, the master switch, may turn it off.
+    eng::Button& music =
+        ui::Button(e, "MusicButton", box, {0.5f, 0.5f}, {-370, -80}, {320, ui::kTouch}, "音乐: 开");
+    Follow(ButtonText(music), [&e] {
+        const PlayerPrefsController* p = Prefs(e);
+        return p && p->isMusicOn ? "音乐: 开" : "音乐: 关";
+    });
+    ui::OnClick(music, menu, [&e, &menu] {
+        const PlayerPrefsController* p = Prefs(e);
+        if (p && p->isMusicOn)
+            menu.MusicOff();
+        else
+            menu.MusicOn();
+    });
+
+    eng::Button& language =
+        ui::Button(e, "LanguageButton", box, {0.5f, 0.5f}, {0, -80}, {320, ui::kTouch}, "语言: 中文");
+    Follow(ButtonText(language), [&e] {
+        const PlayerPrefsController* p = Prefs(e);
+        return p && p->currentLanguage() == "en" ? "语言: English" : "语言: 中文";
+    });
+    ui::OnClick(language, menu, [&e, &menu] {
+        if (PlayerPrefsController* p = Prefs(e)) p->SetLanguage(p->currentLanguage() == "en" ? "zh" : "en");
+        menu.playButtonClick();
+    });
+
+    // Built after its opener's panel, so that it is drawn over it.
+    eng::SceneObject& page = BuildControlsPage(e, canvas, menu);
+    eng::Button& controls =
+        ui::Button(e, "ControlsButton", box, {0.5f, 0.5f}, {370, -80}, {320, ui::kTouch}, "操作说明");
+    Switches(controls, menu, &page, nullptr);
+    ui::OnClick(controls, menu, [&menu] { menu.playButtonClick(); });
+
+    ui::OnClick(
+        ui::Button(e, "PrivacyPageButton", box, {0.5f, 0.5f}, {-370, -210}, {320, ui::kTouch}, "隐私政策"),
+        menu, [&menu] { menu.Private(); });
+    ui::OnClick(
+        ui::Button(e, "PrivacyLinkButton", box, {0.5f, 0.5f}, {370, -210}, {320, ui::kTouch}, "隐私链接"),
+        menu, [&menu] { menu.PrivacyPolicy(); });
+    Switches(ui::Button(e, "SettingCloseButton", box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "关闭",
+                        Theme::kButtonAlt),
+             menu, nullptr, d.root);
+}
+
+}  // namespace menus
+}  // namespace content

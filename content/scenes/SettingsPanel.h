@@ -1,0 +1,39 @@
+#pragma once
+// The main menu's settings: music, the two volumes, the language, the controls page and the
+// privacy pages.
+#include <functional>
+#include <string>
+
+#include "content/scenes/UiKit.h"
+#include "flow/MainMenuController.h"
+
+namespace content {
+
+// A label that follows a value: the text is taken from `source` every frame (a switch or a volume
+// that other buttons also change).
+class LiveLabel : public eng::Component {
+public:
+    std::function<std::string()> source;
+    eng::Ref<eng::Text> text;
+
+    void Refresh();
+
+protected:
+    void OnFrame() override { Refresh(); }
+};
+
+// The lines of the controls page, one column each: what the on-screen buttons, the keys and a
+// game controller do in a race.
+struct ControlsHelp {
+    const char* title;
+    const char* lines;
+};
+extern const ControlsHelp kControlsHelp[3];
+
+namespace menus {
+
+// "SettingPanel" and the "ControlsPanel" it opens, on `canvas`; sets menu.settingPanel.
+void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu);
+
+}  // namespace menus
+}  // namespace content
