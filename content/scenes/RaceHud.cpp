@@ -4,6 +4,7 @@
 
 #include "content/scenes/RaceMinimap.h"
 #include "content/scenes/RaceStandings.h"
+#include "content/scenes/RaceTips.h"
 #include "content/scenes/SceneParts.h"
 #include "content/scenes/UiKit.h"
 #include "platform/ui/Animator.h"
@@ -271,6 +272,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     fader.AddComponent<eng::CanvasGroup>();
     fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
     gc.FaderPanel = &fader;
+    AddFirstRaceTips(e, c);
     // Below the held item; over the panels too, so a reward that could not be saved is seen.
     ui::SaveStatus(e, c, 132);
     return &status;

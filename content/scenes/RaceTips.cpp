@@ -1,0 +1,91 @@
+#include "content/scenes/RaceTips.h"
+
+#include <iterator>
+
+#include "content/scenes/UiKit.h"
+#include "kart/Kart.h"
+#include "progress/PlayerPrefsController.h"
+
+namespace content {
+
+const char* const FirstRaceTips::kTips[4] = {
+    "按住油门 (W) 前进\n< > (A D) 转向",
+    "转弯时按住漂移 (Shift)\n漂移蓄满储备",
+    "按加速 (空格)\n用掉储备冲刺",
+    "开过道具盒拿道具\n按道具 (E) 使用",
+};
+
+namespace {
+
+// The boost tip comes early once the reserve has something in it: the player has just drifted.
+constexpr int kBoostTip = 2;
+
+const GameplayController* Race(eng::Engine& e) {
+    return GameplayController::instance(e).get();
+}
+
+}  // namespace
+
+void FirstRaceTips::OnStart() {
+    const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get();
+    active_ = prefs && !prefs->isTipsShown;
+    Dismiss();
+}
+
+bool FirstRaceTips::Due() const {
+    const GameplayController* race = Race(engine());
+    if (!race || race->ispause) return false;
+    // After the countdown: its label has shown and gone.
+    if (clock_ < 1 || (race->CounterText && race->CounterText->isActiveAndEnabled())) return false;
+    if (next_ == 0) return true;
+    if (since_ < kGapSeconds) return false;
+    if (next_ != kBoostTip) return true;
+    const Torvane::Kart* kart = race->player ? race->player->GetComponent<Torvane::Kart>() : nullptr;
+    return since_ >= 2 * kGapSeconds || (kart && kart->boostReserve > 0);
+}
+
+void FirstRaceTips::OnFrame() {
+    if (!active_) return;
+    const float dt = engine().time().frameTime();
+    clock_ += dt;
+    since_ += dt;
+    const GameplayController* race = Race(engine());
+    // A result or the pause panel takes the screen: no tip over it.
+    if (shown_ && race && race->ispause) Dismiss();
+    if (shown_ && since_ >= kShowSeconds) Dismiss();
+    if (!shown_ && next_ < static_cast<int>(std::size(kTips)) && Due()) Show();
+}
+
+void FirstRaceTips::Show() {
+    if (next_ == 0)
+        if (PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get())
+            prefs->SetTipsShown();
+    if (text) text->text = kTips[next_];
+    if (panel) panel->SetActive(true);
+    ++next_;
+    shown_ = true;
+    since_ = 0;
+}
+
+void FirstRaceTips::Dismiss() {
+    if (panel) panel->SetActive(false);
+    if (shown_) since_ = 0;
+    shown_ = false;
+}
+
+FirstRaceTips& AddFirstRaceTips(eng::Engine& e, eng::Transform& canvas) {
+    static constexpr eng::Color kTipColor{0.05f, 0.07f, 0.12f, 0.72f};
+    eng::SceneObject& holder = e.CreateObject("FirstRaceTips", &canvas);
+    holder.AddComponent<eng::UiRect>().Stretch();
+    auto& tips = holder.AddComponent<FirstRaceTips>();
+    // Above the middle of the view, between the place strip and the driving controls.
+    eng::Button& tip = ui::Button(e, "TipPanel", holder.transform(), {0.5f, 0.5f}, {0, 30}, {460, ui::kTouch},
+                                  FirstRaceTips::kTips[0], kTipColor, 28);
+    tips.panel = &tip.object();
+    tips.text = tip.object().GetComponentInChildren<eng::Text>(true);
+    tips.text->color = ui::Theme::kText;
+    ui::OnClick(tip, tips, [&tips] { tips.Dismiss(); });
+    return tips;
+}
+
+}  // namespace content

@@ -1,0 +1,44 @@
+#pragma once
+// The first race's tips: how to drive, that drifting fills the reserve, that boost spends it, and
+// items. One at a time, each at its moment, in the middle of the view (clear of the driving
+// controls); a tap puts it away. The progress store keeps "TipsShown", so they come only once.
+#include "flow/GameplayController.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Widgets.h"
+
+namespace content {
+
+class FirstRaceTips : public eng::Component {
+public:
+    static constexpr float kShowSeconds = 7;  // race seconds a tip stays unless tapped
+    static constexpr float kGapSeconds = 3;   // between one tip and the next
+    // The tips in order, two short lines each.
+    static const char* const kTips[4];
+
+    eng::Ref<eng::SceneObject> panel;  // shown while a tip is
+    eng::Ref<eng::Text> text;
+
+    // The tip on screen (-1: none yet, or none any more once all are done).
+    int current() const { return shown_ ? next_ - 1 : -1; }
+    // Puts the tip away; the next one follows after kGapSeconds.
+    void Dismiss();
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    bool Due() const;
+    void Show();
+
+    bool active_ = false;  // this race shows tips
+    bool shown_ = false;
+    int next_ = 0;
+    float clock_ = 0;  // scaled seconds since the race scene started
+    float since_ = 0;  // since the last tip was shown or put away
+};
+
+// The tip panel on the race canvas and its component.
+FirstRaceTips& AddFirstRaceTips(eng::Engine& e, eng::Transform& canvas);
+
+}  // namespace content
