@@ -1,0 +1,169 @@
+// Every text a player can see has its English, and an English screen shows no Chinese: each
+// screen is built and taken through its panels, dialogs and race states, and every label on it
+// (shown or waiting in a hidden panel) is looked up in the game's table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/data/Texts.h"
+#include "content/runtime/Runtime.h"
+#include "content/scenes/MenuScenes.h"
+#include "content/scenes/RaceScene.h"
+#include "content/scenes/RaceTips.h"
+#include "flow/GameplayController.h"
+#include "flow/MainMenuController.h"
+#include "platform/app/HeadlessRunner.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/TextTable.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+#include "progress/PlayerPrefsController.h"
+#include "progress/PlayerSelecionController.h"
+
+namespace {
+
+class LanguageTest : public ::testing::Test {
+public:
+    eng::Engine engine;
+    eng::HeadlessRunner run{engine};
+    // Each text seen, with where it was first seen.
+    std::map<std::string, std::string> seen;
+    // Labels drawn in English that still had CJK characters.
+    std::vector<std::string> drawnChinese;
+
+    void SetUp() override {
+        content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
+        content::CreatePersistentObjects(engine);
+        content::RegisterMenuScenes(engine);
+        content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
+        run.RunFrames(1);
+        PlayerPrefsController::instance(engine)->ShowLanguage("en");
+    }
+
+    PlayerPrefsController& prefs() { return *PlayerPrefsController::instance(engine); }
+    GameplayController& race() { return *GameplayController::instance(engine); }
+
+    void Open(const std::string& scene, double seconds = 0.5) {
+        engine.scenes().Load(scene);
+        run.RunSeconds(seconds);
+        ASSERT_EQ(engine.scenes().activeScene(), scene);
+    }
+    void Race(int mode, double seconds) {
+        prefs().currentLevel = 1;
+        prefs().currentMode = mode;
+        prefs().currentEnvironment = 1;
+        prefs().currentPlayer = 1;
+        prefs().currentAnimal = 1;
+        Open("Gameplay", seconds);
+    }
+    // Every label of the scene now, hidden ones included, and what the screen draws.
+    void Collect(const std::string& where) {
+        run.RunFrames(1);
+        for (eng::Text* t : engine.FindObjectsOfType<eng::Text>(true))
+            if (!t->text.empty()) seen.emplace(t->text, where + " / " + t->object().name());
+        std::vector<eng::UiDrawItem> drawn;
+        engine.Service<eng::UiSystem>().BuildDrawList(drawn);
+        for (const eng::UiDrawItem& d : drawn)
+            if (d.kind == eng::UiDrawItem::Kind::Text && eng::HasCjk(d.label))
+                drawnChinese.push_back(where + ": " + std::string(d.label));
+    }
+    void Show(const std::string& name) {
+        for (eng::UiRect* r : engine.FindObjectsOfType<eng::UiRect>(true))
+            if (r->object().name() == name) r->object().SetActive(true);
+    }
+};
+
+TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoChinese) {
+    Open("Splash", 0.2);
+    Collect("Splash");
+
+    Open("MainMenu");
+    Collect("MainMenu");
+    auto& menu = *engine.FindObjectOfType<MainMenuController>();
+    for (const char* answer : {"0", "1"}) {
+        menu.InitQuDao(answer);
+        Collect(std::string("MainMenu, service button ") + answer);
+    }
+    for (const char* panel : {"SettingPanel", "ControlsPanel", "ExitPanel", "StorePanel"}) {
+        Show(panel);
+        Collect(std::string("MainMenu ") + panel);
+    }
+    // A price in the store's dialogs, without coins and with them.
+    engine.Find("ShopItem0Lock")->GetComponent<eng::Button>()->Click();
+    Collect("MainMenu NotEnough");
+    prefs().AddTotalCoins(100000);
+    engine.Find("ShopItem0Lock")->GetComponent<eng::Button>()->Click();
+    Collect("MainMenu SureToBuy");
+
+    Open("PlayerSelection");
+    Collect("PlayerSelection vehicles");
+    auto& garage = *engine.FindObjectOfType<PlayerSelecionController>();
+    garage.Play();
+    Collect("PlayerSelection animals");
+    for (const char* panel : {"BuyPlayerPanel", "AnimalBuyPlayerPanel"}) {
+        Show(panel);
+        Collect(std::string("PlayerSelection ") + panel);
+    }
+    // The rewarded video over the garage, with its countdown.
+    engine.Find("AddMoneyButton")->GetComponent<eng::Button>()->Click();
+    run.RunSeconds(0.5);
+    Collect("PlayerSelection rewarded video");
+
+    Open("LevelSelection");
+    for (const char* panel : {"EnvironmentSelectionPanel", "LevelSelectionPanel1", "LevelSelectionPanel2"}) {
+        Show(panel);
+        Collect(std::string("LevelSelection ") + panel);
+    }
+
+    // Level mode: the countdown, the race with its first tip, paused early and late, lost.
+    Race(2, 1.5);
+    Collect("Race countdown");
+    run.RunSeconds(4);
+    Collect("Race");
+    race().Pause();
+    Collect("Race paused");
+    race().Resume();
+    race().timePassed = race().endRewardAfter + 1;
+    race().Pause();
+    Collect("Race paused after a minute");
+    race().Resume();
+    race().gameFail();
+    run.RunSeconds(3);
+    Collect("Race lost");
+    // Won; then free mode ended early, which gives how far round it got.
+    Race(2, 5);
+    race().gameComplete();
+    run.RunSeconds(3);
+    Collect("Race won");
+    Race(1, 5);
+    race().gameFail();
+    run.RunSeconds(3);
+    Collect("Free mode ended");
+
+    const std::shared_ptr<const eng::TextTable> english = content::EnglishTexts();
+    for (const char* tip : content::FirstRaceTips::kTips) seen.emplace(tip, "the first race's tips");
+    // The walk reached the states whose texts are made at run time.
+    auto any = [&](const std::string& start) {
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const auto& s) { return s.first.starts_with(start); });
+    };
+    for (const char* made : {"跳过", "用时 ", "进度 ", "第 ", "联系客服", "更多精彩", "升级花费 : "})
+        EXPECT_TRUE(any(made)) << "no text starting \"" << made << "\" was seen";
+    for (const auto& [text, where] : seen) {
+        const std::optional<std::string> found = english->Find(text);
+        if (!found) {
+            ADD_FAILURE() << "no English for \"" << text << "\" (" << where << ")";
+            continue;
+        }
+        EXPECT_FALSE(eng::HasCjk(*found))
+            << "\"" << text << "\" is \"" << *found << "\" in English (" << where << ")";
+    }
+    for (const std::string& d : drawnChinese) ADD_FAILURE() << "drawn in Chinese on an English screen: " << d;
+}
+
+}  // namespace
