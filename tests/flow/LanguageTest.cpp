@@ -24,6 +24,7 @@
 #include "platform/ui/Widgets.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/PlayerSelecionController.h"
+#include "support/WholeGame.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ public:
     std::vector<std::string> drawnChinese;
 
     void SetUp() override {
-        content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
-        content::CreatePersistentObjects(engine);
-        content::RegisterMenuScenes(engine);
-        content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
-        run.RunFrames(1);
+        test::StartWholeGame(engine, run);
         PlayerPrefsController::instance(engine)->ShowLanguage("en");
     }
 

@@ -26,6 +26,7 @@
 #include "progress/BestTimes.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/PlayerSelecionController.h"
+#include "support/WholeGame.h"
 
 namespace {
 
@@ -101,13 +102,7 @@ public:
     GameplayController& race() { return *GameplayController::instance(engine); }
 
 protected:
-    void SetUp() override {
-        content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
-        content::CreatePersistentObjects(engine);
-        content::RegisterMenuScenes(engine);
-        content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
-        run.RunFrames(1);
-    }
+    void SetUp() override { test::StartWholeGame(engine, run); }
 
     void Open(const View& v) {
         const std::string scene = v.scene;

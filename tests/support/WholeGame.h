@@ -1,0 +1,19 @@
+#pragma once
+// The whole game headless, as the app starts it: every service (a memory store), the persistent
+// objects, the menu scenes and the race (autopilot, no presentation), the progress store started.
+#include "content/runtime/Runtime.h"
+#include "content/scenes/MenuScenes.h"
+#include "content/scenes/RaceScene.h"
+#include "platform/app/HeadlessRunner.h"
+
+namespace test {
+
+inline void StartWholeGame(eng::Engine& engine, eng::HeadlessRunner& run) {
+    content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
+    content::CreatePersistentObjects(engine);
+    content::RegisterMenuScenes(engine);
+    content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
+    run.RunFrames(1);
+}
+
+}  // namespace test
