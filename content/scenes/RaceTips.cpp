@@ -50,8 +50,10 @@ void FirstRaceTips::OnFrame() {
     clock_ += dt;
     since_ += dt;
     const GameplayController* race = Race(engine());
-    // A result or the pause panel takes the screen: no tip over it.
-    if (shown_ && race && race->ispause) Dismiss();
+    // The pause panel or a result takes the screen: no tip over it, and none after the race.
+    if (race && race->isTimerStoped) active_ = false;
+    if (shown_ && race && (race->ispause || !active_)) Dismiss();
+    if (!active_) return;
     if (shown_ && since_ >= kShowSeconds) Dismiss();
     if (!shown_ && next_ < static_cast<int>(std::size(kTips)) && Due()) Show();
 }

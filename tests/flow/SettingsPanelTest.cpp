@@ -1,0 +1,98 @@
+// The main menu's settings as a player uses them: the switches say their state, the volume
+// buttons move the stored volume and the mix, the language button changes every label.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "content/scenes/SettingsPanel.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/ui/TextTable.h"
+#include "progress/PlayerPrefsController.h"
+#include "support/MenuGame.h"
+
+namespace {
+
+struct SettingsPanelTest : ::testing::Test {
+    eng::MemoryStore* store = nullptr;
+    std::unique_ptr<test::MenuGame> game;
+
+    void SetUp() override {
+        auto memory = std::make_unique<eng::MemoryStore>();
+        store = memory.get();
+        game = std::make_unique<test::MenuGame>(std::move(memory));
+        content::RegisterMenuScenes(game->engine);
+        game->engine.scenes().Load("MainMenu");
+        game->run.RunFrames(3);
+        game->Press("SettingButton");
+    }
+    PlayerPrefsController& prefs() { return *PlayerPrefsController::instance(game->engine); }
+    bool Shown(const char* name) const { return game->engine.Find(name) != nullptr; }
+};
+
+TEST_F(SettingsPanelTest, SoundAndMusicButtonsSayTheirStateAndOnlyOneMusicButtonShows) {
+    EXPECT_EQ(game->TextOf("SoundOffButton"), "音效: 开");
+    EXPECT_FALSE(Shown("SoundOnButton"));
+    EXPECT_FALSE(Shown("MusicOnButton"));
+    EXPECT_FALSE(Shown("MusicOffButton"));
+    EXPECT_EQ(game->TextOf("MusicButton"), "音乐: 开");
+    game->Press("MusicButton");
+    EXPECT_FALSE(prefs().isMusicOn);
+    EXPECT_EQ(store->GetInt("MusicOn"), 0);
+    EXPECT_EQ(game->TextOf("MusicButton"), "音乐: 关");
+    game->Press("MusicButton");
+    EXPECT_TRUE(prefs().isMusicOn);
+    EXPECT_EQ(game->TextOf("MusicButton"), "音乐: 开");
+    // Sound is the master switch: off, it takes the music with it, and the music button says so.
+    game->Press("SettingCloseButton");
+    game->Press("SoundOffButton");
+    EXPECT_EQ(game->TextOf("SoundOnButton"), "音效: 关");
+    game->Press("SettingButton");
+    EXPECT_EQ(game->TextOf("MusicButton"), "音乐: 关");
+}
+
+TEST_F(SettingsPanelTest, VolumeButtonsStepTheStoredVolumeAndTheMixWithinItsRange) {
+    auto& audio = game->engine.Service<eng::AudioSystem>();
+    EXPECT_EQ(game->TextOf("SoundVolumeValue"), "100");
+    game->Press("SoundVolumeUp");  // already at the top
+    EXPECT_EQ(prefs().soundVolumeValue, 100);
+    for (int i = 0; i < 3; ++i) game->Press("SoundVolumeDown");
+    EXPECT_EQ(store->GetInt("SoundVolume"), 70);
+    EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Effects), 0.7f);
+    EXPECT_EQ(game->TextOf("SoundVolumeValue"), "70");
+    eng::Slider* bar = game->engine.Find("SoundVolumeBar")->GetComponent<eng::Slider>();
+    EXPECT_FLOAT_EQ(bar->normalizedValue(), 0.7f);
+    for (int i = 0; i < 12; ++i) game->Press("MusicVolumeDown");
+    EXPECT_EQ(store->GetInt("MusicVolume"), 0);
+    EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Music), 0.0f);
+    EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Effects), 0.7f);
+    // The menu's music is one of the music sources.
+    EXPECT_EQ(game->engine.FindObjectOfType<MainMenuController>()->backgroundMusic->group,
+              eng::AudioGroup::Music);
+}
+
+TEST_F(SettingsPanelTest, TheLanguageButtonSwitchesAndStoresTheLanguage) {
+    const std::string before = prefs().currentLanguage();
+    game->Press("LanguageButton");
+    const std::string after = prefs().currentLanguage();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(store->GetInt("Language"), after == "en" ? 2 : 1);
+    EXPECT_EQ(game->TextOf("LanguageButton"), after == "en" ? "语言: English" : "语言: 中文");
+    game->Press("LanguageButton");
+    EXPECT_EQ(prefs().currentLanguage(), before);
+}
+
+TEST_F(SettingsPanelTest, TheControlsPageOpensFromSettingsWithTouchKeyboardAndGamepadAndGoesBack) {
+    EXPECT_FALSE(Shown("ControlsPanel"));
+    game->Press("ControlsButton");
+    ASSERT_TRUE(Shown("ControlsPanel"));
+    for (const char* column : {"Controls0Lines", "Controls1Lines", "Controls2Lines"}) {
+        const std::string lines = game->TextOf(column);
+        EXPECT_GE(std::count(lines.begin(), lines.end(), '\n'), 8) << column;
+    }
+    game->Press("ControlsCloseButton");
+    EXPECT_FALSE(Shown("ControlsPanel"));
+    EXPECT_TRUE(Shown("SettingPanel"));
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The first race's tips: shown on a fresh store, one at a time, after the countdown, put away by a
+// tap or after their time; never again in the next race.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/scenes/RaceTips.h"
+#include "support/RaceFixture.h"
+
+namespace {
+
+content::FirstRaceTips& Tips(RaceFixture& f) {
+    return *f.engine.FindObjectOfType<content::FirstRaceTips>();
+}
+
+std::string TipText(RaceFixture& f) {
+    eng::SceneObject* panel = f.engine.Find("TipPanel");
+    return panel ? panel->GetComponentInChildren<eng::Text>()->text : "";
+}
+
+TEST(FirstRaceTipsTest, AFreshStoreShowsTheTipsOnceInOrderAndTheSecondRaceNone) {
+    RaceFixture f;
+    f.Start(1);
+    f.run.RunSeconds(2);  // the countdown
+    EXPECT_EQ(TipText(f), "");
+    EXPECT_FALSE(f.prefs().isTipsShown);
+    ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 0; }, 4));
+    EXPECT_EQ(TipText(f), content::FirstRaceTips::kTips[0]);
+    EXPECT_EQ(f.engine.Service<eng::SettingsStore>().GetInt("TipsShown"), 1);
+    // A tap puts it away; the next follows after the gap, not before.
+    f.Find("TipPanel").GetComponent<eng::Button>()->Click();
+    f.run.RunFrames(1);
+    EXPECT_EQ(TipText(f), "");
+    f.run.RunSeconds(content::FirstRaceTips::kGapSeconds - 0.5);
+    EXPECT_EQ(TipText(f), "");
+    ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 1; }, 1));
+    EXPECT_EQ(TipText(f), content::FirstRaceTips::kTips[1]);
+    // Untouched, each goes by itself; all four come.
+    ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 3; }, 40));
+    ASSERT_TRUE(f.run.RunUntil([&] { return TipText(f).empty(); }, content::FirstRaceTips::kShowSeconds + 1));
+    f.run.RunSeconds(10);
+    EXPECT_EQ(TipText(f), "");
+
+    f.Start(1);
+    f.run.RunSeconds(30);
+    EXPECT_EQ(Tips(f).current(), -1);
+    EXPECT_EQ(TipText(f), "");
+}
+
+TEST(FirstRaceTipsTest, NoTipOverThePausePanelOrTheResult) {
+    RaceFixture f;
+    f.Start(1);
+    ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 0; }, 8));
+    f.race().Pause();
+    f.run.RunFrames(2);
+    EXPECT_EQ(TipText(f), "");
+    f.race().Resume();
+    ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 1; }, 8));
+    f.race().gameFail();
+    f.run.RunFrames(2);
+    EXPECT_EQ(TipText(f), "");
+    f.run.RunSeconds(20);
+    EXPECT_EQ(Tips(f).current(), -1);
+}
+
+}  // namespace
