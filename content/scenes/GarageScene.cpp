@@ -86,7 +86,7 @@ void BuildVehiclePage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
     for (int i = 0; i < 3; ++i) {
         const Stat& s = stats[i];
         const float y = 120.0f + 168.0f * static_cast<float>(i);
-        ui::Label(e, std::string(s.name) + "Caption", p, {0, 1}, {24, y}, {100, 40}, s.caption, 30);
+        ui::Label(e, std::string(s.name) + "Caption", p, {0, 1}, {20, y}, {108, 40}, s.caption, 30);
         g.*s.bar =
             &ui::Bar(e, std::string(s.name) + "Slider", p, {0, 1}, {130, y + 8}, {170, 24}, Theme::kButton);
         eng::Button& b = Entry(e, g, std::string(s.name) + "Upgrade", p, {0, 1}, {24, y + 44},

@@ -84,7 +84,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     eng::Slider* bars[3];
     for (int i = 0; i < 3; ++i) {
         ui::Label(e, std::string("MeterLabel") + std::to_string(i), meters.transform(), {0, 1},
-                  {8, 10.0f + 44.0f * i}, {70, 36}, names[i], 24, Theme::kText, eng::TextAlign::MiddleLeft);
+                  {8, 10.0f + 44.0f * i}, {74, 36}, names[i], 24, Theme::kText, eng::TextAlign::MiddleLeft);
         bars[i] = &ui::Bar(e, std::string("Meter") + std::to_string(i), meters.transform(), {0, 1},
                            {84, 16.0f + 44.0f * i}, {164, 24},
                            i == 0 ? Color(0.2f, 0.9f, 0.3f) : Color(1.0f, 0.6f, 0.1f));

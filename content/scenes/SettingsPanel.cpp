@@ -83,7 +83,7 @@ eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, Main
         const std::string name = "Controls" + std::to_string(i);
         ui::Label(e, name + "Title", *d.box, {0.5f, 1}, {x, 84}, {380, 50}, kControlsHelp[i].title, 36,
                   Theme::kButton);
-        ui::Label(e, name + "Lines", *d.box, {0.5f, 1}, {x, 140}, {380, 440}, kControlsHelp[i].lines, 30,
+        ui::Label(e, name + "Lines", *d.box, {0.5f, 1}, {x, 140}, {392, 440}, kControlsHelp[i].lines, 30,
                   Theme::kText, eng::TextAlign::UpperLeft);
     }
     Switches(ui::Button(e, "ControlsCloseButton", *d.box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "返回",

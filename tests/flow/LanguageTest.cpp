@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,6 +20,7 @@
 #include "flow/MainMenuController.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/TextTable.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -34,8 +36,10 @@ public:
     eng::HeadlessRunner run{engine};
     // Each text seen, with where it was first seen.
     std::map<std::string, std::string> seen;
-    // Labels drawn in English that still had CJK characters.
+    // Labels drawn in English that still had CJK characters, or that do not fit their rect.
     std::vector<std::string> drawnChinese;
+    std::vector<std::string> overflowing;
+    std::shared_ptr<eng::Font> font = eng::Font::Default();
 
     void SetUp() override {
         test::StartWholeGame(engine, run);
@@ -65,9 +69,23 @@ public:
             if (!t->text.empty()) seen.emplace(t->text, where + " / " + t->object().name());
         std::vector<eng::UiDrawItem> drawn;
         engine.Service<eng::UiSystem>().BuildDrawList(drawn);
-        for (const eng::UiDrawItem& d : drawn)
-            if (d.kind == eng::UiDrawItem::Kind::Text && eng::HasCjk(d.label))
-                drawnChinese.push_back(where + ": " + std::string(d.label));
+        for (const eng::UiDrawItem& d : drawn) {
+            if (d.kind != eng::UiDrawItem::Kind::Text) continue;
+            const std::string label(d.label);
+            if (eng::HasCjk(label)) drawnChinese.push_back(where + ": " + label);
+            const int px = static_cast<int>(std::lround(d.pixelFontSize));
+            size_t start = 0;
+            while (start <= label.size()) {
+                const size_t end = std::min(label.find('\n', start), label.size());
+                const float width =
+                    font->MeasureWidth(std::string_view(label).substr(start, end - start), px);
+                if (width > d.rect.size().x + 1)
+                    overflowing.push_back(where + ": \"" + label + "\" is " + std::to_string(width) +
+                                          " px wide in " + std::to_string(d.rect.size().x) + " (" +
+                                          d.text->object().name() + ")");
+                start = end + 1;
+            }
+        }
     }
     void Show(const std::string& name) {
         for (eng::UiRect* r : engine.FindObjectsOfType<eng::UiRect>(true))
@@ -161,6 +179,7 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
             << "\"" << text << "\" is \"" << *found << "\" in English (" << where << ")";
     }
     for (const std::string& d : drawnChinese) ADD_FAILURE() << "drawn in Chinese on an English screen: " << d;
+    for (const std::string& o : overflowing) ADD_FAILURE() << "wider than its place: " << o;
 }
 
 }  // namespace
