@@ -112,6 +112,11 @@ try {
   check('the first tap started the sound', audio.includes('running'), audio.join(', ') || 'no audio context');
   check('a fresh browser starts with 0 coins', (await coinsInMenu(page)) === '0');
   check('no exit button in a page', !(await ask(page, 'rect ExitButton')).found);
+  // With no language chosen yet the game follows the browser's.
+  const language = await page.evaluate(() => navigator.language);
+  const play = await ask(page, 'text PlayButton');
+  check("the menu is in the browser's language", play.shown === (/^en\b/i.test(language) ? 'Play' : '开始游戏'),
+    `${language}: ${play.shown}`);
 
   await tap(page, 'PlayButton');
   await waitForScene(page, 'PlayerSelection');

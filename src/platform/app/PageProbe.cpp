@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #endif
 
@@ -51,7 +52,9 @@ nlohmann::json Answer(Engine& engine, std::string_view query) {
     if (verb == "text") {
         const Text* t = o->GetComponentInChildren<Text>();
         if (!t) return {{"found", false}};
-        return {{"found", true}, {"text", t->text}};
+        // "text" as the game wrote it, "shown" as the screen draws it (in the player's language).
+        UiSystem* ui = engine.TryService<UiSystem>();
+        return {{"found", true}, {"text", t->text}, {"shown", ui ? std::string(ui->Shown(*t)) : t->text}};
     }
     if (verb == "position") {
         const Vec3 p = o->transform().position();
