@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "content/audio/SoundBank.h"
+#include "content/data/Texts.h"
 #include "content/scenes/TrackContent.h"
 #include "platform/render/Material.h"
 
@@ -35,6 +36,8 @@ const RaceData& LoadRaceData() {
     d->animals = LoadAnimals(dir + "/animals.json");
     d->surfaces = LoadSurfaces(dir + "/surfaces.json");
     d->drivers = LoadDriverProfiles(dir + "/drivers.json");
+    // Not race data, but checked with it, so that a bad table stops either app before it starts.
+    EnglishTexts();
     for (size_t i = 0; i < d->vehicles.size(); ++i) {
         const VehicleInfo& v = d->vehicles[i];
         if (v.presets.empty()) {

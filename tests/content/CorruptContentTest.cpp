@@ -69,6 +69,12 @@ const Corruption kCorruptions[] = {
      nullptr, "data/vehicles.json: vehicles[1].presets: \"/dev/zero\" is an absolute path"},
     {"PresetIsAFolder", "data/vehicles.json", [](Json& j) { j["vehicles"][1]["presets"] = "presets"; },
      nullptr, "data/vehicles.json: vehicles[1].presets: \"presets\" is not a regular file"},
+    // An English text the browser's font may lack, or one that names a part its text lacks.
+    {"ChineseInEnglish", "data/texts.json", [](Json& j) { j["en"]["开始游戏"] = "开始"; }, nullptr,
+     "data/texts.json: en: '开始游戏': '开始' has a character beyond printable ASCII"},
+    {"UnknownPlaceholder", "data/texts.json", [](Json& j) { j["en"]["第 {0} 名 / {1}"] = "Place {2}"; },
+     nullptr,
+     "data/texts.json: en: '第 {0} 名 / {1}': text '第 {0} 名 / {1}': its translation 'Place {2}' uses {2}"},
     // Nesting that overflowed the stack of the error message's serialiser.
     {"DeepNesting", "tracks/level06.json", nullptr,
      [](std::string& t) { t = std::string(60000, '[') + std::string(60000, ']'); },
