@@ -1,6 +1,10 @@
 #include "content/scenes/SettingsPanel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/scenes/MenuSceneParts.h"
+#include "platform/input/Input.h"
 #include "progress/PlayerPrefsController.h"
 
 namespace content {
@@ -10,6 +14,27 @@ using ui::Theme;
 
 void LiveLabel::Refresh() {
     if (eng::Text* t = text.get(); t && source) t->text = source();
+}
+
+void VolumeDrag::OnFrame() {
+    eng::PointerArea* a = area.get();
+    auto* input = engine().TryService<eng::Input>();
+    auto* rect = a ? a->GetComponent<eng::UiRect>() : nullptr;
+    if (!a || !input || !rect || !onValue) return;
+    const eng::Rect r = rect->ScreenRect();
+    const auto& touches = input->touches();
+    // A finger that comes down on the bar holds it until it lifts, wherever it slides (the mouse
+    // counts as one while its button is down).
+    auto held = std::find_if(touches.begin(), touches.end(), [&](const eng::Touch& t) {
+        return finger_ >= 0 ? t.fingerId == finger_ : a->hovered() && r.Contains(t.position);
+    });
+    if (held == touches.end()) {
+        finger_ = -1;
+        return;
+    }
+    finger_ = held->fingerId;
+    const float at = r.size().x > 0 ? eng::math::Clamp01((held->position.x - r.min.x) / r.size().x) : 0.0f;
+    onValue(static_cast<int32_t>(std::lround(at * static_cast<float>(PlayerPrefsController::kMaxVolume))));
 }
 
 // The keys as the race binds them: InputManager (WASD, Space, E) and DesktopControls (the arrows,
@@ -63,6 +88,16 @@ void VolumeRow(eng::Engine& e, eng::Transform& box, const std::string& name, flo
                 menu, step(-kStep));
     eng::Slider& bar = ui::Bar(e, name + "Bar", box, {0.5f, 0.5f}, {70, y}, {300, 44}, Theme::kButton);
     bar.SetRange(0, static_cast<float>(PlayerPrefsController::kMaxVolume));
+    // The bar is a slider too: a finger (or the mouse) on it sets the volume where it is, held as
+    // it slides. Its touch area is a thumb high, over the thin bar.
+    // Not a button: the arrow keys pass it by for the - and + beside it.
+    eng::SceneObject& slide = ui::Node(e, name + "Slide", box, {0.5f, 0.5f}, {70, y}, {300, ui::kTouch});
+    auto& drag = slide.AddComponent<VolumeDrag>();
+    drag.area = &slide.AddComponent<eng::PointerArea>();
+    drag.onValue = [&e, value, set](int32_t v) {
+        PlayerPrefsController* p = Prefs(e);
+        if (p && p->*value != v) (p->*set)(v);
+    };
     ui::OnClick(ui::Button(e, name + "Up", box, {0.5f, 0.5f}, {300, y}, {ui::kTouch, ui::kTouch}, "+",
                            Theme::kButtonAlt, 56),
                 menu, step(kStep));

@@ -22,6 +22,20 @@ protected:
     void OnFrame() override { Refresh(); }
 };
 
+// Turns a finger held on `area` into a value 0..100 along it, each frame until it lifts.
+class VolumeDrag : public eng::Component {
+public:
+    eng::Ref<eng::PointerArea> area;
+    std::function<void(int32_t)> onValue;
+
+protected:
+    void OnFrame() override;
+    void OnDisable() override { finger_ = -1; }
+
+private:
+    int finger_ = -1;  // the finger holding the bar
+};
+
 // The lines of the controls page, one column each: what the on-screen buttons, the keys and a
 // game controller do in a race.
 struct ControlsHelp {

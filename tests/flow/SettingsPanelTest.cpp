@@ -8,6 +8,8 @@
 #include "content/scenes/SettingsPanel.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/TextTable.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "progress/PlayerPrefsController.h"
 #include "support/MenuGame.h"
 
@@ -21,6 +23,7 @@ struct SettingsPanelTest : ::testing::Test {
         auto memory = std::make_unique<eng::MemoryStore>();
         store = memory.get();
         game = std::make_unique<test::MenuGame>(std::move(memory));
+        game->engine.Install(std::make_unique<eng::UiSystem>(game->engine));  // fingers on buttons
         content::RegisterMenuScenes(game->engine);
         game->engine.scenes().Load("MainMenu");
         game->run.RunFrames(3);
@@ -69,6 +72,25 @@ TEST_F(SettingsPanelTest, VolumeButtonsStepTheStoredVolumeAndTheMixWithinItsRang
     // The menu's music is one of the music sources.
     EXPECT_EQ(game->engine.FindObjectOfType<MainMenuController>()->backgroundMusic->group,
               eng::AudioGroup::Music);
+}
+
+TEST_F(SettingsPanelTest, AFingerOnTheBarSetsTheVolumeWhereItIsAndFollowsItsSlide) {
+    const eng::Rect r = game->engine.Find("MusicVolumeSlide")->GetComponent<eng::UiRect>()->ScreenRect();
+    auto at = [&](float fraction) { return eng::Vec2(r.min.x + r.size().x * fraction, r.center().y); };
+    game->input->TouchDown(1, at(0.25f));
+    game->run.RunFrames(2);
+    EXPECT_EQ(store->GetInt("MusicVolume"), 25);
+    game->input->TouchMove(1, at(0.8f));
+    game->run.RunFrames(2);
+    EXPECT_EQ(prefs().musicVolumeValue, 80);
+    EXPECT_FLOAT_EQ(game->engine.Service<eng::AudioSystem>().groupVolume(eng::AudioGroup::Music), 0.8f);
+    // Past the end it holds at the end; lifted, it stays.
+    game->input->TouchMove(1, at(1.4f));
+    game->run.RunFrames(2);
+    game->input->TouchUp(1, at(1.4f));
+    game->run.RunFrames(2);
+    EXPECT_EQ(store->GetInt("MusicVolume"), 100);
+    EXPECT_EQ(prefs().soundVolumeValue, 100);
 }
 
 TEST_F(SettingsPanelTest, TheLanguageButtonSwitchesAndStoresTheLanguage) {
