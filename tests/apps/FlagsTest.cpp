@@ -76,6 +76,7 @@ TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
         // An unset shell variable: the real save, or no save, or the autopilot, without a word.
         {"kart", {"--data-dir", ""}, 2, "--data-dir: must not be empty"},
         {"kart", {"--click", ""}, 2, "--click: must not be empty"},
+        {"kart", {"--language", "fr"}, 2, "--language: fr not in {zh,en}"},
         {"kart-sim", {"race", "--inputs", ""}, 2, "--inputs: must not be empty"},
         {"kart-sim", {"soak", "--data-dir", ""}, 2, "--data-dir: must not be empty"},
         {"kart", {"--window", "1280x720junk"}, 2, "--window must look like 1280x720, got 1280x720junk"},
