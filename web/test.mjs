@@ -91,6 +91,14 @@ async function addressParameters(browser, url) {
   check('a scene the game lacks is shown as the reason it cannot run', shown.includes('there is no scene named NoSuchScene'),
     shown || 'the loading screen stayed');
   await page.close();
+  page = await phonePage(browser, PHONE);
+  await page.goto(`${url}?fullscreen=0&scene=MainMenu&language=zh`);
+  const chinese = await waitFor(page, 'the menu in Chinese', async () => {
+    const play = await ask(page, 'text PlayButton');
+    return play.found && play.shown;
+  }, 30).catch(() => '');
+  check('?language=zh shows the game in Chinese whatever the browser speaks', chinese === '开始游戏', chinese || 'no menu');
+  await page.close();
 }
 
 let failure = null;
