@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "content/scenes/UiKit.h"
+#include "control/ItemCaster.h"
 #include "kart/Kart.h"
 #include "progress/PlayerPrefsController.h"
 
@@ -17,8 +18,11 @@ const char* const FirstRaceTips::kTips[4] = {
 
 namespace {
 
-// The boost tip comes early once the reserve has something in it: the player has just drifted.
+// The boost tip comes once the reserve has something in it (the player has just drifted), the
+// item tip once an item is held; each after kLateSeconds at the latest.
 constexpr int kBoostTip = 2;
+constexpr int kItemTip = 3;
+constexpr float kLateSeconds = 12;
 
 const GameplayController* Race(eng::Engine& e) {
     return GameplayController::instance(e).get();
@@ -39,9 +43,14 @@ bool FirstRaceTips::Due() const {
     if (clock_ < 1 || (race->CounterText && race->CounterText->isActiveAndEnabled())) return false;
     if (next_ == 0) return true;
     if (since_ < kGapSeconds) return false;
-    if (next_ != kBoostTip) return true;
-    const Torvane::Kart* kart = race->player ? race->player->GetComponent<Torvane::Kart>() : nullptr;
-    return since_ >= 2 * kGapSeconds || (kart && kart->boostReserve > 0);
+    if (next_ != kBoostTip && next_ != kItemTip) return true;
+    if (since_ >= kLateSeconds || !race->player) return true;
+    if (next_ == kBoostTip) {
+        const Torvane::Kart* kart = race->player->GetComponent<Torvane::Kart>();
+        return kart && kart->boostReserve > 0;
+    }
+    const Torvane::ItemCaster* caster = race->player->GetComponent<Torvane::ItemCaster>();
+    return caster && caster->item;
 }
 
 void FirstRaceTips::OnFrame() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/scenes/RaceTips.h"
+#include "control/ItemCaster.h"
 #include "support/RaceFixture.h"
 
 namespace {
@@ -61,6 +62,26 @@ TEST(FirstRaceTipsTest, NoTipOverThePausePanelOrTheResult) {
     EXPECT_EQ(TipText(f), "");
     f.run.RunSeconds(20);
     EXPECT_EQ(Tips(f).current(), -1);
+}
+
+TEST(FirstRaceTipsTest, TheBoostTipComesWithAReserveAndTheItemTipWithAnItem) {
+    RaceFixture f;
+    f.Start(1);
+    ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 1; }, 20));
+    Tips(f).Dismiss();
+    // Well past the gap, nothing in the reserve: no boost tip yet.
+    f.run.RunSeconds(content::FirstRaceTips::kGapSeconds + 2);
+    EXPECT_EQ(Tips(f).current(), -1);
+    f.player().boostReserve = 1;
+    f.run.RunFrames(2);
+    EXPECT_EQ(Tips(f).current(), 2);
+    Tips(f).Dismiss();
+    f.run.RunSeconds(content::FirstRaceTips::kGapSeconds + 2);
+    EXPECT_EQ(Tips(f).current(), -1);
+    f.race().player->GetComponent<Torvane::ItemCaster>()->GiveItem(
+        f.engine.FindObjectOfType<Torvane::BoostItem>(), 1);
+    f.run.RunFrames(2);
+    EXPECT_EQ(Tips(f).current(), 3);
 }
 
 }  // namespace
