@@ -111,7 +111,9 @@ void VolumeRow(eng::Engine& e, eng::Transform& box, const std::string& name, flo
     });
 }
 
-eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
+// Shown instead of `settings` (which would show through), and back to it.
+eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu,
+                                    eng::SceneObject& settings) {
     ui::DialogParts d = ui::Dialog(e, "ControlsPanel", canvas, {1200, 680}, "操作说明");
     for (int i = 0; i < 3; ++i) {
         const float x = -400.0f + 400.0f * static_cast<float>(i);
@@ -123,7 +125,7 @@ eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, Main
     }
     Switches(ui::Button(e, "ControlsCloseButton", *d.box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "返回",
                         Theme::kButtonAlt),
-             menu, nullptr, d.root);
+             menu, &settings, d.root);
     d.root->SetActive(false);
     return *d.root;
 }
@@ -165,12 +167,11 @@ void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& m
         menu.playButtonClick();
     });
 
-    // Built after its opener's panel, so that it is drawn over it.
-    eng::SceneObject& page = BuildControlsPage(e, canvas, menu);
+    eng::SceneObject& page = BuildControlsPage(e, canvas, menu, *d.root);
     eng::Button& controls =
         ui::Button(e, "ControlsButton", box, {0.5f, 0.5f}, {370, -80}, {320, ui::kTouch}, "操作说明");
-    Switches(controls, menu, &page, nullptr);
     ui::OnClick(controls, menu, [&menu] { menu.playButtonClick(); });
+    Switches(controls, menu, &page, d.root);
 
     ui::OnClick(
         ui::Button(e, "PrivacyPageButton", box, {0.5f, 0.5f}, {-370, -210}, {320, ui::kTouch}, "隐私政策"),

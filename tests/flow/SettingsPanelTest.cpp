@@ -108,6 +108,7 @@ TEST_F(SettingsPanelTest, TheControlsPageOpensFromSettingsWithTouchKeyboardAndGa
     EXPECT_FALSE(Shown("ControlsPanel"));
     game->Press("ControlsButton");
     ASSERT_TRUE(Shown("ControlsPanel"));
+    EXPECT_FALSE(Shown("SettingPanel"));  // it would show through
     for (const char* column : {"Controls0Lines", "Controls1Lines", "Controls2Lines"}) {
         const std::string lines = game->TextOf(column);
         EXPECT_GE(std::count(lines.begin(), lines.end(), '\n'), 8) << column;
