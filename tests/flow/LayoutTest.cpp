@@ -291,6 +291,9 @@ TEST_F(LayoutTest, RaceReadoutsAreReadableAndClearOfTheControls) {
                 return b.transform().IsChildOf(Any(name).transform());
             };
             for (eng::Button* b : engine.FindObjectsOfType<eng::Button>(true)) {
+                // Hidden, only the driving controls may come while a read-out shows (the first
+                // race's tip comes after the countdown, where its digit was).
+                if (!b->object().activeInHierarchy() && !under(*b, "ControlsPanel")) continue;
                 // A panel's lines against its own buttons; the race's read-outs against the race's.
                 if (r.panel
                         ? !under(*b, r.panel)
