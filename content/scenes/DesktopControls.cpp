@@ -36,8 +36,32 @@ constexpr Binding kHeld[] = {
 
 }  // namespace
 
+void DesktopControls::OnStart() {
+    GameplayController* race = GameplayController::instance(engine()).get();
+    if (!race) return;
+    auto add = [&](eng::SceneObject* o) {
+        if (!o) return;
+        auto* g = o->GetComponent<eng::CanvasGroup>();
+        if (!g) g = &o->AddComponent<eng::CanvasGroup>();
+        touchGroups_.push_back({g, g->alpha});
+    };
+    add(race->ControlsPanel.get());
+    for (eng::Button* b : {race->missileBtn1.get(), race->missileBtn2.get(), race->missileBtn3.get()})
+        add(b ? &b->object() : nullptr);
+}
+
+void DesktopControls::ShowTouchControls(bool shown) {
+    for (Group& g : touchGroups_)
+        if (eng::CanvasGroup* c = g.group.get()) {
+            c->alpha = shown ? g.alpha : 0.0f;
+            c->interactable = shown;
+            c->blocksRaycasts = shown;
+        }
+}
+
 void DesktopControls::OnFrame() {
     auto* input = engine().TryService<eng::Input>();
+    if (input) ShowTouchControls(TouchControlsShown(input->lastInputKind()));
     auto* manager = GetComponent<InputManager>();
     if (!input || !manager) return;
     const eng::Gamepad& pad = input->gamepad(0);
@@ -75,11 +99,10 @@ void DesktopControls::OnFrame() {
     const bool back = edge(pad.connected && pad.Held(GamepadButton::Back));
     const bool missile[3] = {pressed(Key::Alpha1) || shoulderL, pressed(Key::Alpha2) || shoulderR,
                              pressed(Key::Alpha3) || back};
-    if (!frozen) {
-        if (missile[0]) manager->Missile1();
-        if (missile[1]) manager->Missile2();
-        if (missile[2]) manager->Missile3();
-    }
+    // Like the on-screen missile buttons, left to right: fired at once.
+    if (!frozen)
+        for (int i = 0; i < 3; ++i)
+            if (missile[i]) manager->FireMissile(i + 1);
     if (!race) return;
     const bool start = edge(pad.connected && pad.Held(GamepadButton::Start));
     bool pauseKey = pressed(Key::P) || pressed(Key::Escape) || start;

@@ -70,9 +70,9 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     gc.missle1Text = missileTexts[0];
     gc.missle2Text = missileTexts[1];
     gc.missle3Text = missileTexts[2];
-    ui::OnClick(*missileButtons[0], input, [&input] { input.Missile1(); });
-    ui::OnClick(*missileButtons[1], input, [&input] { input.Missile2(); });
-    ui::OnClick(*missileButtons[2], input, [&input] { input.Missile3(); });
+    // A tap fires at once, as keys 1 to 3 do; the held item stays.
+    for (int i = 0; i < 3; ++i)
+        ui::OnClick(*missileButtons[i], input, [&input, i] { input.FireMissile(i + 1); });
     gc.HudPanel = &hud;
 
     // The kart's status: boost charge, reserve, jump air time and the held item.
