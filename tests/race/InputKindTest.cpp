@@ -34,8 +34,8 @@ TEST(InputKindTest, EveryInputGetsTheSameStart) {
         RaceFixture f;
         f.Start(1);
         const eng::Vec3 spawn = f.race().player->transform().position();
-        content::PlayerScriptPlayer script(
-            content::ParsePlayerScript("start.json", eng::Json::parse(R"({"script": [{"t": 0, "accel": 1}]})")));
+        content::PlayerScriptPlayer script(content::ParsePlayerScript(
+            "start.json", eng::Json::parse(R"({"script": [{"t": 0, "accel": 1}]})")));
         eng::Gamepad pad;
         pad.connected = true;
         pad.rightTrigger = 1;
@@ -74,7 +74,8 @@ TEST(InputKindTest, TouchControlsHideWhileKeysOrAPadDrive) {
     RaceFixture f;
     f.Start(1);
     f.RunPastCountdown();
-    const char* touchControls[] = {"RaceButton", "LeftButton", "ItemButton", "LookBackButton", "MissileButton1"};
+    const char* touchControls[] = {"RaceButton", "LeftButton", "ItemButton", "LookBackButton",
+                                   "MissileButton1"};
     eng::Gamepad stick;
     stick.connected = true;
     stick.leftStick = eng::Vec2(-0.9f, 0);
