@@ -50,18 +50,26 @@ void DesktopControls::OnStart() {
         add(b ? &b->object() : nullptr);
 }
 
-void DesktopControls::ShowTouchControls(bool shown) {
+// Not `live` (the countdown): shown but greyed, as nothing they do would act yet.
+void DesktopControls::ShowTouchControls(bool shown, bool live) {
     for (Group& g : touchGroups_)
         if (eng::CanvasGroup* c = g.group.get()) {
             c->alpha = shown ? g.alpha : 0.0f;
-            c->interactable = shown;
+            c->interactable = shown && live;
             c->blocksRaycasts = shown;
         }
 }
 
+// Late, after the countdown's routine, so that a finger on the first frame of the race finds its
+// button ready.
+void DesktopControls::OnLateFrame() {
+    auto* input = engine().TryService<eng::Input>();
+    const GameplayController* race = GameplayController::instance(engine()).get();
+    if (input) ShowTouchControls(TouchControlsShown(input->lastInputKind()), !race || race->controlsLive);
+}
+
 void DesktopControls::OnFrame() {
     auto* input = engine().TryService<eng::Input>();
-    if (input) ShowTouchControls(TouchControlsShown(input->lastInputKind()));
     auto* manager = GetComponent<InputManager>();
     if (!input || !manager) return;
     const eng::Gamepad& pad = input->gamepad(0);

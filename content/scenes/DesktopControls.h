@@ -26,9 +26,10 @@ public:
 protected:
     void OnStart() override;
     void OnFrame() override;
+    void OnLateFrame() override;
 
 private:
-    void ShowTouchControls(bool shown);
+    void ShowTouchControls(bool shown, bool live);
 
     std::array<bool, 32> held_{};
     struct Group {

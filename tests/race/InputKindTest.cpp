@@ -73,6 +73,11 @@ TEST(InputKindTest, EveryInputGetsTheSameStart) {
 TEST(InputKindTest, TouchControlsHideWhileKeysOrAPadDrive) {
     RaceFixture f;
     f.Start(1);
+    // During the countdown the missile buttons show greyed: a tap would do nothing yet.
+    f.run.RunFrames(1);
+    EXPECT_FALSE(Shown(f, "MissileButton1"));
+    EXPECT_GT(f.Find("MissileButton1").GetComponent<eng::CanvasGroup>()->alpha, 0);
+    EXPECT_TRUE(Shown(f, "PauseButton"));
     f.RunPastCountdown();
     const char* touchControls[] = {"RaceButton", "LeftButton", "ItemButton", "LookBackButton",
                                    "MissileButton1"};
