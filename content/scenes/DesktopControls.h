@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
 
 namespace content {
 
@@ -30,6 +31,7 @@ protected:
 
 private:
     void ShowTouchControls(bool shown, bool live);
+    void ShowMissileKeys(bool shown);
 
     std::array<bool, 32> held_{};
     struct Group {
@@ -37,6 +39,8 @@ private:
         float alpha;  // its own, while shown
     };
     std::vector<Group> touchGroups_;
+    eng::Ref<eng::SceneObject> stockBox_;
+    eng::Ref<eng::Text> stockText_;
 };
 
 }  // namespace content

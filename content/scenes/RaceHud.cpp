@@ -55,11 +55,10 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
 
     eng::Button* missileButtons[3];
     eng::Text* missileTexts[3];
-    const char* missileLabels[3] = {"追踪", "弹射", "火箭"};
     for (int i = 0; i < 3; ++i) {
         missileButtons[i] =
             &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20 + 132.0f * (2 - i), 364},
-                        {120, ui::kTouch}, missileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
+                        {120, ui::kTouch}, kMissileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
         missileTexts[i] =
             &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
                        {-6, -6}, {40, 30}, "2", 24, Theme::kText);

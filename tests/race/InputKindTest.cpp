@@ -102,6 +102,14 @@ TEST(InputKindTest, TouchControlsHideWhileKeysOrAPadDrive) {
         f.run.RunFrames(2);
         for (const char* name : touchControls) EXPECT_EQ(Shown(f, name), s.shown) << name;
         EXPECT_TRUE(Shown(f, "PauseButton"));
+        // In the missile buttons' place while they are hidden: the stock by key.
+        eng::Transform* keys = f.Find("HudPanel").transform().Find("MissileKeys");
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->object().activeSelf(), !s.shown);
+        if (!s.shown) {
+            EXPECT_EQ(keys->Find("MissileKeysText")->GetComponent<eng::Text>()->text,
+                      "1 追踪 2   2 弹射 2   3 火箭 2");
+        }
     }
 }
 
