@@ -117,11 +117,12 @@ eng::Template ExplosionTemplate() {
         Color color;
         bool glow;  // additive light, else see-through smoke
     };
+    // Additive colours are dimmed: overlapping puffs add up, and at full strength burn to white.
     // clang-format off
     static constexpr Puff kPuffs[] = {
-        {"Explosion", 60, 0.7f, 9, 5, 2, 0, 1.2f, 2.5f, Color(1.0f, 0.55f, 0.1f, 1), true},
-        {"Flash", 6, 0.2f, 1, 0, 0, 0, 4, 1.5f, Color(1, 0.95f, 0.8f, 1), true},
-        {"Smoke", 18, 1.1f, 3, 2, 1.5f, -0.05f, 1.4f, 2.5f, Color(0.25f, 0.22f, 0.2f, 0.7f), false},
+        {"Explosion", 40, 0.7f, 9, 5, 2, 0, 1.0f, 2.2f, Color(0.55f, 0.25f, 0.05f, 1), true},
+        {"Flash", 3, 0.18f, 1, 0, 0, 0, 3, 1.4f, Color(0.6f, 0.55f, 0.4f, 1), true},
+        {"Smoke", 14, 1.1f, 3, 2, 1.5f, -0.05f, 1.2f, 2.2f, Color(0.25f, 0.22f, 0.2f, 0.5f), false},
     };
     // clang-format on
     return eng::Template("Explosion", [](eng::SceneObject& root) {
