@@ -84,6 +84,9 @@ TEST(InputKindTest, TouchControlsHideWhileKeysOrAPadDrive) {
     eng::Gamepad stick;
     stick.connected = true;
     stick.leftStick = eng::Vec2(-0.9f, 0);
+    eng::Gamepad drift;
+    drift.connected = true;
+    drift.leftStick = eng::Vec2(0.3f, -0.25f);
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -95,6 +98,7 @@ TEST(InputKindTest, TouchControlsHideWhileKeysOrAPadDrive) {
         {"a controller's stick", [&] { f.input->SetGamepad(0, stick); }, false},
         {"the stick at rest again", [&] { f.input->SetGamepad(0, eng::Gamepad{.connected = true}); }, false},
         {"a finger down", [&] { f.input->TouchDown(7, eng::Vec2(640, 400)); }, true},
+        {"a stick drifting off centre", [&] { f.input->SetGamepad(0, drift); }, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
