@@ -119,14 +119,17 @@ std::shared_ptr<eng::Mesh> ItemBox() {
     return b.Build();
 }
 
+// Sized to read at race speed from the chase camera: about a kart's width long, with a white
+// nose, broad fins and a bright band.
 std::shared_ptr<eng::Mesh> Missile(const Color& color) {
     ShapeBuilder b;
-    b.Cylinder(At({0, 0, 0}), 0.16f, 0.9f, 2, 8, color);
-    b.Cone(At({0, 0, 0.45f}, Vec3(1.0f), m::Euler(90, 0, 0)), 0.16f, 0.3f, 8, kWhite);
-    for (float a : {0.0f, 90.0f, 180.0f, 270.0f})
-        b.Box(At(m::AngleAxis(a, m::kForward) * Vec3(0.2f, 0, -0.35f), Vec3(1.0f),
+    b.Cylinder(At({0, 0, 0}), 0.3f, 1.5f, 2, 10, color);
+    b.Cylinder(At({0, 0, 0.2f}), 0.32f, 0.2f, 2, 10, kWhite);
+    b.Cone(At({0, 0, 0.75f}, Vec3(1.0f), m::Euler(90, 0, 0)), 0.3f, 0.55f, 10, kWhite);
+    for (float a : {45.0f, 135.0f, 225.0f, 315.0f})
+        b.Box(At(m::AngleAxis(a, m::kForward) * Vec3(0.42f, 0, -0.55f), Vec3(1.0f),
                  m::AngleAxis(a, m::kForward)),
-              {0.18f, 0.03f, 0.2f}, Darker(color, 0.6f));
+              {0.34f, 0.05f, 0.42f}, Darker(color, 0.6f));
     return b.Build();
 }
 

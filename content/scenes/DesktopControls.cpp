@@ -1,5 +1,9 @@
 #include "content/scenes/DesktopControls.h"
 
+#include <string>
+
+#include "content/scenes/RaceHud.h"
+#include "content/scenes/UiKit.h"
 #include "control/InputManager.h"
 #include "flow/GameplayController.h"
 #include "platform/input/Input.h"
@@ -35,6 +39,67 @@ constexpr Binding kHeld[] = {
 };
 
 }  // namespace
+
+void DesktopControls::OnStart() {
+    GameplayController* race = GameplayController::instance(engine()).get();
+    if (!race) return;
+    auto add = [&](eng::SceneObject* o) {
+        if (!o) return;
+        auto* g = o->GetComponent<eng::CanvasGroup>();
+        if (!g) g = &o->AddComponent<eng::CanvasGroup>();
+        touchGroups_.push_back({g, g->alpha});
+    };
+    add(race->ControlsPanel.get());
+    for (eng::Button* b : {race->missileBtn1.get(), race->missileBtn2.get(), race->missileBtn3.get()})
+        add(b ? &b->object() : nullptr);
+
+    // Where the missile buttons stand, a line with the stock by key for when they are hidden.
+    if (eng::SceneObject* hud = race->HudPanel.get()) {
+        eng::SceneObject& box =
+            ui::Node(engine(), "MissileKeys", hud->transform(), {1, 0}, {20, 364}, {420, 56});
+        box.AddComponent<eng::Image>().color = ui::Theme::kPanel;
+        box.GetComponent<eng::Image>()->raycastTarget = false;
+        stockText_ = &ui::Label(engine(), "MissileKeysText", box.transform(), {0.5f, 0.5f}, {0, 0}, {410, 50},
+                                "", 28, ui::Theme::kText);
+        stockBox_ = &box;
+        box.SetActive(false);
+    }
+}
+
+void DesktopControls::ShowMissileKeys(bool shown) {
+    eng::SceneObject* box = stockBox_.get();
+    const GameplayController* race = GameplayController::instance(engine()).get();
+    if (!box || !race) return;
+    if (box->activeSelf() != shown) box->SetActive(shown);
+    if (!shown || !stockText_) return;
+    const int32_t counts[3] = {race->missile1, race->missile2, race->missile3};
+    std::string line;
+    for (int i = 0; i < 3; ++i)
+        line += (i ? "   " : "") + std::to_string(i + 1) + " " + kMissileLabels[i] + " " +
+                std::to_string(counts[i]);
+    if (stockText_->text != line) stockText_->text = line;
+}
+
+// Not `live` (the countdown): shown but greyed, as nothing they do would act yet.
+void DesktopControls::ShowTouchControls(bool shown, bool live) {
+    for (Group& g : touchGroups_)
+        if (eng::CanvasGroup* c = g.group.get()) {
+            c->alpha = shown ? g.alpha : 0.0f;
+            c->interactable = shown && live;
+            c->blocksRaycasts = shown;
+        }
+}
+
+// Late, after the countdown's routine, so that a finger on the first frame of the race finds its
+// button ready.
+void DesktopControls::OnLateFrame() {
+    auto* input = engine().TryService<eng::Input>();
+    const GameplayController* race = GameplayController::instance(engine()).get();
+    if (!input) return;
+    const bool shown = TouchControlsShown(input->lastInputKind());
+    ShowTouchControls(shown, !race || race->controlsLive);
+    ShowMissileKeys(!shown);
+}
 
 void DesktopControls::OnFrame() {
     auto* input = engine().TryService<eng::Input>();
@@ -75,11 +140,10 @@ void DesktopControls::OnFrame() {
     const bool back = edge(pad.connected && pad.Held(GamepadButton::Back));
     const bool missile[3] = {pressed(Key::Alpha1) || shoulderL, pressed(Key::Alpha2) || shoulderR,
                              pressed(Key::Alpha3) || back};
-    if (!frozen) {
-        if (missile[0]) manager->Missile1();
-        if (missile[1]) manager->Missile2();
-        if (missile[2]) manager->Missile3();
-    }
+    // Like the on-screen missile buttons, left to right: fired at once.
+    if (!frozen)
+        for (int i = 0; i < 3; ++i)
+            if (missile[i]) manager->FireMissile(i + 1);
     if (!race) return;
     const bool start = edge(pad.connected && pad.Held(GamepadButton::Start));
     bool pauseKey = pressed(Key::P) || pressed(Key::Escape) || start;

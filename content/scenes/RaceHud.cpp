@@ -56,11 +56,10 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
 
     eng::Button* missileButtons[3];
     eng::Text* missileTexts[3];
-    const char* missileLabels[3] = {"追踪", "弹射", "火箭"};
     for (int i = 0; i < 3; ++i) {
         missileButtons[i] =
             &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20 + 132.0f * (2 - i), 364},
-                        {120, ui::kTouch}, missileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
+                        {120, ui::kTouch}, kMissileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
         missileTexts[i] =
             &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
                        {-6, -6}, {40, 30}, "2", 24, Theme::kText);
@@ -71,9 +70,9 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     gc.missle1Text = missileTexts[0];
     gc.missle2Text = missileTexts[1];
     gc.missle3Text = missileTexts[2];
-    ui::OnClick(*missileButtons[0], input, [&input] { input.Missile1(); });
-    ui::OnClick(*missileButtons[1], input, [&input] { input.Missile2(); });
-    ui::OnClick(*missileButtons[2], input, [&input] { input.Missile3(); });
+    // A tap fires at once, as keys 1 to 3 do; the held item stays.
+    for (int i = 0; i < 3; ++i)
+        ui::OnClick(*missileButtons[i], input, [&input, i] { input.FireMissile(i + 1); });
     gc.HudPanel = &hud;
 
     // The kart's status: boost charge, reserve, jump air time and the held item.

@@ -61,7 +61,9 @@ eng::AudioClipPtr CountdownClip() {
     return clip;
 }
 
-// A starting grid of computer karts behind the spawn, vehicles in turn, every third drifting.
+// A starting grid of computer karts behind the spawn, vehicles in turn, every third drifting: rows
+// of two, one in each outer lane, the first row behind the chase camera, rows more than a kart's
+// length apart; the lane behind the player stays clear.
 std::vector<AiKartSpec> GridOfKarts(int count, size_t vehicles) {
     std::vector<AiKartSpec> grid;
     for (int i = 0; i < count; ++i) {
@@ -69,7 +71,7 @@ std::vector<AiKartSpec> GridOfKarts(int count, size_t vehicles) {
         s.vehicle = i % static_cast<int>(vehicles) + 1;
         s.drift = i % 3 == 2;
         s.offset = i % 2 ? 3.0f : -3.0f;
-        s.behind = 3.0f + 2.5f * static_cast<float>(i / 2);
+        s.behind = 8.5f + 3.5f * static_cast<float>(i / 2);
         grid.push_back(s);
     }
     return grid;

@@ -345,6 +345,23 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     });
     if (t.aiKarts.size() > 32)
         top["aiKarts"].Fail("must list at most 32 karts, got " + std::to_string(t.aiKarts.size()));
+    // Every kart on a start slot of its own, the player's on the spawn included: two karts closer
+    // than a kart's width side by side and its length one behind the other would start inside
+    // each other.
+    constexpr float kSlotWidth = 2, kSlotLength = 3;  // m
+    for (size_t j = 0; j < t.aiKarts.size(); ++j) {
+        const AiKartSpec& k = t.aiKarts[j];
+        auto clash = [&](float offset, float behind) {
+            return std::fabs(k.offset - offset) < kSlotWidth && std::fabs(k.behind - behind) < kSlotLength;
+        };
+        std::string other = clash(0, 0) ? "the player's" : "";
+        for (size_t i = 0; i < j && other.empty(); ++i)
+            if (clash(t.aiKarts[i].offset, t.aiKarts[i].behind))
+                other = "aiKarts[" + std::to_string(i) + "]'s";
+        if (!other.empty())
+            top["aiKarts"][j].Fail("stands on " + other + " start slot (karts need " + Num(kSlotWidth) +
+                                   " m side by side or " + Num(kSlotLength) + " m one behind the other)");
+    }
     return t;
 }
 

@@ -41,11 +41,32 @@ void InputManager::OnFrame() {
     }
 }
 
+bool InputManager::MissilesLive() const {
+    const RaceLink* race = RaceLink::instance(engine()).get();
+    return engine().time().timeScale() != 0 && (!race || race->controlsLive);
+}
+
 void InputManager::GiveMissile(int32_t& count, const eng::Ref<Item>& item) {
-    if (count < 1 || engine().time().timeScale() == 0) return;
+    if (count < 1 || !MissilesLive()) return;
+    ItemCaster& caster = *playerItemCaster;
+    const bool same = caster.item.get() == item.get();
+    if (caster.ammo > 0 && !same) return;  // loading over it would lose the held item
     --count;
     RaceLink::instance(engine())->UpdateMissileInventory();
-    playerItemCaster->GiveItem(item.get(), 1);
+    caster.GiveItem(item.get(), same ? caster.ammo + 1 : 1);
+}
+
+void InputManager::FireMissile(int number) {
+    RaceLink& race = *RaceLink::instance(engine());
+    int32_t* counts[3] = {&race.missile1, &race.missile2, &race.missile3};
+    const eng::Ref<Item>* items[3] = {&missile1, &missile2, &missile3};
+    if (number < 1 || number > 3) return;
+    int32_t& count = *counts[number - 1];
+    if (count < 1 || !MissilesLive()) return;
+    ItemCaster* caster = playerItemCaster.get();
+    if (!caster || !caster->CastOnce(items[number - 1]->get())) return;
+    --count;
+    race.UpdateMissileInventory();
 }
 
 void InputManager::Missile1() {

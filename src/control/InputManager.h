@@ -61,9 +61,16 @@ public:
     void LookBackUp() { state().lookBackButton = false; }
     void DriftDown() { state().driftButton = true; }
     void DriftUp() { state().driftButton = false; }
+    // Load one missile of that kind into the player's caster, fired by the next item press. The
+    // stock pays only when nothing is lost: into an empty slot, or onto the same kind (one more
+    // shot); a slot holding another item with ammo left keeps it and the stock keeps its missile.
     void Missile1();
     void Missile2();
     void Missile3();
+    // What the missile buttons and keys do: fire one missile of kind `number` (1 to 3) at once,
+    // leaving the held item as it is. Nothing is spent when it cannot fly now (stock empty, the
+    // countdown, paused, the kart spinning out or just after a cast).
+    void FireMissile(int number);
 
 protected:
     void OnStart() override;
@@ -72,6 +79,7 @@ protected:
 private:
     ControlState& state() const { return controls(engine()); }
     void GiveMissile(int32_t& count, const eng::Ref<Item>& item);
+    bool MissilesLive() const;
 };
 
 }  // namespace Torvane

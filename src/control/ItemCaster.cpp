@@ -18,11 +18,26 @@ void ItemCaster::OnFrame() {
     timeSinceCast += engine().time().frameTime();
 }
 
+bool ItemCaster::Ready() const {
+    const Kart* k = kart.get();
+    return k && timeSinceCast >= minCastInterval && k->active && !k->spinningOut;
+}
+
 void ItemCaster::Cast() {
     Item* held = item.get();
-    Kart* k = kart.get();
-    if (!held || !k || ammo <= 0 || timeSinceCast < minCastInterval || !k->active || k->spinningOut) return;
+    if (!held || ammo <= 0 || !Ready()) return;
     ammo = std::max(0, ammo - 1);
+    Launch(*held);
+}
+
+bool ItemCaster::CastOnce(Item* once) {
+    if (!once || !Ready()) return false;
+    Launch(*once);
+    return true;
+}
+
+void ItemCaster::Launch(Item& what) {
+    Kart* k = kart.get();
     timeSinceCast = 0;
     ItemCastProperties props;
     props.castKart = k;
@@ -36,7 +51,7 @@ void ItemCaster::Cast() {
     props.castDirection = k->forwardDir;
     props.castSpeed = 0;
     props.castCollider = kartCol;
-    held->Activate(std::move(props));
+    what.Activate(std::move(props));
     castEvent.Invoke();
 }
 

@@ -19,6 +19,12 @@ public:
     SimpleEvent castEvent;
 
     void Cast();
+    // Whether a cast would happen now with ammo in hand: kart present, active, not spinning out,
+    // the interval since the last cast passed.
+    bool Ready() const;
+    // Casts `once` a single time, now, leaving the held item and its ammo as they are. False (and
+    // nothing happens) when not Ready().
+    bool CastOnce(Item* once);
     void GiveItem(Item* givenItem);
     void GiveItem(Item* givenItem, int ammoCount);
     // Only when `bypass` is set or no ammo is left.
@@ -27,6 +33,9 @@ public:
 protected:
     void OnCreate() override;
     void OnFrame() override;
+
+private:
+    void Launch(Item& what);
 };
 
 // An item box: hides for `cooldown` seconds after a kart drives through and gives it an item.

@@ -16,6 +16,9 @@ public:
 
     eng::Ref<eng::SceneObject> player;
     int32_t missile1 = 2, missile2 = 2, missile3 = 2;
+    // False while the start countdown runs: the on-screen controls are hidden then, so no other
+    // input drives or fires either, and every kind of input gets the same start.
+    bool controlsLive = true;
 
     // Redraws the counts and enables each missile button while its count is not 0.
     virtual void UpdateMissileInventory() = 0;

@@ -94,6 +94,7 @@ void GameplayController::updateCoin() {
 
 eng::Routine GameplayController::Counter() {
     counterAudio->Play();
+    controlsLive = false;
     ControlsPanel->SetActive(false);
     CounterText->text = "3";
     CounterText->object().SetActive(true);
@@ -106,6 +107,7 @@ eng::Routine GameplayController::Counter() {
     co_await eng::WaitSeconds(1);
     CounterText->object().SetActive(false);
     ControlsPanel->SetActive(true);
+    controlsLive = true;
 }
 
 eng::Routine GameplayController::GameTimer() {

@@ -136,6 +136,13 @@ const Corruption kCorruptions[] = {
     {"NoSuchDriver", "tracks/level06.json",
      [](Json& j) { j["aiKarts"] = Json::parse(R"([{"vehicle": 2, "driver": "stuntman"}])"); }, nullptr,
      "tracks/level06.json: aiKarts[0].driver: there is no driver \"stuntman\" in drivers.json"},
+    {"SharedStartSlot", "tracks/level03.json",
+     [](Json& j) {
+         j["aiKarts"] = Json::parse(R"([{"offset": -3, "behind": 9}, {"offset": -2, "behind": 10.5}])");
+     },
+     nullptr,
+     "tracks/level03.json: aiKarts[1]: stands on aiKarts[0]'s start slot (karts need 2 m side by side or 3 m "
+     "one behind the other)"},
     {"CheckpointsTooClose", "tracks/level08.json", [](Json& j) { j["checkpointSpacing"] = 1; }, nullptr,
      "tracks/level08.json: checkpointSpacing: must lie within 5..1000, got 1"},
 };

@@ -16,6 +16,7 @@ using eng::Vec3;
 TEST(ControlStateTest, LastPressedDirectionWinsAndKeysCallTheHandlers) {
     RaceFixture f;
     f.Start(1);
+    f.RunPastCountdown();
     auto* input = f.engine.FindObjectOfType<InputManager>();
     input->LeftDown();
     input->RightDown();
@@ -38,6 +39,7 @@ TEST(ControlStateTest, LastPressedDirectionWinsAndKeysCallTheHandlers) {
 TEST(ControlStateTest, AnInactiveKartStoresZerosAndRaisesNoPressUntilActive) {
     RaceFixture f;
     f.Start(1);
+    f.RunPastCountdown();
     Kart& k = f.player();
     k.active = false;
     InputManager::controls(f.engine).accelInput = 1;

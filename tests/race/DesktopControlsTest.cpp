@@ -7,6 +7,7 @@ using Torvane::InputManager;
 TEST(DesktopControlsTest, KeysAndPadActLikeTheOnScreenButtons) {
     RaceFixture f;
     f.Start(1);
+    f.RunPastCountdown();
     f.input->PressKey(eng::Key::UpArrow);
     f.input->PressKey(eng::Key::LeftShift);
     f.run.RunFrames(1);
@@ -46,6 +47,7 @@ TEST(DesktopControlsTest, KeysAndPadActLikeTheOnScreenButtons) {
 TEST(DesktopControlsTest, PausedKeysPressNothing) {
     RaceFixture f;
     f.Start(1);
+    f.RunPastCountdown();
     f.input->TapKey(eng::Key::P);
     f.run.RunFrames(1);
     ASSERT_TRUE(f.race().ispause);

@@ -31,8 +31,10 @@ std::ostream& operator<<(std::ostream& os, const RaceOutcome& r) {
 
 // Seven computer karts and the player's autopilot, to the end of the race.
 RaceOutcome RunRace(uint64_t seed, bool presentation) {
-    RaceFixture f({.autopilot = true, .presentation = presentation, .computerKarts = 7}, seed);
-    f.Start(1);  // with seed 2: shots, spin-outs and five karts home before the player
+    // The autopilot sets off three seconds late, so that the field, starting behind it, is ahead.
+    RaceFixture f({.autopilot = true, .autopilotStart = 7, .presentation = presentation, .computerKarts = 7},
+                  seed);
+    f.Start(1);  // with seed 2: shots, spin-outs and karts home before the player
     RaceOutcome out;
     EXPECT_EQ(f.engine.FindObjectsOfType<Torvane::Kart>().size(), 8u);  // the chosen vehicle and 7
     for (Torvane::Kart* k : f.engine.FindObjectsOfType<Torvane::Kart>())

@@ -17,6 +17,7 @@ TEST(MissileTest, EveryKindHitsAKartAheadOnAStraight) {
         SCOPED_TRACE(c.kind);
         RaceFixture f;
         f.Start(1);
+        f.RunPastCountdown();  // missiles fly once the race is on
         eng::SceneObject& player = *f.race().player;
         eng::SceneObject* target = nullptr;
         for (auto* o : f.engine.FindAllWithTag("AiCar"))

@@ -206,18 +206,27 @@ TEST(RaceFlowTest, LeavingTheRaceLoadsTheRightScene) {
     }
 }
 
-TEST(RaceFlowTest, MissileButtonsSpendTheStockAndReplaceTheHeldItem) {
+// Loading a missile spends the stock only when nothing is lost: never over another held item, and
+// onto the same kind as one more shot.
+TEST(RaceFlowTest, MissileLoadingSpendsTheStockAndNeverLosesTheHeldItem) {
     RaceFixture f;
     f.Start(1);
+    f.RunPastCountdown();
     auto* input = f.engine.FindObjectOfType<Torvane::InputManager>();
     auto* caster = f.race().player->GetComponent<Torvane::ItemCaster>();
     auto* boost = f.engine.FindObjectOfType<Torvane::BoostItem>();
     caster->GiveItem(boost, 3);
     input->Missile2();
+    EXPECT_EQ(f.race().missile2, 2);
+    EXPECT_EQ(caster->item.get(), boost);
+    EXPECT_EQ(caster->ammo, 3);
+    caster->GiveItem(boost, 0);  // used up
+    input->Missile2();
     EXPECT_EQ(f.race().missile2, 1);
     EXPECT_EQ(caster->item.get(), input->missile2.get());
     EXPECT_EQ(caster->ammo, 1);
     input->Missile2();
+    EXPECT_EQ(caster->ammo, 2);
     input->Missile2();  // the stock is empty now: nothing changes
     EXPECT_EQ(f.race().missile2, 0);
     EXPECT_FALSE(f.race().missileBtn2->interactable);

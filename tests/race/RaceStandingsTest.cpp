@@ -88,13 +88,13 @@ TEST(RaceStandingsTest, PassingTheFieldTakesThePlayerFromLastToFirst) {
     StandingsRace f;
     f.Start(1);
     eng::SceneObject& player = *f.race().player;
-    // Back behind the grid.
-    f.progress(player).ResetTo(-12);
-    player.transform().SetPosition(f.RoutePoint(player, -12));
+    // Back behind the grid (its last row stands 12 m behind the spawn).
+    f.progress(player).ResetTo(-16);
+    player.transform().SetPosition(f.RoutePoint(player, -16));
     f.run.RunFrames(2);
     EXPECT_EQ(f.Text("PlaceText"), "第 5 名 / 5");
     EXPECT_FLOAT_EQ(f.MarkerAt(), 0);
-    f.DriveAlongRoute(player, -12, 60);
+    f.DriveAlongRoute(player, -16, 60);
     f.run.RunFrames(2);
     EXPECT_EQ(f.Text("PlaceText"), "第 1 名 / 5");
     const float finish = f.progress(player).route->finishProgress();

@@ -101,6 +101,7 @@ TEST(TwoEnginesTest, EachEngineReachesOnlyItsOwnOneOfAKind) {
     EXPECT_EQ(b.engine.Service<eng::SettingsStore>().GetInt(PlayerPrefsController::totalCoins), coinsB);
 
     // The control state: a held button and a spent missile stay in their own engine.
+    a.RunPastCountdown();
     auto* inputA = a.engine.FindObjectOfType<Torvane::InputManager>();
     ASSERT_NE(inputA, nullptr);
     inputA->LeftDown();

@@ -45,6 +45,11 @@ struct RaceFixture {
         ASSERT_EQ(engine.scenes().activeScene(), "Gameplay");
     }
     Torvane::Kart& player() { return *race().player->GetComponent<Torvane::Kart>(); }
+    // Until the countdown ends and the controls drive (4 s into the race).
+    void RunPastCountdown() {
+        run.RunUntil([&] { return race().controlsLive; }, 10.0);
+        ASSERT_TRUE(race().controlsLive);
+    }
     eng::SceneObject& Find(const std::string& name) {
         eng::SceneObject* o = engine.Find(name);
         if (!o) throw std::runtime_error("no active object " + name);

@@ -115,6 +115,7 @@ void Input::KeyEvent(Key key, bool down) {
     if (down && !held_[i]) {
         held_[i] = true;
         down_[i] = true;
+        lastKind_ = InputKind::Keyboard;
     } else if (!down && held_[i]) {
         held_[i] = false;
         up_[i] = true;
@@ -142,6 +143,7 @@ void Input::PointerDown(int64_t pointerId, Vec2 position) {
     Pointer p{pointerId, Touch{FreeFingerId(), position, Vec2(0.0f), TouchPhase::Began}};
     pointers_.push_back(p);
     events_.push_back({PointerEvent::Type::Down, p.touch.fingerId, position});
+    lastKind_ = InputKind::Pointer;
 }
 
 void Input::PointerMove(int64_t pointerId, Vec2 position) {
@@ -187,8 +189,28 @@ void Input::OverrideAxis(std::string_view name, float value) {
     overrides_.emplace_back(std::string(name), value);
 }
 
+namespace {
+
+// A controller is being used when a button goes down, or a trigger or stick passes half way; a
+// resting stick's drift does not count.
+bool PadTaken(const Gamepad& was, const Gamepad& now) {
+    if (!now.connected) return false;
+    constexpr float kHalf = 0.5f;
+    auto past = [](float a, float b) { return std::fabs(a) < kHalf && std::fabs(b) >= kHalf; };
+    for (size_t i = 0; i < now.buttons.size(); ++i)
+        if (now.buttons[i] && !was.buttons[i]) return true;
+    return past(was.leftTrigger, now.leftTrigger) || past(was.rightTrigger, now.rightTrigger) ||
+           past(was.leftStick.x, now.leftStick.x) || past(was.leftStick.y, now.leftStick.y) ||
+           past(was.rightStick.x, now.rightStick.x) || past(was.rightStick.y, now.rightStick.y);
+}
+
+}  // namespace
+
 void Input::SetGamepad(int index, const Gamepad& state) {
-    if (index >= 0 && index < kMaxGamepads) gamepads_[static_cast<size_t>(index)] = state;
+    if (index < 0 || index >= kMaxGamepads) return;
+    Gamepad& pad = gamepads_[static_cast<size_t>(index)];
+    if (PadTaken(pad, state)) lastKind_ = InputKind::Gamepad;
+    pad = state;
 }
 
 void Input::SetScreenSize(int width, int height) {

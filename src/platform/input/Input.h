@@ -50,6 +50,10 @@ struct PointerEvent {
     Vec2 position;
 };
 
+// The kind of the most recent deliberate input: a key going down, a pointer (finger or mouse
+// button) going down, or a game controller's button, trigger or stick moved past half way.
+enum class InputKind : uint8_t { None, Keyboard, Pointer, Gamepad };
+
 class Input final : public System, private InputSink {
 public:
     static constexpr int kMaxGamepads = 4;
@@ -80,6 +84,8 @@ public:
     bool hasScreen() const { return hasScreen_; }
 
     InputBackend& backend() { return *backend_; }
+    // Kept across scenes: the menus' last input carries into the race.
+    InputKind lastInputKind() const { return lastKind_; }
 
     // Prepares this frame's state once per frame; later calls in the same frame do nothing.
     void Update(Engine& engine);
@@ -120,6 +126,7 @@ private:
     Vec2 screen_{1280.0f, 720.0f};
     bool hasScreen_ = false;
     bool mousePresent_ = false;
+    InputKind lastKind_ = InputKind::None;
 };
 
 }  // namespace eng
