@@ -34,6 +34,7 @@ class LanguageTest : public ::testing::Test {
 public:
     eng::Engine engine;
     eng::HeadlessRunner run{engine};
+    eng::ScriptedInput* input = nullptr;
     // Each text seen, with where it was first seen.
     std::map<std::string, std::string> seen;
     // Labels drawn in English that still had CJK characters, or that do not fit their rect.
@@ -42,7 +43,7 @@ public:
     std::shared_ptr<eng::Font> font = eng::Font::Default();
 
     void SetUp() override {
-        test::StartWholeGame(engine, run);
+        input = test::StartWholeGame(engine, run);
         PlayerPrefsController::instance(engine)->ShowLanguage("en");
     }
 
@@ -140,6 +141,11 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     Collect("Race countdown");
     run.RunSeconds(4);
     Collect("Race");
+    // Driven by keys: the touch buttons hide and a line gives the missile keys.
+    input->PressKey(eng::Key::UpArrow);
+    run.RunFrames(2);
+    Collect("Race driven by keys");
+    input->ReleaseKey(eng::Key::UpArrow);
     race().Pause();
     Collect("Race paused");
     race().Resume();
@@ -167,7 +173,8 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
         return std::any_of(seen.begin(), seen.end(),
                            [&](const auto& s) { return s.first.starts_with(start); });
     };
-    for (const char* made : {"跳过", "用时 ", "进度 ", "第 ", "联系客服", "更多精彩", "升级花费 : "})
+    for (const char* made :
+         {"跳过", "用时 ", "进度 ", "第 ", "联系客服", "更多精彩", "升级花费 : ", "1 追踪 "})
         EXPECT_TRUE(any(made)) << "no text starting \"" << made << "\" was seen";
     for (const auto& [text, where] : seen) {
         const std::optional<std::string> found = english->Find(text);

@@ -5,15 +5,19 @@
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace test {
 
-inline void StartWholeGame(eng::Engine& engine, eng::HeadlessRunner& run) {
-    content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
+// Returns the scripted input the game reads.
+inline eng::ScriptedInput* StartWholeGame(eng::Engine& engine, eng::HeadlessRunner& run) {
+    eng::ScriptedInput* input =
+        content::InstallServices(engine, {.headless = true, .dataDir = {}, .memoryStore = true});
     content::CreatePersistentObjects(engine);
     content::RegisterMenuScenes(engine);
     content::RegisterRaceScene(engine, {.autopilot = true, .presentation = false});
     run.RunFrames(1);
+    return input;
 }
 
 }  // namespace test
