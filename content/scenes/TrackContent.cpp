@@ -2,6 +2,7 @@
 
 #include "content/models/Models.h"
 #include "content/models/Shapes.h"
+#include "content/models/Textures.h"
 #include "content/scenes/GameKart.h"
 #include "content/scenes/SceneBuild.h"
 #include "content/scenes/SceneParts.h"
@@ -34,6 +35,7 @@ TrackPalette PaletteFor(int environment) {
         p.sky = Color(0.42f, 0.3f, 0.62f);
         p.fog = Color(0.95f, 0.62f, 0.45f);
         p.trees = Color(0.3f, 0.25f, 0.45f);
+        p.paint = Color(0.9f, 0.8f, 0.92f);
     }
     return p;
 }
@@ -53,7 +55,8 @@ MeshData Tinted(const MeshData& md, const Color& from, const Color& to) {
 // A static surface: mesh colliders, ground surface and the visible mesh, in pieces of about
 // 80 m so that a wheel's ray meets only the piece below it.
 eng::SceneObject& Surface(eng::Engine& e, const std::string& name, eng::Transform& parent, const MeshData& md,
-                          const SurfaceInfo* surface, bool wall) {
+                          const SurfaceInfo* surface, bool wall,
+                          const std::shared_ptr<eng::Material>& look = nullptr) {
     eng::SceneObject& group = e.CreateObject(name, &parent);
     int n = 0;
     for (const MeshData& piece : SplitByCells(md, 80.0f)) {
@@ -63,7 +66,7 @@ eng::SceneObject& Surface(eng::Engine& e, const std::string& name, eng::Transfor
         col.indices = piece.indices;
         if (surface) o.AddComponent<Torvane::GroundSurface>().props = surface->preset;
         if (wall) o.AddComponent<Torvane::Wall>();
-        auto& r = Render(o, ToMesh(piece), eng::Material::Create());
+        auto& r = Render(o, ToMesh(piece), look ? look : eng::Material::Create());
         r.isStatic = true;
     }
     return group;
@@ -96,6 +99,19 @@ Shared& Meshes() {
         return m;
     }();
     return s;
+}
+
+// One material per textured surface of the track, shared by all its pieces so they batch.
+std::shared_ptr<eng::Material> Textured(const char* name, std::shared_ptr<eng::Texture> texture,
+                                        const Color& tint) {
+    auto mat = eng::Material::Create(tint, name);
+    mat->texture = std::move(texture);
+    return mat;
+}
+
+Color Ratio(const Color& to, const Color& from) {
+    return Color(to.r / std::max(from.r, 0.01f), to.g / std::max(from.g, 0.01f),
+                 to.b / std::max(from.b, 0.01f));
 }
 
 Torvane::Kart::SpinAxis AxisOf(const std::string& name) {
@@ -145,14 +161,22 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
 
     const SurfaceInfo& road = FindSurface(surfaces, L.roadSurface, L.file, "roadSurface");
     const SurfaceInfo& shoulder = FindSurface(surfaces, L.shoulderSurface, L.file, "shoulderSurface");
-    const Color day = PaletteFor(1).grass;
-    Surface(e, "Road", root, g.road, &road, false);
+    const TrackPalette dayPalette = PaletteFor(1);
+    const Color day = dayPalette.grass;
+    const Color& paint = in.palette.paint;
+    auto grass = Textured("Grass", models::GrassTexture(), Color(1, 1, 1));
+    Surface(e, "Road", root, g.road, &road, false,
+            Textured("Road", models::RoadTexture(), Ratio(in.palette.road, dayPalette.road)));
+    if (!g.curbs.vertices.empty())
+        Surface(e, "Curbs", root, g.curbs, &road, false, Textured("Curbs", models::KerbTexture(), paint));
     if (!g.shoulders.vertices.empty())
-        Surface(e, "Shoulders", root, Tinted(g.shoulders, day, in.palette.grass), &shoulder, false);
-    if (!g.walls.vertices.empty()) Surface(e, "Walls", root, g.walls, nullptr, true);
+        Surface(e, "Shoulders", root, Tinted(g.shoulders, day, in.palette.grass), &shoulder, false, grass);
+    if (!g.walls.vertices.empty())
+        Surface(e, "Walls", root, g.walls, nullptr, true, Textured("Walls", models::WallTexture(), paint));
     if (!g.arena.vertices.empty()) {
         const SurfaceInfo& arena = FindSurface(surfaces, L.arenaSurface, L.file, "arena.surface");
-        Surface(e, "Ground", root, Tinted(g.arena, day, in.palette.grass), &arena, false);
+        Surface(e, "Ground", root, Tinted(g.arena, day, in.palette.grass), &arena, false, grass);
+        Surface(e, "Fence", root, g.fence, nullptr, true, Textured("Fence", models::FenceTexture(), paint));
     }
     for (const PlacedRamp& r : g.ramps) Surface(e, "Ramp", root, r.mesh, &road, false);
 

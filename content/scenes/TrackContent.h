@@ -25,6 +25,7 @@ struct TrackPalette {
     eng::Color sky{0.45f, 0.7f, 0.95f};
     eng::Color fog{0.7f, 0.82f, 0.95f};
     eng::Color trees{0.18f, 0.5f, 0.18f};
+    eng::Color paint{1, 1, 1};  // multiplies the painted surfaces: kerbs, walls, the fence
 };
 // Environment 1 is a sunny day, any other the dusk look.
 TrackPalette PaletteFor(int environment);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "content/models/Textures.h"
+
 namespace content {
 
 using namespace eng;
@@ -101,52 +103,90 @@ void Quad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     m.indices.insert(m.indices.end(), {a, b, c, c, b, d});
 }
 
-// A strip between two sideways offsets from the centre line, following the surface.
-MeshData Strip(const std::vector<TrackSample>& s, bool closed, float from, float to, bool fromEdge,
-               const Color& even, const Color& odd, float stripeLength) {
-    MeshData m;
-    for (const TrackSample& smp : s) {
-        // Offsets count outwards from the edge on their side: a strip left of the road has both
-        // offsets at or below 0, one right of it both at or above 0.
-        float half = fromEdge ? smp.width * 0.5f : 0.0f;
-        float edge = from + to < 0 ? -half : half;
-        float a = edge + from, b = edge + to;
-        bool stripe = static_cast<int>(std::floor(smp.distance / stripeLength)) % 2 == 0;
-        Color c = stripe ? even : odd;
-        m.vertices.push_back(smp.center + smp.right * a);
-        m.vertices.push_back(smp.center + smp.right * b);
-        m.normals.push_back(smp.up);
-        m.normals.push_back(smp.up);
-        m.uvs.push_back({0, smp.distance / 4});
-        m.uvs.push_back({1, smp.distance / 4});
-        m.colors.push_back(c);
-        m.colors.push_back(c);
+// Rows of vertices a strip along the track has: a loop repeats its first sample at the end, so
+// that the last quad's texture runs on to the next tile instead of back across the whole strip.
+size_t RowCount(const std::vector<TrackSample>& s, bool closed) {
+    return s.size() + (closed && !s.empty() ? 1 : 0);
+}
+
+// The texture's along-track coordinate of each row: the distance walked along the line
+// `offset(sample)` to the right of the centre, in tiles. Measured on the line itself, so stripes
+// on the outside of a bend keep their length instead of stretching; a loop is rounded to whole
+// tiles so that no stripe is cut short where it closes.
+template <class Offset>
+std::vector<float> AlongInTiles(const std::vector<TrackSample>& s, bool closed, float tile, Offset offset) {
+    const size_t rows = RowCount(s, closed);
+    std::vector<float> v(rows, 0.0f);
+    auto at = [&](size_t i) {
+        const TrackSample& smp = s[i % s.size()];
+        return smp.center + smp.right * offset(smp);
+    };
+    for (size_t i = 1; i < rows; ++i) v[i] = v[i - 1] + math::Distance(at(i - 1), at(i)) / tile;
+    if (closed && rows > 1 && v.back() > 0) {
+        const float scale = std::max(1.0f, std::round(v.back())) / v.back();
+        for (float& x : v) x *= scale;
     }
-    size_t n = s.size();
-    size_t quads = closed ? n : n - 1;
-    for (size_t i = 0; i < quads; ++i) {
-        auto i0 = static_cast<uint32_t>(2 * i), i1 = static_cast<uint32_t>(2 * ((i + 1) % n));
-        // Vertex 0 of each pair is the left edge (smaller offset).
-        if (from < to) {
-            Quad(m, i0, i1, i0 + 1, i1 + 1);
-        } else {
-            Quad(m, i0 + 1, i1 + 1, i0, i1);
+    return v;
+}
+
+// Joins consecutive rows of `stride` vertices with quads between neighbouring vertices
+// k and k + 1 of each row, for k in `lanes`.
+void JoinRows(MeshData& m, size_t rows, uint32_t stride, std::initializer_list<uint32_t> lanes, bool flip) {
+    for (size_t i = 0; i + 1 < rows; ++i) {
+        auto a = static_cast<uint32_t>(stride * i), b = static_cast<uint32_t>(stride * (i + 1));
+        for (uint32_t k : lanes) {
+            if (flip) {
+                Quad(m, a + k + 1, b + k + 1, a + k, b + k);
+            } else {
+                Quad(m, a + k, b + k, a + k + 1, b + k + 1);
+            }
         }
     }
+}
+
+// A strip between two sideways offsets from the centre line, following the surface. The
+// texture's u runs 0..1 over `across` metres from the `from` side; v counts `tile`s along.
+MeshData Strip(const std::vector<TrackSample>& s, bool closed, float from, float to, bool fromEdge,
+               const Color& color, float tile, float across) {
+    // Offsets count outwards from the edge on their side: a strip left of the road has both
+    // offsets at or below 0, one right of it both at or above 0.
+    auto edgeOf = [&](const TrackSample& smp) {
+        float half = fromEdge ? smp.width * 0.5f : 0.0f;
+        return from + to < 0 ? -half : half;
+    };
+    const std::vector<float> along = AlongInTiles(
+        s, closed, tile, [&](const TrackSample& smp) { return edgeOf(smp) + (from + to) * 0.5f; });
+    MeshData m;
+    const float lo = std::min(from, to), hi = std::max(from, to);
+    for (size_t i = 0; i < along.size(); ++i) {
+        const TrackSample& smp = s[i % s.size()];
+        const float edge = edgeOf(smp);
+        // Vertex 0 of each row is the left edge (smaller offset).
+        for (float off : {lo, hi}) {
+            m.vertices.push_back(smp.center + smp.right * (edge + off));
+            m.normals.push_back(smp.up);
+            m.uvs.push_back({(off - from) / (to - from) * ((hi - lo) / across), along[i]});
+            m.colors.push_back(color);
+        }
+    }
+    JoinRows(m, along.size(), 2, {0u}, false);
     return m;
 }
+
+// Wall faces, bottom to top of the inside, over the cap, down the outside: the texture's v at
+// each of the four vertices of a row (the cap stays in the texture's top band).
+constexpr float kWallV[4] = {0.0f, 0.97f, 0.97f, 0.0f};
 
 MeshData Wall(const std::vector<TrackSample>& s, bool closed, float side, float edgeOffset, float height,
               float thickness) {
     MeshData m;
-    const Color a(0.85f, 0.12f, 0.1f), b(0.95f, 0.95f, 0.95f);
-    for (const TrackSample& smp : s) {
-        float off = side * (smp.width * 0.5f + edgeOffset);
-        Vec3 base = smp.center + smp.right * off - smp.up * 0.3f;
+    auto offset = [&](const TrackSample& smp) { return side * (smp.width * 0.5f + edgeOffset); };
+    const std::vector<float> along = AlongInTiles(s, closed, models::kTrackTileLength, offset);
+    for (size_t i = 0; i < along.size(); ++i) {
+        const TrackSample& smp = s[i % s.size()];
+        Vec3 base = smp.center + smp.right * offset(smp) - smp.up * 0.3f;
         Vec3 outward = smp.right * side;
         Vec3 up = math::kUp;
-        bool stripe = static_cast<int>(std::floor(smp.distance / 4.0f)) % 2 == 0;
-        Color c = stripe ? a : b;
         // Inner bottom, inner top, outer top, outer bottom.
         Vec3 p[4] = {base, base + up * (height + 0.3f), base + up * (height + 0.3f) + outward * thickness,
                      base + outward * thickness};
@@ -154,23 +194,12 @@ MeshData Wall(const std::vector<TrackSample>& s, bool closed, float side, float 
         for (int k = 0; k < 4; ++k) {
             m.vertices.push_back(p[k]);
             m.normals.push_back(nrm[k]);
-            m.uvs.push_back({static_cast<float>(k) / 3.0f, smp.distance / 4});
-            m.colors.push_back(c);
+            m.uvs.push_back({along[i], kWallV[k]});
+            m.colors.push_back(Color(1, 1, 1));
         }
     }
-    size_t n = s.size();
-    size_t quads = closed ? n : n - 1;
-    for (size_t i = 0; i < quads; ++i) {
-        auto i0 = static_cast<uint32_t>(4 * i), i1 = static_cast<uint32_t>(4 * ((i + 1) % n));
-        for (uint32_t k = 0; k < 3; ++k) {
-            // Faces look away from the wall's inside (towards the road for the inner face).
-            if (side > 0) {
-                Quad(m, i0 + k + 1, i1 + k + 1, i0 + k, i1 + k);
-            } else {
-                Quad(m, i0 + k, i1 + k, i0 + k + 1, i1 + k + 1);
-            }
-        }
-    }
+    // Faces look away from the wall's inside (towards the road for the inner face).
+    JoinRows(m, along.size(), 4, {0u, 1u, 2u}, side > 0);
     return m;
 }
 
@@ -180,12 +209,14 @@ MeshData EndCap(const TrackSample& smp, float halfWidth, float height, bool faci
     Vec3 base = smp.center - smp.up * 0.3f;
     Vec3 l = base - smp.right * halfWidth, r = base + smp.right * halfWidth;
     Vec3 up = math::kUp * (height + 0.3f);
-    Color c(0.85f, 0.12f, 0.1f);
+    const float across = 2 * halfWidth / models::kTrackTileLength;
+    const Vec2 uv[4] = {{0, kWallV[0]}, {0, kWallV[1]}, {across, kWallV[0]}, {across, kWallV[1]}};
+    int k = 0;
     for (const Vec3& p : {l, l + up, r, r + up}) {
         m.vertices.push_back(p);
         m.normals.push_back(f);
-        m.uvs.push_back({0, 0});
-        m.colors.push_back(c);
+        m.uvs.push_back(uv[k++]);
+        m.colors.push_back(Color(1, 1, 1));
     }
     if (facingForward) {
         m.indices.insert(m.indices.end(), {0, 1, 2, 2, 1, 3});
@@ -316,41 +347,35 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     }
 
     const float curb = 0.8f;
-    // Road: edge, centre line and edge vertices per sample, with a dashed centre line.
+    // Road: edge, centre line and edge vertices per sample. The markings are painted in the road
+    // texture across u; the centre line has vertices of its own so that its paint stays sharp.
     MeshData road;
-    // The centre line is a strip with vertices of its own, so its paint never bleeds into the lanes.
     const float line = 0.15f;
-    const Color asphalt(0.3f, 0.3f, 0.33f), paint(0.85f, 0.85f, 0.8f);
-    for (const TrackSample& smp : g.samples) {
+    const std::vector<float> along =
+        AlongInTiles(g.samples, g.closed, models::kTrackTileLength, [](const TrackSample&) { return 0.0f; });
+    for (size_t i = 0; i < along.size(); ++i) {
+        const TrackSample& smp = g.samples[i % n];
         float hw = smp.width * 0.5f;
-        bool dash = static_cast<int>(std::floor(smp.distance / 3.0f)) % 2 == 0;
         const float offs[6] = {-hw, -line, -line, line, line, hw};
-        for (int k = 0; k < 6; ++k) {
-            road.vertices.push_back(smp.center + smp.right * offs[k]);
+        for (float off : offs) {
+            road.vertices.push_back(smp.center + smp.right * off);
             road.normals.push_back(smp.up);
-            road.uvs.push_back({offs[k] / smp.width + 0.5f, smp.distance / 4});
-            road.colors.push_back((k == 2 || k == 3) && dash ? paint : asphalt);
+            road.uvs.push_back({off / smp.width + 0.5f, along[i]});
+            road.colors.push_back(Color(1, 1, 1));
         }
     }
-    {
-        size_t quads = g.closed ? n : (n > 0 ? n - 1 : 0);
-        for (size_t i = 0; i < quads; ++i) {
-            auto a = static_cast<uint32_t>(6 * i), b = static_cast<uint32_t>(6 * ((i + 1) % n));
-            for (uint32_t k : {0u, 2u, 4u}) Quad(road, a + k, b + k, a + k + 1, b + k + 1);
-        }
-    }
+    JoinRows(road, along.size(), 6, {0u, 2u, 4u}, false);
     g.road = std::move(road);
-    // Curbs belong to the road surface; shoulders are off-road.
-    MeshData curbs = Strip(g.samples, g.closed, -curb, 0.0f, true, Color(0.85f, 0.1f, 0.1f),
-                           Color(0.95f, 0.95f, 0.95f), 2.0f);
-    curbs.Append(Strip(g.samples, g.closed, 0.0f, curb, true, Color(0.85f, 0.1f, 0.1f),
-                       Color(0.95f, 0.95f, 0.95f), 2.0f));
-    g.road.Append(curbs);
+    // Kerbs drive like the road; shoulders are off-road.
+    g.curbs = Strip(g.samples, g.closed, -curb, 0.0f, true, Color(1, 1, 1), models::kTrackTileLength, curb);
+    g.curbs.Append(
+        Strip(g.samples, g.closed, 0.0f, curb, true, Color(1, 1, 1), models::kTrackTileLength, curb));
     if (layout.shoulder > 0) {
-        Color grass(0.25f, 0.55f, 0.2f), grass2(0.28f, 0.6f, 0.22f);
-        g.shoulders = Strip(g.samples, g.closed, -curb - layout.shoulder, -curb, true, grass, grass2, 5.0f);
-        g.shoulders.Append(
-            Strip(g.samples, g.closed, curb, curb + layout.shoulder, true, grass, grass2, 5.0f));
+        const Color grass(0.27f, 0.6f, 0.22f);
+        g.shoulders = Strip(g.samples, g.closed, -curb - layout.shoulder, -curb, true, grass,
+                            models::kGrassTileSize, models::kGrassTileSize);
+        g.shoulders.Append(Strip(g.samples, g.closed, curb, curb + layout.shoulder, true, grass,
+                                 models::kGrassTileSize, models::kGrassTileSize));
     }
     const float edge = curb + layout.shoulder;
     if (layout.walls) {
@@ -424,17 +449,19 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         }
         Vec3 c = (lo + hi) * 0.5f;
         float h = layout.arenaSize * 0.5f, y = lo.y - 0.05f;
-        Color grass(0.3f, 0.58f, 0.24f);
+        Color grass(0.31f, 0.62f, 0.25f);
         MeshData& a = g.arena;
         for (Vec3 p : {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z - h),
                        Vec3(c.x + h, y, c.z + h)}) {
             a.vertices.push_back(p);
             a.normals.push_back(math::kUp);
-            a.uvs.push_back({(p.x - c.x) / 8, (p.z - c.z) / 8});
+            a.uvs.push_back({(p.x - c.x) / models::kGrassTileSize, (p.z - c.z) / models::kGrassTileSize});
             a.colors.push_back(grass);
         }
         Quad(a, 0, 1, 2, 3);
-        // A fence round the square, facing inwards.
+        // A fence round the square, facing inwards; whole tiles per side so the corners match.
+        const float fenceHeight = 2.5f;
+        const float tiles = std::max(1.0f, std::round(2 * h / models::kFenceTileLength));
         Vec3 corners[5] = {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z + h),
                            Vec3(c.x + h, y, c.z - h), Vec3(c.x - h, y, c.z - h)};
         for (int k = 0; k < 4; ++k) {
@@ -443,18 +470,21 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
             Vec3 inward = Normalized(c - (p0 + p1) * 0.5f);
             inward.y = 0;
             inward = Normalized(inward);
-            for (Vec3 p : {p0, p0 + Vec3(0, 2.5f, 0), p1, p1 + Vec3(0, 2.5f, 0)}) {
+            const Vec3 up(0, fenceHeight, 0);
+            const Vec2 uv[4] = {{0, 0}, {0, 1}, {tiles, 0}, {tiles, 1}};
+            int corner = 0;
+            for (Vec3 p : {p0, p0 + up, p1, p1 + up}) {
                 wall.vertices.push_back(p);
                 wall.normals.push_back(inward);
-                wall.uvs.push_back({0, 0});
-                wall.colors.push_back(Color(0.55f, 0.4f, 0.25f));
+                wall.uvs.push_back(uv[corner++]);
+                wall.colors.push_back(Color(1, 1, 1));
             }
             wall.indices = {0, 2, 1, 2, 3, 1};
             if (math::Dot(
                     math::Cross(wall.vertices[2] - wall.vertices[0], wall.vertices[1] - wall.vertices[0]),
                     inward) < 0)
                 wall.indices = {0, 1, 2, 2, 1, 3};
-            g.walls.Append(wall);
+            g.fence.Append(wall);
         }
     }
 
@@ -463,14 +493,19 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         g.boundsMin = glm::min(g.boundsMin, v);
         g.boundsMax = glm::max(g.boundsMax, v);
     }
+    for (const Vec3& v : g.fence.vertices) {
+        g.boundsMin = glm::min(g.boundsMin, v);
+        g.boundsMax = glm::max(g.boundsMax, v);
+    }
     for (const Vec3& v : g.arena.vertices) {
         g.boundsMin = glm::min(g.boundsMin, v);
         g.boundsMax = glm::max(g.boundsMax, v);
     }
-    for (const Vec3& v : g.road.vertices) {
-        g.boundsMin = glm::min(g.boundsMin, v);
-        g.boundsMax = glm::max(g.boundsMax, v);
-    }
+    for (const MeshData* md : {&g.road, &g.curbs})
+        for (const Vec3& v : md->vertices) {
+            g.boundsMin = glm::min(g.boundsMin, v);
+            g.boundsMax = glm::max(g.boundsMax, v);
+        }
     return g;
 }
 

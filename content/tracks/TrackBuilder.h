@@ -1,5 +1,5 @@
 #pragma once
-// Turns a TrackLayout into geometry: road, shoulder and wall meshes, ramp wedges, the poses of
+// Turns a TrackLayout into geometry: road, kerb, shoulder and wall meshes, ramp wedges, the poses of
 // everything placed along the track, the waypoint route, the spawn and the finish.
 #include <vector>
 
@@ -47,14 +47,15 @@ struct TrackGeometry {
     float length = 0;
     bool closed = false;
     MeshData road, shoulders, walls;
-    MeshData arena;  // the free-roam ground, when the layout has one
+    MeshData curbs;         // painted strips at each road edge, driven on like the road
+    MeshData arena, fence;  // the free-roam ground and the fence round it, when the layout has one
     std::vector<PlacedRamp> ramps;
     Pose spawn, finish;
     float finishWidth = 12;
     std::vector<eng::Vec3> waypoints;
     std::vector<float> waypointDistances;  // along the centre line, as `waypoints`
     float spawnDistance = 0, finishDistance = 0;
-    float curb = 0.8f;               // painted strip at each road edge, part of the road
+    float curb = 0.8f;               // width of each kerb (m)
     float edge = 0;                  // from the road's edge to the walls (curb and shoulder)
     std::vector<float> checkpoints;  // metres driven from the spawn line, in order, before the finish
     float killHeight = -50;

@@ -193,10 +193,62 @@ TEST(TrackBuilderTest, EveryShippedLayoutLoadsAndBuilds) {
 TEST(TrackBuilderTest, CurbsAndShouldersLieOutsideTheRoad) {
     TrackLayout t = Parse(R"({"points": [[0,0,0],[0,0,100]], "shoulder": 3})");
     TrackGeometry g = BuildTrackGeometry(t);
-    // The road mesh holds the lanes and the curbs: nothing wider than half the width plus a curb.
-    float widest = 0, narrowest = 1e9f;
-    for (const Vec3& v : g.road.vertices) widest = std::max(widest, std::fabs(v.x));
+    auto widest = [](const MeshData& m) {
+        float w = 0;
+        for (const Vec3& v : m.vertices) w = std::max(w, std::fabs(v.x));
+        return w;
+    };
+    float narrowest = 1e9f;
     for (const Vec3& v : g.shoulders.vertices) narrowest = std::min(narrowest, std::fabs(v.x));
-    EXPECT_NEAR(widest, 6.0f + 0.8f, 0.01f);
+    EXPECT_NEAR(widest(g.road), 6.0f, 0.01f);
+    EXPECT_NEAR(widest(g.curbs), 6.0f + 0.8f, 0.01f);
     EXPECT_NEAR(narrowest, 6.0f + 0.8f, 0.01f);
+}
+
+namespace {
+// A texture coordinate along the track (`axis` 1: v, 0: u) over each of the two strips a mesh
+// has (one per side): where it ends, and its worst step backwards.
+struct AlongRun {
+    float end[2];
+    float worstStepBack = 0;
+};
+AlongRun Along(const MeshData& m, int axis) {
+    AlongRun r{};
+    const size_t half = m.uvs.size() / 2;
+    for (size_t side = 0; side < 2; ++side) {
+        const size_t from = side * half, to = from + half;
+        r.end[side] = m.uvs[to - 1][axis];
+        for (size_t i = from + 1; i < to; ++i)
+            r.worstStepBack = std::max(r.worstStepBack, m.uvs[i - 1][axis] - m.uvs[i][axis]);
+    }
+    return r;
+}
+}  // namespace
+
+TEST(TrackBuilderTest, TexturesRunAlongTheirOwnLineAndLoopsCloseOnWholeTiles) {
+    // A circle of about 40 m radius, 12 m wide, with walls and kerbs.
+    TrackLayout t = Parse(R"({"closed": true, "shoulder": 2, "points": [
+        [0,0,-40], [40,0,0], [0,0,40], [-40,0,0]]})");
+    TrackGeometry g = BuildTrackGeometry(t);
+    const float tile = 6.0f;  // metres of one road tile along the centre line
+    float worst = 0;
+    for (size_t i = 1; i < g.road.uvs.size(); ++i)
+        worst = std::max(worst, g.road.uvs[i - 1].y - g.road.uvs[i].y);
+    const float last = g.road.uvs.back().y;
+    EXPECT_FLOAT_EQ(g.road.uvs.front().y, 0.0f);
+    EXPECT_NEAR(last, g.length / tile, 0.5f);
+    EXPECT_FLOAT_EQ(last, std::round(last)) << "the seam at the start would cut a stripe";
+    EXPECT_LE(worst, 1e-4f) << "a quad runs the texture backwards";
+
+    // The two walls: one round the inside of the circle, one round the outside. Each measures its
+    // own length, so its blocks keep their size instead of stretching with the offset.
+    const AlongRun walls = Along(g.walls, 0);
+    const float inner = std::min(walls.end[0], walls.end[1]), outer = std::max(walls.end[0], walls.end[1]);
+    const float radius = g.length / (2 * math::kPi), wallOffset = 6.0f + g.edge;
+    EXPECT_NEAR(outer / inner, (radius + wallOffset) / (radius - wallOffset), 0.08f);
+    EXPECT_FLOAT_EQ(inner, std::round(inner));
+    EXPECT_FLOAT_EQ(outer, std::round(outer));
+    EXPECT_LE(walls.worstStepBack, 1e-4f);
+    EXPECT_LE(Along(g.curbs, 1).worstStepBack, 1e-4f);
+    EXPECT_LE(Along(g.shoulders, 1).worstStepBack, 1e-4f);
 }
