@@ -143,7 +143,7 @@ Vec3 RearRightWheel(const Kart& kart, const eng::Transform& holder) {
 
 // The looks of the kart's effects.
 // clang-format off
-const Emitter kExhaust{.color = Color(0.45f, 0.45f, 0.45f, 0.45f), .grow = 3};
+const Emitter kExhaust{.color = Color(0.5f, 0.5f, 0.5f, 0.3f), .size = 0.2f, .grow = 2.5f};
 const Emitter kReadyExhaust{.color = Color(0.55f, 0.8f, 1, 0.6f), .rate = 35, .speed = 1.5f, .size = 0.2f, .grow = 2, .glow = true};
 const Emitter kFlame{.color = Color(1, 0.5f, 0.1f, 0.9f), .rate = 60, .speed = 4, .size = 0.35f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};
 const Emitter kFlameCore{.color = Color(1, 0.9f, 0.4f, 1), .rate = 60, .speed = 4, .size = 0.2f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};

@@ -43,8 +43,9 @@ KartClips KartClipsFrom(const Bank& bank) {
 }
 
 struct KartDressingOptions {
-    // Exhaust outlet in the kart's visual holder frame (m): centred, low, at the back.
-    eng::Vec3 exhaust{0, 0.3f, -0.95f};
+    // Exhaust outlet in the kart's visual holder frame (m): the tail pipe every kart model has,
+    // low on the right at the back, so the smoke stays below and behind the driver.
+    eng::Vec3 exhaust{0.3f, -0.35f, -1.35f};
     // 3D sound at the kart; off gives the kart's sounds no position (centred).
     bool spatialSound = true;
     // Tire marks on surfaces without a mark material; none: DefaultTireMarkMaterial().

@@ -62,20 +62,6 @@ struct Frustum {
     }
 };
 
-std::shared_ptr<Texture> SoftDot() {
-    const int n = 32;
-    std::vector<uint8_t> px(static_cast<size_t>(n * n * 4), 255);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-            float a = math::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
-            px[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * a * 255.0f);
-        }
-    auto t = std::make_shared<Texture>(n, n, std::move(px));
-    t->repeat = false;
-    return t;
-}
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -158,7 +144,7 @@ Renderer::Renderer(std::unique_ptr<Window> window)
     im.ui = std::make_unique<UiPainter>(win.gles());
     im.shadow = std::make_unique<ShadowMap>(kShadowMapSize, win.gles());
     im.defaultParticles = Material::Create();
-    im.defaultParticles->texture = SoftDot();
+    im.defaultParticles->texture = Texture::SoftDot();
     im.defaultParticles->transparent = true;
     im.defaultParticles->unlit = true;
     im.defaultParticles->doubleSided = true;
@@ -283,6 +269,8 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, 
     if (scratchI.empty()) return;
     particleBuffer.Upload(scratchV, scratchI, GL_STREAM_DRAW);
     UseMaterial(m, stats);
+    // A material without an image of its own still draws round soft dots, not squares.
+    if (!m.texture) glBindTexture(GL_TEXTURE_2D, gpu.TextureId(defaultParticles->texture));
     if (!m.transparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     Draw(particleBuffer, Mat4(1.0f), stats);
     stats.particles += ps.particleCount();

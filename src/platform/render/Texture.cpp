@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace eng {
@@ -31,6 +32,26 @@ void Texture::SetPixels(std::vector<uint8_t> rgba) {
 std::shared_ptr<Texture> Texture::Solid(const Color& c) {
     return std::make_shared<Texture>(
         1, 1, std::vector<uint8_t>{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+}
+
+std::shared_ptr<Texture> Texture::SoftDot(int size) {
+    if (size <= 0)
+        throw std::invalid_argument("Texture::SoftDot: size " + std::to_string(size) + " is not positive");
+    std::vector<uint8_t> px(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
+    const float n = static_cast<float>(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                        dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+            // Smoothstep of the distance: a full, bright middle that fades out well inside the
+            // quad's edge, so no corner of the square ever shows.
+            const float t = math::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            px[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4 + 3] =
+                ToByte(t * t * (3 - 2 * t));
+        }
+    auto t = std::make_shared<Texture>(size, size, std::move(px));
+    t->repeat = false;
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {

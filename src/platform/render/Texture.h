@@ -13,6 +13,8 @@ class Texture {
 public:
     Texture(int width, int height, std::vector<uint8_t> rgba);
     static std::shared_ptr<Texture> Solid(const Color& c);
+    // White, with alpha falling smoothly from 1 at the centre to 0 at the rim: a particle's dot.
+    static std::shared_ptr<Texture> SoftDot(int size = 64);
     // Throws std::runtime_error naming the file when it cannot be read as an image.
     static std::shared_ptr<Texture> LoadFile(const std::string& path);
 
