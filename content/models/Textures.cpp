@@ -64,7 +64,9 @@ float Wear(int x, int y, float u, float v, uint32_t seed, float grain, float blo
 }  // namespace
 
 std::shared_ptr<eng::Texture> RoadTexture() {
-    static const std::shared_ptr<eng::Texture> tex = Painted(256, 256, [](int x, int y, float u, float v) {
+    // Four times the texels across as along: seen at a grazing angle the mipmap level follows the
+    // squeezed direction, and a square tile blurred the dashes to grey a few metres ahead.
+    static const std::shared_ptr<eng::Texture> tex = Painted(256, 64, [](int x, int y, float u, float v) {
         const Color asphalt(0.31f, 0.31f, 0.34f), paint(0.9f, 0.9f, 0.86f);
         float f = Wear(x, y, u, v, 11, 0.28f, 0.18f);
         if (Hash(x, y, 12) > 0.97f) f += 0.25f;  // pale stones in the mix
