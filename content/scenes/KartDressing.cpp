@@ -149,6 +149,7 @@ const Emitter kFlame{.color = Color(1, 0.5f, 0.1f, 0.9f), .rate = 60, .speed = 4
 const Emitter kFlameCore{.color = Color(1, 0.9f, 0.4f, 1), .rate = 60, .speed = 4, .size = 0.2f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};
 const Emitter kBoostBurst{.color = Color(1, 0.95f, 0.7f, 1), .burst = 30, .speed = 6, .size = 0.3f, .lifetime = 0.4f, .grow = 0.2f, .cone = 35, .glow = true};
 const Emitter kDriftSparks{.color = Color(1, 1, 1, 1), .rate = 40, .speed = 3, .size = 0.12f, .lifetime = 0.3f, .grow = 0.2f, .gravity = 1, .cone = 30, .glow = true};
+const Emitter kDust{.color = Color(0.62f, 0.52f, 0.36f, 0.35f), .rate = 25, .speed = 1.5f, .size = 0.35f, .lifetime = 0.7f, .grow = 2.5f, .cone = 25};
 const Emitter kCollisionSparks{.color = Color(1, 0.8f, 0.3f, 1), .burst = 25, .speed = 5, .size = 0.1f, .lifetime = 0.5f, .grow = 0.2f, .gravity = 1, .cone = 40, .glow = true};
 // Drift boost levels 1 to 3: blue, orange, purple (the sparks take these colours).
 const Color kDriftStageColors[] = {Color(0.3f, 0.6f, 1, 1), Color(1, 0.55f, 0.1f, 1), Color(0.7f, 0.3f, 1, 1)};
@@ -182,6 +183,16 @@ KartEffects& AddEffects(eng::Engine& e, Kart& kart, eng::Transform& holder,
     return fx;
 }
 
+OffRoadDust& AddDust(eng::Engine& e, Kart& kart, eng::Transform& holder) {
+    auto& dust = kart.object().AddComponent<OffRoadDust>();
+    const Vec3 wheel = RearRightWheel(kart, holder);
+    for (float side : {-1.0f, 1.0f})
+        dust.dust.particles.emplace_back(&AddParticles(e, holder, side < 0 ? "Dust Left" : "Dust Right",
+                                                       Vec3(wheel.x * side, wheel.y - 0.2f, wheel.z),
+                                                       Vec3(0.3f * side, 0.5f, -1), kDust));
+    return dust;
+}
+
 void WireEvents(Kart& kart, KartAudio& audio, KartEffects& fx) {
     KartAudio* a = &audio;
     KartEffects* f = &fx;
@@ -198,6 +209,20 @@ void WireEvents(Kart& kart, KartAudio& audio, KartEffects& fx) {
 }
 
 }  // namespace
+
+void OffRoadDust::OnCreate() {
+    if (!kart) kart = GetComponent<Kart>();
+    dust.condition = [this] { return Raising(); };
+}
+
+bool OffRoadDust::Raising() const {
+    const Kart* k = kart.get();
+    return k && k->grounded && k->maxGroundSpeed < slowSurface && k->velMag > minSpeed;
+}
+
+void OffRoadDust::OnFrame() {
+    dust.Update();
+}
 
 std::shared_ptr<eng::Material> DefaultTireMarkMaterial() {
     static const std::shared_ptr<eng::Material> mark = [] {
@@ -220,6 +245,7 @@ KartDressing DressKart(Kart& kart, const KartClips& clips, const KartDressingOpt
         eng::Log::Error("DressKart: '", kart.object().name(), "' is already dressed; left as it is");
         out.audio = existing;
         out.effects = kart.GetComponent<KartEffects>();
+        out.dust = kart.GetComponent<OffRoadDust>();
         for (const auto& w : kart.wheels)
             if (w)
                 if (auto* m = w->GetComponent<TireMarkMaker>()) out.tireMarks.push_back(m);
@@ -233,6 +259,7 @@ KartDressing DressKart(Kart& kart, const KartClips& clips, const KartDressingOpt
         eng::Engine::CreationBatch batch(e);
         out.audio = &AddAudio(e, kart, rotator, clips, options);
         out.effects = &AddEffects(e, kart, holder, options);
+        out.dust = &AddDust(e, kart, holder);
         const auto material = options.tireMarkMaterial ? options.tireMarkMaterial : DefaultTireMarkMaterial();
         for (const auto& w : kart.wheels) {
             if (!w) continue;

@@ -52,16 +52,32 @@ struct KartDressingOptions {
     std::shared_ptr<eng::Material> tireMarkMaterial;
 };
 
+// Dust thrown up behind the rear wheels while a kart runs fast on a slow surface (grass, dirt,
+// sand): what shows a player that they have left the road.
+class OffRoadDust : public eng::Component {
+public:
+    eng::Ref<Torvane::Kart> kart;
+    Torvane::ConditionalParticles dust;
+    float minSpeed = 4;         // units/s
+    float slowSurface = 0.95f;  // surfaces whose speed factor is below this raise dust
+    bool Raising() const;
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+};
+
 struct KartDressing {
     Torvane::KartAudio* audio = nullptr;
     Torvane::KartEffects* effects = nullptr;
+    OffRoadDust* dust = nullptr;
     std::vector<Torvane::TireMarkMaker*> tireMarks;  // one per wheel
 };
 
 // Adds KartAudio (engine, one-shot, boost and tyre sources), KartEffects (exhaust, boost, drift
-// stage sparks in blue, orange and purple, boost-start and collision bursts) and a TireMarkMaker on
-// every wheel, then wires the kart's jump, land, boost start, boost fail, collision and spin-out
-// events and the item caster's cast event. A kart already dressed is reported and left as it is.
+// stage sparks in blue, orange and purple, boost-start and collision bursts), OffRoadDust and a
+// TireMarkMaker on every wheel, then wires the kart's jump, land, boost start, boost fail, collision and
+// spin-out events and the item caster's cast event. A kart already dressed is reported and left as it is.
 KartDressing DressKart(Torvane::Kart& kart, const KartClips& clips, const KartDressingOptions& options = {});
 
 // The item sound for a caster added after dressing.

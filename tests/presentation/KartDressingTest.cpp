@@ -99,6 +99,32 @@ TEST(KartDressingTest, TheKartsEventsAndItemCastReachTheSoundsAndEffects) {
     EXPECT_EQ(rig.dressing.effects->collisionParticles->transform().position(), Vec3(0, 0.5f, 1));
 }
 
+TEST(KartDressingTest, DustRisesOnlyWhenRunningFastOnASlowSurface) {
+    Rig rig;
+    Torvane::Kart& kart = rig.Puppet();
+    content::OffRoadDust& dust = *content::DressKart(kart, TestClips()).dust;
+    ASSERT_EQ(dust.dust.particles.size(), 2u);
+    struct Case {
+        const char* what;
+        bool grounded;
+        float surfaceSpeed, speed;
+        bool dusty;
+    };
+    const Case cases[] = {
+        {"fast on grass", true, 0.7f, 15, true},
+        {"fast on asphalt", true, 1.0f, 15, false},
+        {"crawling on grass", true, 0.7f, 2, false},
+        {"in the air over grass", false, 0.7f, 15, false},
+    };
+    for (const Case& c : cases) {
+        kart.grounded = c.grounded;
+        kart.maxGroundSpeed = c.surfaceSpeed;
+        kart.velMag = c.speed;
+        rig.Steps(2);
+        for (const auto& p : dust.dust.particles) EXPECT_EQ(p->isEmitting(), c.dusty) << c.what;
+    }
+}
+
 TEST(KartDressingTest, ClipsComeFromTheSoundBanksFieldsByName) {
     struct Bank {
         eng::AudioClipPtr engine, tireAsphalt, boostLoop, boostStart, boostFail, jump, land, itemUse, itemHit;
