@@ -228,6 +228,39 @@ TEST(RenderTest, UnlitColourFogAndSliderFill) {
     EXPECT_TRUE(Near(f.Pixel(300, 40), Color(0, 0, 0)));  // beyond it
 }
 
+TEST(RenderTest, ParticlesOfAMaterialWithoutAnImageAreRoundSoftDots) {
+    Scene s(false);
+    // Like the karts' smoke: blended, unlit, no texture of its own. One 2 m particle against the sky.
+    auto smoke = Material::Create(Color(1, 1, 1, 1), "smoke");
+    smoke->transparent = smoke->unlit = true;
+    auto& fx = s.engine.CreateObject("puff");
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.material = smoke;
+    ps.startSpeed = 0;
+    ps.radius = 0;
+    ps.startSize = 2;
+    ps.endAlpha = 1;
+    ps.startLifetime = 10;
+    ps.startColor = Color(1, 1, 0, 1);
+    const Vec3 at(-2.5f, 2.0f, 0);
+    fx.transform().SetPosition(at);
+    ps.Emit(1);
+    const FrameCapture& f = s.Capture();
+    const Quat r = Camera::Main(s.engine)->transform().rotation();
+    const Vec3 right = r * math::kRight, up = r * math::kUp;
+    auto pixel = [&](Vec3 world) {
+        Vec2 p = s.Screen(world);
+        return f.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_TRUE(Near(pixel(at), Color(1, 1, 0), 0.08f)) << "solid in the middle";
+    // Near the quad's corner (outside the dot), the sky shows untouched; half-way out, a blend.
+    EXPECT_TRUE(Near(pixel(at + (right + up) * 0.9f), kSky));
+    const Color half = pixel(at + right * 0.5f);
+    EXPECT_GT(half.r, kSky.r + 0.1f);
+    EXPECT_LT(half.r, 0.95f);
+}
+
 TEST(RenderTest, ResizedWindowRendersAtItsNewSizeWithTheUiScaled) {
     Scene s(false);
     s.renderer.window().SetSize(640, 360);
