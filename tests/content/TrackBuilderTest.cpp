@@ -252,3 +252,22 @@ TEST(TrackBuilderTest, TexturesRunAlongTheirOwnLineAndLoopsCloseOnWholeTiles) {
     EXPECT_LE(Along(g.curbs, 1).worstStepBack, 1e-4f);
     EXPECT_LE(Along(g.shoulders, 1).worstStepBack, 1e-4f);
 }
+
+TEST(TrackBuilderTest, FreeRoamGroundIsFencedByInwardFacesOnWholeTiles) {
+    TrackLayout t = Parse(R"({"points": [[0,0,0],[0,0,100]], "walls": false,
+        "arena": {"size": 100, "surface": "grass"}})");
+    TrackGeometry g = BuildTrackGeometry(t);
+    EXPECT_TRUE(g.walls.vertices.empty());
+    ASSERT_EQ(g.fence.triangleCount(), 8u);  // a quad a side
+    const Vec3 centre = (g.arena.vertices[0] + g.arena.vertices[3]) * 0.5f;
+    for (size_t i = 0; i < g.fence.indices.size(); i += 3) {
+        const Vec3 a = g.fence.vertices[g.fence.indices[i]], b = g.fence.vertices[g.fence.indices[i + 1]],
+                   c = g.fence.vertices[g.fence.indices[i + 2]];
+        // The face the renderer keeps must look at the inside of the square.
+        const Vec3 front = math::Cross(b - a, c - a);
+        EXPECT_GT(math::Dot(front, centre - (a + b + c) / 3.0f), 0) << "triangle " << i / 3;
+    }
+    for (const Vec2& uv : g.fence.uvs) EXPECT_FLOAT_EQ(uv.x, std::round(uv.x)) << "tiles meet at the corners";
+    EXPECT_LE(g.boundsMin.x, centre.x - 50 + 1e-3f);
+    EXPECT_GE(g.boundsMax.y, g.arena.vertices[0].y + 2.5f - 1e-3f);
+}
