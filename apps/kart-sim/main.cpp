@@ -4,8 +4,10 @@
 //   kart-sim bench [options]      all-computer race throughput
 //   kart-sim soak [options]       races back to back, checking state, store and memory
 //   kart-sim playtest [options]   every level and vehicle driven as a person on a phone would
+//   kart-sim mix [options]        autopilot races with sound, rendered off-line: peak, clipping, loudness
 #include <iostream>
 
+#include "Mix.h"
 #include "Playtest.h"
 #include "Race.h"
 #include "Scenario.h"
@@ -108,6 +110,15 @@ int main(int argc, char** argv) {
         ->add_option("--max-seconds", playtest.maxSeconds,
                      "Simulated seconds per race before giving up (default 240, at most 3600)")
         ->check(seconds);
+    kartsim::MixOptions mix;
+    auto* mixCmd = app.add_subcommand(
+        "mix",
+        "Autopilot races with every sound, rendered off-line and measured: peak, clipping, loudness (JSON)");
+    mixCmd->add_option("--seconds", mix.seconds, "Seconds of sound (default 600)")->check(seconds);
+    mixCmd->add_option("--seed", mix.seed, "Random seed")->check(eng::Digits());
+    mixCmd->add_option("--part", mix.part, "Measure only: all, music, engines, countdown, effects");
+    mixCmd->add_option("--wav", mix.wav, "Also write the session to this WAV file (32-bit float stereo)")
+        ->check(eng::NotEmpty());
     try {
         app.parse(argc, argv);
     } catch (const eng::CommandLineError& e) {
@@ -121,6 +132,7 @@ int main(int argc, char** argv) {
         playtest.autopilot = !noAutopilot;
         return kartsim::RunPlaytest(playtest, std::cout, std::cerr);
     }
+    if (*mixCmd) return kartsim::RunMix(mix, std::cout, std::cerr);
 
     if (*scenario) {
         kartsim::Scenario s;

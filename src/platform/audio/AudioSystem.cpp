@@ -135,6 +135,7 @@ void AudioSystem::Submit() {
             gain = 0;
             spatial.direction = math::kForward;
         }
+        if (audible_ && !audible_(*s)) gain = 0;
         const bool held = s->state_ == AudioSource::State::Paused || (paused_ && !s->ignoreListenerPause);
 
         s->mixedGain_ = main ? gain : 0.0f;

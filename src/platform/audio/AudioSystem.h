@@ -8,6 +8,7 @@
 // submits the mix.
 //
 //   auto& audio = eng::AudioSystem::Install(engine, {.backend = eng::AudioBackendKind::Null});
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
         groupVolume_[static_cast<size_t>(group)] = math::Clamp01(volume);
     }
     float groupVolume(AudioGroup group) const { return groupVolume_[static_cast<size_t>(group)]; }
+
+    // For measuring a mix by parts: sources the filter rejects are mixed silent (they still play).
+    void SetAudibleFilter(std::function<bool(const AudioSource&)> filter) { audible_ = std::move(filter); }
 
     // The listener in use, or null (then 3D sources are heard from the origin, facing +z).
     AudioListener* listener() const;
@@ -74,6 +78,7 @@ private:
     bool paused_ = false;
     float masterVolume_ = 1;
     float groupVolume_[audio::kAudioGroups] = {1, 1};
+    std::function<bool(const AudioSource&)> audible_;
 };
 
 }  // namespace eng
