@@ -120,7 +120,9 @@ int RunMix(const MixOptions& o, std::ostream& out, std::ostream& err) {
     }
 
     eng::audio::LoudnessMeter meter(kRate, 2);
-    double rendered = 0, owed = 0;
+    double rendered = 0, owed = 0, limiterDbSum = 0;
+    float limiterMinDb = 0;
+    long frames = 0, framesDucked = 0;
     const double frame = run.frameTime();
     // One frame: the sound heard since the last one is rendered, then the game moves on.
     auto step = [&] {
@@ -132,6 +134,11 @@ int RunMix(const MixOptions& o, std::ostream& out, std::ostream& err) {
         if (wav) wav->Add(block);
         rendered += double(n) / kRate;
         run.RunFrames(1);
+        const float limiter = audio.headroomGain();
+        limiterDbSum += eng::audio::GainToDb(limiter);
+        limiterMinDb = std::min(limiterMinDb, eng::audio::GainToDb(limiter));
+        if (limiter < 0.891f) ++framesDucked;  // more than 1 dB down
+        ++frames;
     };
     int races = 0;
     while (rendered < o.seconds) {
@@ -170,7 +177,10 @@ int RunMix(const MixOptions& o, std::ostream& out, std::ostream& err) {
                    {"clippedSamples", m.clipped},
                    {"clippedSeconds", m.clippedSeconds},
                    {"loudestDb", m.loudnessDb},
-                   {"averageDb", m.averageDb}};
+                   {"averageDb", m.averageDb},
+                   {"limiterMeanDb", frames ? limiterDbSum / double(frames) : 0.0},
+                   {"limiterMinDb", limiterMinDb},
+                   {"limiterOver1DbShare", frames ? double(framesDucked) / double(frames) : 0.0}};
     out << j.dump() << '\n';
     return 0;
 }

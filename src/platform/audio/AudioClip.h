@@ -29,16 +29,19 @@ public:
     std::span<const float> samples() const { return samples_; }
     int sampleRate() const { return sampleRate_; }
     int sampleCount() const { return static_cast<int>(samples_.size()); }
+    // Largest |sample|, for headroom reckoning.
+    float peak() const { return peak_; }
     // Seconds.
     float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
 
 private:
-    AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-        : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate) {}
+    AudioClip(std::string name, std::vector<float> samples, int sampleRate, float peak)
+        : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate), peak_(peak) {}
 
     std::string name_;
     std::vector<float> samples_;
     int sampleRate_;
+    float peak_;
 };
 
 }  // namespace eng

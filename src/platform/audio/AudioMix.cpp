@@ -1,6 +1,9 @@
 #include "platform/audio/AudioMix.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace eng::audio {
 
@@ -34,6 +37,45 @@ Spatial Spatialize(const ListenerPose& listener, const SourcePose& source, float
     out.dopplerPitch = DopplerPitch(source.position, source.velocity, listener.position, listener.velocity,
                                     source.dopplerLevel * blend, speedOfSound);
     return out;
+}
+
+float ChannelGainBound(const Vec3& direction, int channel) {
+    constexpr float kCentre = 0.6f;
+    // x runs to the right; the bound grows from the centre towards the channel's own side.
+    const float towards = channel == 0 ? -direction.x : direction.x;
+    if (!std::isfinite(towards)) return 1;
+    return std::min(1.0f, kCentre + 0.8f * std::max(0.0f, towards));
+}
+
+float WorstCasePeak(std::span<const VoiceMix> voices, int maxVoices) {
+    float worst = 0;
+    std::vector<float> levels;  // only when there are more voices than the backend can sound
+    for (int c = 0; c < 2; ++c) {
+        float sum = 0;
+        levels.clear();
+        for (const VoiceMix& v : voices) {
+            if (v.paused || !v.clip || !*v.clip) continue;
+            const float level = std::max(v.gain, 0.0f) * (*v.clip)->peak() * ChannelGainBound(v.direction, c);
+            if (voices.size() > static_cast<size_t>(maxVoices))
+                levels.push_back(level);
+            else
+                sum += level;
+        }
+        // Voices past the backend's count stay silent: the loudest that could sound bound the sum.
+        if (levels.size() > static_cast<size_t>(std::max(maxVoices, 0))) {
+            std::nth_element(levels.begin(), levels.begin() + std::max(maxVoices, 0), levels.end(),
+                             std::greater<>());
+            levels.resize(static_cast<size_t>(std::max(maxVoices, 0)));
+        }
+        for (float l : levels) sum += l;
+        worst = std::max(worst, sum);
+    }
+    return worst;
+}
+
+float HeadroomGain(std::span<const VoiceMix> voices, float ceiling, int maxVoices) {
+    const float peak = WorstCasePeak(voices, maxVoices);
+    return peak > ceiling && peak > 0 ? ceiling / peak : 1.0f;
 }
 
 }  // namespace eng::audio

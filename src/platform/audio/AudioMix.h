@@ -1,7 +1,9 @@
 #pragma once
 // The maths that turns a source and the listener into a voice's gain, direction and Doppler pitch.
 #include <cstdint>
+#include <span>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/Math.h"
 
 namespace eng {
@@ -46,5 +48,16 @@ float DopplerPitch(const Vec3& sourcePos, const Vec3& sourceVel, const Vec3& lis
                    const Vec3& listenerVel, float level, float speedOfSound);
 
 Spatial Spatialize(const ListenerPose& listener, const SourcePose& source, float speedOfSound);
+
+// Headroom. OpenAL pans a centred voice at 0.6 per channel and a voice on one side at 1 on that
+// side; this bound on a channel's gain for a voice coming from `direction` (listener space) holds
+// for every direction in between.
+float ChannelGainBound(const Vec3& direction, int channel);
+// The most either output channel can reach if every voice's peak met at once: the sum of gain ×
+// clip peak × ChannelGainBound over the sounding voices (at most `maxVoices` of them, the loudest:
+// the backend sounds no more).
+float WorstCasePeak(std::span<const VoiceMix> voices, int maxVoices);
+// The gain on the whole mix that keeps that sum at or under `ceiling` (1 while it already is).
+float HeadroomGain(std::span<const VoiceMix> voices, float ceiling, int maxVoices);
 
 }  // namespace eng::audio

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioMix.h"
+#include "platform/audio/Loudness.h"
 #include "platform/core/SceneObject.h"
 
 namespace eng {
@@ -104,10 +105,14 @@ void AudioSystem::LateFrame(Engine& engine) {
             s->velocity_.Sample(s->transform().position(), dt);
     if (AudioListener* l = listener(); l && !l->updateVelocityInPhysicsStep)
         l->velocity_.Sample(l->transform().position(), dt);
-    Submit();
+    SubmitMix(dt);
 }
 
 void AudioSystem::Submit() {
+    SubmitMix(0);
+}
+
+void AudioSystem::SubmitMix(float dt) {
     audio::ListenerPose ears;
     if (const AudioListener* l = listener()) {
         ears.position = l->transform().position();
@@ -135,10 +140,10 @@ void AudioSystem::Submit() {
             gain = 0;
             spatial.direction = math::kForward;
         }
-        if (audible_ && !audible_(*s)) gain = 0;
         const bool held = s->state_ == AudioSource::State::Paused || (paused_ && !s->ignoreListenerPause);
 
         s->mixedGain_ = main ? gain : 0.0f;
+        const size_t first = mix_.size();
         if (main) {
             s->main_.mixPitch = pitch;
             AddVoice(s->main_, s->loop, gain, spatial.direction, held);
@@ -148,7 +153,23 @@ void AudioSystem::Submit() {
             shot.mixPitch = pitch;
             AddVoice(shot, false, gain * shot.volumeScale, spatial.direction, held);
         }
+        // Measuring one part: the rest still counts for the limiter below, as in the whole mix.
+        if (audible_ && !audible_(*s))
+            for (size_t i = first; i < mix_.size(); ++i) silenced_.push_back(i);
     }
+    // The master limiter works on gains: where the peaks of what plays could add up past the
+    // ceiling, everything is turned down together at once, and eases back up afterwards.
+    constexpr float kRecoveryDbPerSecond = 24;
+    const float target = audio::HeadroomGain(mix_, kMixCeiling, settings_.maxVoices);
+    if (target < headroom_ || !std::isfinite(headroom_)) {
+        headroom_ = target;
+    } else if (dt > 0) {
+        headroom_ = std::min(target, headroom_ * audio::DbToGain(kRecoveryDbPerSecond * dt));
+    }
+    if (headroom_ < 1)
+        for (VoiceMix& v : mix_) v.gain *= headroom_;
+    for (size_t i : silenced_) mix_[i].gain = 0;
+    silenced_.clear();
     backend_->Submit(mix_);
 }
 

@@ -47,6 +47,12 @@ public:
 
     // The listener in use, or null (then 3D sources are heard from the origin, facing +z).
     AudioListener* listener() const;
+    // The gain the master limiter puts on the whole mix now: 1 while the voices' peaks cannot add
+    // up past kMixCeiling, less while they could (it drops at once and comes back at 24 dB a
+    // second). OpenAL's own output limiter stands behind it for what slips through.
+    float headroomGain() const { return headroom_; }
+    static constexpr float kMixCeiling = 0.89f;  // -1 dBFS per channel
+
     // Voices submitted last time (main clips and one-shots that are sounding or held by a pause).
     int voiceCount() const { return static_cast<int>(mix_.size()); }
 
@@ -67,6 +73,8 @@ public:
 
 private:
     void Advance(float dt);
+    // Submit, with `dt` seconds for the limiter to recover in.
+    void SubmitMix(float dt);
     void AddVoice(const AudioSource::Voice& voice, bool loop, float gain, const Vec3& direction, bool paused);
 
     AudioSettings settings_;
@@ -78,7 +86,9 @@ private:
     bool paused_ = false;
     float masterVolume_ = 1;
     float groupVolume_[audio::kAudioGroups] = {1, 1};
+    float headroom_ = 1;
     std::function<bool(const AudioSource&)> audible_;
+    std::vector<size_t> silenced_;  // voices of this submission that the filter rejected
 };
 
 }  // namespace eng

@@ -114,6 +114,11 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(AudioBackendKind kind, const 
             return nullptr;
         }
     }
+    // Many sources can add up past full scale (a crash over engines and music): OpenAL Soft's
+    // look-ahead limiter on the output holds the sum under it, on float output as well, where it
+    // is otherwise off. The mix leaves headroom, so it acts only on rare pile-ups.
+    if (alcIsExtensionPresent(b->device_, "ALC_SOFT_output_limiter"))
+        attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
     attributes.push_back(0);
     b->context_ = alcCreateContext(b->device_, attributes.data());
     if (!b->context_) {
