@@ -14,7 +14,6 @@ using namespace synth;
 namespace {
 
 constexpr int kStepsPerBar = 16;
-constexpr float kMusicPeak = 0.8f;
 
 struct Chord {
     int bass;                // MIDI
@@ -150,7 +149,7 @@ eng::AudioClipPtr Render(const Song& song) {
     Normalize(mix, 1.0f);
     constexpr float kDrive = 1.8f;
     for (float& v : mix) v = SoftClip(kDrive * v);
-    Normalize(mix, kMusicPeak);
+    NormalizeLoudness(mix);
     return MakeClip(song.name, std::move(mix));
 }
 

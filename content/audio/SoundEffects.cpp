@@ -13,8 +13,6 @@ namespace {
 
 constexpr float kLoopSeconds = 1.0f;
 constexpr float kLoopFade = 0.1f;  // s of crossfade where a loop's noise meets itself
-constexpr float kLoopPeak = 0.7f;  // loops sit under the one-shots
-constexpr float kShotPeak = 0.9f;
 
 // Fills `seconds` of samples from f(t) with t in seconds.
 template <class F>
@@ -29,7 +27,7 @@ template <class F>
 eng::AudioClipPtr Loop(const char* name, F&& f) {
     Buffer b = Render(kLoopSeconds + kLoopFade, f);
     CrossfadeLoop(b, Samples(kLoopSeconds));
-    Normalize(b, kLoopPeak);
+    NormalizeLoudness(b);
     return MakeClip(name, std::move(b));
 }
 
@@ -37,7 +35,7 @@ template <class F>
 eng::AudioClipPtr Shot(const char* name, float seconds, F&& f) {
     Buffer b = Render(seconds, f);
     FadeEdges(b, 0.002f, 0.01f);
-    Normalize(b, kShotPeak);
+    NormalizeLoudness(b);
     return MakeClip(name, std::move(b));
 }
 
@@ -273,7 +271,7 @@ eng::AudioClipPtr WinJingle() {
                                         {48, 0.42f, 1.30f, 0.4f}}};
     Buffer b = Melody(notes, 1.9f, 0.006f);
     FadeEdges(b, 0.002f, 0.05f);
-    Normalize(b, kShotPeak);
+    NormalizeLoudness(b);
     return MakeClip("win", std::move(b));
 }
 
@@ -281,7 +279,7 @@ eng::AudioClipPtr Pickup() {
     const std::array<Note, 2> notes = {{{83, 0.0f, 0.08f}, {88, 0.07f, 0.22f}}};
     Buffer b = Melody(notes, 0.3f, 0.0f);
     FadeEdges(b, 0.002f, 0.01f);
-    Normalize(b, kShotPeak);
+    NormalizeLoudness(b);
     return MakeClip("pickup", std::move(b));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/audio/Loudness.h"
+
 namespace content::synth {
 
 namespace {
@@ -94,6 +96,14 @@ void Normalize(Buffer& b, float peak) {
     for (float v : b) m = std::max(m, std::fabs(v));
     if (m <= 0) return;
     float k = peak / m;
+    for (float& v : b) v *= k;
+}
+
+void NormalizeLoudness(Buffer& b) {
+    const eng::audio::Level level = eng::audio::Measure(b, kRate);
+    if (level.peakDb <= eng::audio::kSilenceDb) return;
+    const float db = std::min(kTargetLoudnessDb - level.loudnessDb, kPeakCeilingDb - level.peakDb);
+    const float k = eng::audio::DbToGain(db);
     for (float& v : b) v *= k;
 }
 

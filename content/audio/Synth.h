@@ -114,6 +114,13 @@ inline float NoteHz(float midi) {
 
 // Scales so the largest magnitude is `peak`; silence stays silence.
 void Normalize(Buffer& b, float peak);
+// The one loudness every clip is made at, and the headroom above it: the mix then sets each sound's
+// level by its source's volume alone, and several sounds can sum without reaching full scale.
+constexpr float kTargetLoudnessDb = -18.0f;  // loudest 400 ms, K-weighted (eng::audio::Measure)
+constexpr float kPeakCeilingDb = -3.0f;
+// Scales `b` to kTargetLoudnessDb, or less where its peak would pass kPeakCeilingDb (sharp clicks
+// and hits reach the ceiling first). Silence stays silence.
+void NormalizeLoudness(Buffer& b);
 // Short linear fades so a one-shot starts and ends at zero.
 void FadeEdges(Buffer& b, float inSeconds, float outSeconds);
 // Turns `b` (loopLength + fade samples of continuous sound) into a loop of loopLength samples: the

@@ -42,16 +42,20 @@ KartAudio& AddAudio(eng::Engine& e, Kart& kart, eng::Transform& at, const KartCl
                     const KartDressingOptions& options) {
     auto& audio = kart.object().AddComponent<KartAudio>();
     audio.engineSnd = &AddSource(e, at, "Engine Sound", clips.engine, true, options);
+    // Every clip is made at one loudness, so these volumes are the mix. Engines sit well under the
+    // race music (about 7 dB at full load): with several karts close by the music still carries.
+    audio.engineMinVolume = 0.2f;
+    audio.engineMaxVolume = 0.45f;
     eng::AudioSource& shots = AddSource(e, at, "One Shot Sound", nullptr, false, options);
     shots.loop = false;
     audio.oneShotSource = &shots;
 
     // Boosts come in quickly and tail off; tyres follow the slide closely.
     audio.boostSnd =
-        ConditionalSound(&AddSource(e, at, "Boost Sound", clips.boostLoop, false, options), 1, 5, 2);
+        ConditionalSound(&AddSource(e, at, "Boost Sound", clips.boostLoop, false, options), 0.6f, 5, 2);
     audio.boostSnd.onPitch = 1.1f;
     audio.boostSnd.offPitch = 0.9f;
-    audio.tireSnd = ConditionalSound(&AddSource(e, at, "Tire Sound", clips.tire, false, options), 0.8f, 6, 4);
+    audio.tireSnd = ConditionalSound(&AddSource(e, at, "Tire Sound", clips.tire, false, options), 0.5f, 6, 4);
     audio.tireSnd.onPitch = 1.05f;
     audio.tireSnd.offPitch = 0.9f;
     audio.tireSnd.onPitchRate = audio.tireSnd.offPitchRate = 0.5f;

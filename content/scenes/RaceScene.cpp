@@ -135,7 +135,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     Torvane::UIControl* status = BuildRaceUi(e, gc, input, options.autopilot);
     const SoundBank& bank = Sounds();
     gc.backgroundMusic = &Sound(e, "BackgroundMusic", gcObject.transform(), bank.raceMusic);
-    gc.backgroundMusic->volume = 0.45f;
+    gc.backgroundMusic->volume = 1;  // over the engines (KartDressing sets theirs under it)
     gc.buttonClick = &Sound(e, "ButtonClick", gcObject.transform(), bank.buttonClick);
     gc.pickupAudio = &Sound(e, "PickupAudio", gcObject.transform(), bank.pickup);
     gc.winAudio = &Sound(e, "WinAudio", gcObject.transform(), bank.win);

@@ -17,7 +17,6 @@ ScreenAudio AddScreenAudio(eng::Engine& engine, eng::Transform& parent, bool wit
     ScreenAudio audio;
     audio.music = &Source(engine, "BackgroundMusic", parent);
     audio.music->loop = true;
-    audio.music->volume = 0.6f;
     audio.click = &Source(engine, "ButtonClick", parent);
     if (withCoins) audio.coins = &Source(engine, "CoinsSound", parent);
     AssignMenuClips(audio);
@@ -28,7 +27,7 @@ void AssignMenuClips(const ScreenAudio& audio) {
     const SoundBank& bank = Sounds();
     if (audio.music) {
         audio.music->clip = bank.menuMusic;
-        audio.music->volume = 0.45f;
+        audio.music->volume = 0.8f;  // clips share one loudness: the music sits just under the clicks
     }
     if (audio.click) audio.click->clip = bank.buttonClick;
     if (audio.coins) audio.coins->clip = bank.pickup;

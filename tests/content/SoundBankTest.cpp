@@ -6,6 +6,8 @@
 #include <set>
 
 #include "content/audio/SoundBank.h"
+#include "content/audio/Synth.h"
+#include "platform/audio/Loudness.h"
 #include "support/AudioProbe.h"
 
 namespace {
@@ -39,6 +41,23 @@ TEST(SoundBank, EveryClipIsAudibleFiniteAndInRange) {
     }
     EXPECT_EQ(names.size(), 21u);
     EXPECT_EQ(Bank().Find("no such sound"), nullptr);
+}
+
+TEST(SoundBank, EveryClipSitsAtTheLoudnessTargetWithHeadroom) {
+    // Made at one loudness, so the mix sets levels by volume alone; a clip too sharp to reach it
+    // stops at the peak ceiling instead, never above.
+    using content::synth::kPeakCeilingDb, content::synth::kTargetLoudnessDb;
+    for (const AudioClipPtr& c : Bank().all()) {
+        SCOPED_TRACE(c->name());
+        const eng::audio::Level m = eng::audio::Measure(c->samples(), c->sampleRate());
+        EXPECT_LE(m.peakDb, kPeakCeilingDb + 0.01f);
+        EXPECT_LE(m.loudnessDb, kTargetLoudnessDb + 0.01f);
+        if (m.peakDb < kPeakCeilingDb - 0.01f) {
+            EXPECT_NEAR(m.loudnessDb, kTargetLoudnessDb, 0.01f);
+        }
+        // Peak-limited clips still come close: none is left much quieter than the rest.
+        EXPECT_GT(m.loudnessDb, kTargetLoudnessDb - 4) << "peak " << m.peakDb;
+    }
 }
 
 TEST(SoundBank, LoopsJoinWithoutAJumpOrAGap) {
