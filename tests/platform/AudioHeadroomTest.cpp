@@ -62,7 +62,10 @@ TEST(AudioHeadroom, LimiterGainFollowsTheWorstCaseSum) {
         // 0.8 × 1 on the left alone
         {"hard left", {voice(1, left)}, 64, 1},
         {"hard left twice", {voice(1, left), voice(1, left)}, 64, 0.89f / 1.6f},
-        {"paused voices do not count", {voice(1, ahead), voice(1, ahead, true), voice(1, ahead, true)}, 64, 1},
+        {"paused voices do not count",
+         {voice(1, ahead), voice(1, ahead, true), voice(1, ahead, true)},
+         64,
+         1},
         {"only as many as the backend sounds", {voice(1, ahead), voice(1, ahead), voice(0.1f, ahead)}, 1, 1},
     };
     for (const Case& c : cases) {
