@@ -72,7 +72,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     gc.missle3Text = missileTexts[2];
     // A tap fires at once, as keys 1 to 3 do; the held item stays.
     for (int i = 0; i < 3; ++i)
-        ui::OnClick(*missileButtons[i], input, [&input, i] { input.FireMissile(i + 1); });
+        ui::OnControl(*missileButtons[i], input, [&input, i] { input.FireMissile(i + 1); });
     gc.HudPanel = &hud;
 
     // The kart's status: boost charge, reserve, jump air time and the held item.

@@ -1,7 +1,9 @@
 #include "content/scenes/UiKit.h"
 
+#include "content/audio/SoundBank.h"
 #include "platform/ui/UiNavigation.h"
 #include "progress/SaveStatusLine.h"
+#include "progress/ScreenSounds.h"
 
 namespace content::ui {
 
@@ -105,6 +107,15 @@ void SaveStatus(eng::Engine& e, eng::Transform& canvas, float top) {
 }
 
 void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn) {
+    // The click first: the operation may leave the screen, and the click goes on regardless.
+    eng::Engine* engine = &b.engine();
+    b.onClick.AddListener(owner, [engine, fn = std::move(fn)] {
+        screen::PlayInterfaceClick(*engine, Sounds().buttonClick);
+        fn();
+    });
+}
+
+void OnControl(eng::Button& b, const eng::Object& owner, std::function<void()> fn) {
     b.onClick.AddListener(owner, std::move(fn));
 }
 

@@ -57,8 +57,11 @@ DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& pare
 // The strip at the top of a screen that says when progress is not being saved (SaveStatusLine).
 void SaveStatus(eng::Engine& e, eng::Transform& canvas, float top = 0);
 
-// Wires a click to an operation; the listener dies with `owner`.
+// Wires a click to an operation, with the interface click sound (while sound is on); the listener
+// dies with `owner`.
 void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn);
+// The same without the click, for driving controls (the missiles): the race makes their sounds.
+void OnControl(eng::Button& b, const eng::Object& owner, std::function<void()> fn);
 // Wires press and release of a held button.
 void OnHold(eng::Button& b, const eng::Object& owner, std::function<void()> down, std::function<void()> up);
 

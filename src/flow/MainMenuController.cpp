@@ -139,7 +139,10 @@ void MainMenuController::InitQuDao(std::string_view callBack) {
                                     "\" has no text label");
     text->text = label;
     // Listeners accumulate: every answer adds one, earlier ones stay.
-    button->onClick.AddListener(*this, [this, page] { (this->*page)(); });
+    button->onClick.AddListener(*this, [this, page] {
+        playButtonClick();
+        (this->*page)();
+    });
 }
 
 void MainMenuController::SoundOn() {

@@ -30,9 +30,32 @@ void SoundInitialize(eng::Engine& engine, const eng::Ref<eng::AudioSource>& back
 }
 
 void PlayButtonClick(eng::Engine& engine, const eng::Ref<eng::AudioSource>& buttonClick) {
+    if (const eng::AudioSource* source = buttonClick.get())
+        PlayInterfaceClick(engine, source->clip, source->volume);
+}
+
+eng::AudioSource* InterfaceClickSource(eng::Engine& engine) {
+    eng::SceneObject* o = engine.Find(kInterfaceClickName);
+    return o ? o->GetComponent<eng::AudioSource>() : nullptr;
+}
+
+void PlayInterfaceClick(eng::Engine& engine, const eng::AudioClipPtr& clip, float volume) {
     // Without a progress store (a screen started on its own) there is no switch to honour: silence.
     const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine).get();
-    if (prefs && prefs->isSoundOn) buttonClick->Play();
+    if (!prefs || !prefs->isSoundOn || !clip) return;
+    // Each screen's own click source went with the screen the moment a button loaded the next one,
+    // and the race's pause held it: hardly a click was ever heard.
+    eng::AudioSource* source = InterfaceClickSource(engine);
+    if (!source) {
+        eng::SceneObject& o = engine.CreateObject(kInterfaceClickName);
+        engine.DontDestroyOnLoad(o);
+        source = &o.AddComponent<eng::AudioSource>();
+        source->playOnAwake = false;
+        source->ignoreListenerPause = true;
+    }
+    source->clip = clip;
+    source->volume = volume;
+    source->Play();
 }
 
 }  // namespace screen

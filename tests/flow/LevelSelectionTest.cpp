@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/LevelSelectionController.h"
+#include "progress/ScreenSounds.h"
 #include "support/ScreenHarness.h"
 
 using namespace eng;
@@ -155,7 +156,10 @@ TEST_F(LevelFixture, ALevelButtonStoresItsLevelAndStartsTheRace) {
     levels->levels1[4]->Click();
     EXPECT_EQ(prefs->currentLevel, 5);
     EXPECT_TRUE(log->Contains("Level Num5"));
-    EXPECT_TRUE(levels->buttonClick->isPlaying());
+    // Heard through the interface click, which outlives the screen the button leaves.
+    ASSERT_NE(screen::InterfaceClickSource(engine), nullptr);
+    EXPECT_TRUE(screen::InterfaceClickSource(engine)->isPlaying());
+    EXPECT_EQ(screen::InterfaceClickSource(engine)->clip, levels->buttonClick->clip);
     LoadsGameplay();
 }
 

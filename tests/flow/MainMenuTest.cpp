@@ -4,6 +4,7 @@
 #include "flow/Quit.h"
 #include "flow/SplashController.h"
 #include "host/AdsManager.h"
+#include "progress/ScreenSounds.h"
 #include "progress/SelectionCamera.h"
 #include "support/ScreenHarness.h"
 
@@ -150,7 +151,8 @@ TEST_F(MenuFixture, SoundIsTheMasterSwitchAndMusicSwitchesAlone) {
         EXPECT_TRUE(menu->soundOff->activeSelf()) << c.name;
     }
     menu->MusicOff();
-    EXPECT_TRUE(menu->buttonClick->isPlaying());  // the click still sounds with music off
+    ASSERT_NE(screen::InterfaceClickSource(engine), nullptr);
+    EXPECT_TRUE(screen::InterfaceClickSource(engine)->isPlaying());  // the click still sounds with music off
 }
 
 TEST_F(MenuFixture, ServiceButtonAnswersAccumulateListeners) {
