@@ -74,7 +74,36 @@ private:
 
 }  // namespace
 
+namespace {
+
+void Report(const eng::audio::Level& m, eng::Json j, std::ostream& out) {
+    j["seconds"] = m.seconds;
+    j["peakDb"] = m.peakDb;
+    j["clippedSamples"] = m.clipped;
+    j["clippedSeconds"] = m.clippedSeconds;
+    j["loudestDb"] = m.loudnessDb;
+    j["averageDb"] = m.averageDb;
+    out << j.dump() << '\n';
+}
+
+int MeasureRecording(const std::string& path, std::ostream& out, std::ostream& err) {
+    eng::WavData wav;
+    try {
+        wav = eng::ReadWav(path);
+    } catch (const std::exception& e) {
+        err << "kart-sim mix: --measure " << e.what() << '\n';
+        return 2;
+    }
+    eng::audio::LoudnessMeter meter(wav.sampleRate, wav.channels);
+    meter.Add(wav.samples);
+    Report(meter.Result(), {{"file", path}, {"channels", wav.channels}, {"sampleRate", wav.sampleRate}}, out);
+    return 0;
+}
+
+}  // namespace
+
 int RunMix(const MixOptions& o, std::ostream& out, std::ostream& err) {
+    if (!o.measure.empty()) return MeasureRecording(o.measure, out, err);
     if (std::string why = SecondsProblem(o.seconds); !why.empty()) {
         err << "kart-sim mix: --seconds " << why << '\n';
         return 2;
@@ -169,19 +198,13 @@ int RunMix(const MixOptions& o, std::ostream& out, std::ostream& err) {
         err << "kart-sim mix: --wav " << o.wav << ": write failed\n";
         return 1;
     }
-    const eng::audio::Level m = meter.Result();
-    eng::Json j = {{"part", o.part},
-                   {"seconds", m.seconds},
-                   {"races", races},
-                   {"peakDb", m.peakDb},
-                   {"clippedSamples", m.clipped},
-                   {"clippedSeconds", m.clippedSeconds},
-                   {"loudestDb", m.loudnessDb},
-                   {"averageDb", m.averageDb},
-                   {"limiterMeanDb", frames ? limiterDbSum / double(frames) : 0.0},
-                   {"limiterMinDb", limiterMinDb},
-                   {"limiterOver1DbShare", frames ? double(framesDucked) / double(frames) : 0.0}};
-    out << j.dump() << '\n';
+    Report(meter.Result(),
+           {{"part", o.part},
+            {"races", races},
+            {"limiterMeanDb", frames ? limiterDbSum / double(frames) : 0.0},
+            {"limiterMinDb", limiterMinDb},
+            {"limiterOver1DbShare", frames ? double(framesDucked) / double(frames) : 0.0}},
+           out);
     return 0;
 }
 

@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
     mixCmd->add_option("--part", mix.part, "Measure only: all, music, engines, countdown, effects");
     mixCmd->add_option("--wav", mix.wav, "Also write the session to this WAV file (32-bit float stereo)")
         ->check(eng::NotEmpty());
+    mixCmd
+        ->add_option("--measure", mix.measure,
+                     "Measure this recording instead (a WAV, e.g. from OpenAL's wave writer) and exit")
+        ->check(eng::NotEmpty());
     try {
         app.parse(argc, argv);
     } catch (const eng::CommandLineError& e) {

@@ -1,5 +1,6 @@
 #include "content/runtime/Runtime.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +31,8 @@ bool HasSoundCard() {
 #ifdef __EMSCRIPTEN__
     return true;  // the browser's Web Audio
 #endif
+    // A driver chosen for OpenAL by hand (its wave writer, to record a session) needs no card.
+    if (const char* drivers = std::getenv("ALSOFT_DRIVERS"); drivers && *drivers) return true;
     std::ifstream cards("/proc/asound/cards");
     if (!cards) {
         std::error_code ec;

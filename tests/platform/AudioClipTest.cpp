@@ -86,6 +86,19 @@ TEST(AudioClip, WavPcmFormatsMixToMono) {
     }
 }
 
+TEST(AudioClip, ReadWavKeepsEveryChannelInterleaved) {
+    // A recording of the game is measured per channel: left and right stay apart.
+    const std::string path = TempPath("audio_stereo.wav");
+    WriteBytes(path, Wav(1, 2, 8000, 16, U16(16384) + U16(uint16_t(-8192)) + U16(0) + U16(32767)));
+    const WavData wav = ReadWav(path);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.sampleRate, 8000);
+    ASSERT_EQ(wav.samples.size(), 4u);
+    const float expected[] = {0.5f, -0.25f, 0.0f, 32767.0f / 32768};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(wav.samples[i], expected[i], 1e-6f) << i;
+    std::remove(path.c_str());
+}
+
 TEST(AudioClip, BadWavFilesNameFileFieldAndValue) {
     struct Case {
         std::string bytes;

@@ -44,4 +44,12 @@ private:
     float peak_;
 };
 
+// Every channel of a RIFF/WAVE file, interleaved, in the formats LoadWav reads (and with its errors).
+struct WavData {
+    std::vector<float> samples;
+    int channels = 0;
+    int sampleRate = 0;
+};
+WavData ReadWav(const std::string& path);
+
 }  // namespace eng

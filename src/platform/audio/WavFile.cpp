@@ -97,7 +97,7 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 
 }  // namespace
 
-AudioClipPtr AudioClip::LoadWav(const std::string& path) {
+WavData ReadWav(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail(path, "file", "cannot be opened");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -131,19 +131,32 @@ AudioClipPtr AudioClip::LoadWav(const std::string& path) {
     const size_t bytesPerSample = format.bits / 8;
     const size_t frameBytes = bytesPerSample * format.channels;
     const size_t frames = dataSize / frameBytes;
-    std::vector<float> mono(frames);
-    for (size_t i = 0; i < frames; ++i) {
+    WavData out;
+    out.channels = format.channels;
+    out.sampleRate = static_cast<int>(format.sampleRate);
+    out.samples.resize(frames * format.channels);
+    for (size_t i = 0; i < out.samples.size(); ++i) {
+        float v = DecodeSample(data + i * bytesPerSample, format);
+        if (!std::isfinite(v))
+            Fail(path, "data", "sample " + std::to_string(i / format.channels) + " is not a finite number");
+        out.samples[i] = v;
+    }
+    return out;
+}
+
+AudioClipPtr AudioClip::LoadWav(const std::string& path) {
+    const WavData wav = ReadWav(path);
+    const size_t channels = static_cast<size_t>(wav.channels);
+    std::vector<float> mono(wav.samples.size() / channels);
+    for (size_t i = 0; i < mono.size(); ++i) {
         float sum = 0;
-        for (size_t c = 0; c < format.channels; ++c)
-            sum += DecodeSample(data + i * frameBytes + c * bytesPerSample, format);
-        float v = sum / static_cast<float>(format.channels);
-        if (!std::isfinite(v)) Fail(path, "data", "sample " + std::to_string(i) + " is not a finite number");
-        mono[i] = v;
+        for (size_t c = 0; c < channels; ++c) sum += wav.samples[i * channels + c];
+        mono[i] = sum / static_cast<float>(channels);
     }
     std::string name = path;
     if (size_t slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
     if (size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-    return Create(std::move(name), std::move(mono), static_cast<int>(format.sampleRate));
+    return Create(std::move(name), std::move(mono), wav.sampleRate);
 }
 
 void AudioClip::SaveWav(const std::string& path) const {
