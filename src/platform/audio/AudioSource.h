@@ -70,7 +70,8 @@ public:
     void SetTime(float seconds);
 
     Vec3 velocity() const { return velocity_.velocity; }
-    // Pitch and gain last handed to the backend for the main clip (Doppler and distance included).
+    // Pitch and gain last worked out for the main clip (Doppler and distance included; the master
+    // limiter, AudioSystem::headroomGain, comes on top of the gain).
     float mixedPitch() const { return main_.mixPitch; }
     float mixedGain() const { return mixedGain_; }
 
