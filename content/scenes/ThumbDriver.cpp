@@ -17,7 +17,6 @@ namespace m = eng::math;
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
 // Below this speed for this long a person sees they are stuck and backs out.
 constexpr float kStuckSpeed = 1.5f;
 constexpr float kStuckSeconds = 1.0f;
@@ -35,11 +34,7 @@ constexpr float kMissileRange = 35;
 float SignedAngle(const Vec3& a, const Vec3& b, const Vec3& up) {
     const Vec3 fa = a - up * m::Dot(a, up), fb = b - up * m::Dot(b, up);
     const Vec3 right = m::Cross(up, fa);
-    return std::atan2(m::Dot(fb, right), m::Dot(fb, fa)) * kRadToDeg;
-}
-
-int SignOf(float x) {
-    return x > 0 ? 1 : (x < 0 ? -1 : 0);
+    return std::atan2(m::Dot(fb, right), m::Dot(fb, fa)) * m::kRad2Deg;
 }
 
 }  // namespace
@@ -190,7 +185,7 @@ ThumbDriver::Intent ThumbDriver::Decide(float now) {
         if (slowTime_ > kStuckSeconds) {
             slowTime_ = 0;
             backOutUntil_ = now + kBackOutSeconds;
-            backOutSteer_ = -SignOf(error == 0 ? 1.0f : error);
+            backOutSteer_ = -m::IntSign(error == 0 ? 1.0f : error);
             Note("stuck");
         }
     } else if (speed >= kStuckSpeed) {
@@ -228,7 +223,7 @@ ThumbDriver::Intent ThumbDriver::Decide(float now) {
             here, route->samples[route->SampleIndexAt(along + skill.driftSpan * 0.5f)].forward, up);
         if (!driftIntent_) {
             if (std::fabs(bend) > skill.driftBend && speed > skill.driftMinSpeed &&
-                steerIntent_ == SignOf(bend)) {
+                steerIntent_ == m::IntSign(bend)) {
                 driftIntent_ = true;
                 driftPressedAt_ = now;
                 ++drifts;
