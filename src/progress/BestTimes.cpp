@@ -14,7 +14,26 @@ int32_t ModeOf(int32_t mode) {
 bool Plausible(int32_t hundredths) {
     return hundredths > 0 && hundredths <= kLongest;
 }
+
+// A stored record in hundredths, 0 for none or one no race could take (logged).
+int32_t ReadKey(const eng::SettingsStore& store, const std::string& key) {
+    if (!store.HasKey(key)) return 0;
+    const int32_t stored = store.GetInt(key);
+    if (Plausible(stored)) return stored;
+    eng::Log::Warning("progress: '", key, "' holds ", stored, ", which no race could take (1..", kLongest,
+                      " hundredths); counted as no record until a race sets one");
+    return 0;
+}
+
+bool Legacy(const Race& race) {
+    return race.difficulty == Difficulty::Normal && race.laps == 1;
+}
 }  // namespace
+
+std::string Key(const Race& race) {
+    return Key(race.mode, race.level) + "_" + difficulty::Name(race.difficulty) + "_" +
+           std::to_string(race.laps) + "L";
+}
 
 std::string Key(int32_t mode, int32_t level) {
     return "BestTime" + std::to_string(ModeOf(mode)) + "_" + std::to_string(level);
@@ -33,25 +52,25 @@ std::string Format(int32_t hundredths) {
     return buf;
 }
 
-int32_t Read(const eng::SettingsStore& store, int32_t mode, int32_t level) {
-    const std::string key = Key(mode, level);
-    if (!store.HasKey(key)) return 0;
-    const int32_t stored = store.GetInt(key);
-    if (Plausible(stored)) return stored;
-    eng::Log::Warning("progress: '", key, "' holds ", stored, ", which no race could take (1..", kLongest,
-                      " hundredths); counted as no record until a race sets one");
-    return 0;
+int32_t Read(const eng::SettingsStore& store, const Race& race) {
+    const std::string key = Key(race);
+    if (store.HasKey(key) || !Legacy(race)) return ReadKey(store, key);
+    return ReadKey(store, Key(race.mode, race.level));
 }
 
-Outcome Submit(eng::SettingsStore& store, int32_t mode, int32_t level, float seconds) {
+int32_t Read(const eng::SettingsStore& store, int32_t mode, int32_t level) {
+    return Read(store, Race{.mode = mode, .level = level});
+}
+
+Outcome Submit(eng::SettingsStore& store, const Race& race, float seconds) {
     Outcome o;
     o.time = Hundredths(seconds);
-    o.previous = Read(store, mode, level);
+    o.previous = Read(store, race);
     o.best = o.previous;
     if (o.time == 0 || (o.previous != 0 && o.time >= o.previous)) return o;
     o.record = true;
     o.best = o.time;
-    const std::string key = Key(mode, level);
+    const std::string key = Key(race);
     try {
         store.SetInt(key, o.time);
     } catch (const eng::StoreError& e) {
@@ -59,6 +78,10 @@ Outcome Submit(eng::SettingsStore& store, int32_t mode, int32_t level, float sec
         eng::Log::Error("progress: the best time '", key, "' was not saved: ", e.what());
     }
     return o;
+}
+
+Outcome Submit(eng::SettingsStore& store, int32_t mode, int32_t level, float seconds) {
+    return Submit(store, Race{.mode = mode, .level = level}, seconds);
 }
 
 }  // namespace best_times

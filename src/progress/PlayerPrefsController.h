@@ -15,6 +15,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/store/SettingsStore.h"
+#include "progress/Difficulty.h"
 
 class PlayerPrefsController : public eng::Component {
 public:
@@ -45,6 +46,8 @@ public:
     static inline const std::string musicVolume = "MusicVolume";
     static inline const std::string language = "Language";
     static inline const std::string tipsShown = "TipsShown";
+    // The computer drivers' difficulty, 1..3 (Difficulty.h); absent: normal.
+    static inline const std::string difficultyKey = "Difficulty";
     static constexpr int32_t kMaxVolume = 100;
     static constexpr int32_t kDefaultVolume = 100;
     // How "Language" stores a language: 1 "zh", 2 "en". Absent: the system's language.
@@ -76,6 +79,8 @@ public:
     int32_t soundVolumeValue = kDefaultVolume;
     int32_t musicVolumeValue = kDefaultVolume;
     bool isTipsShown = false;
+    // The stored difficulty (read at start-up; SetDifficulty changes both).
+    Difficulty difficulty = difficulty::kDefault;
     // The paint chosen in the garage, by 0-based vehicle index: it stays on the vehicle in the
     // garage, the menus and the race for the rest of the run.
     std::map<int32_t, eng::Color> vehicleColors;
@@ -120,6 +125,8 @@ public:
     void SetLanguage(std::string_view code);
     void ShowLanguage(std::string_view code);
     void SetTipsShown();
+    // Stores the choice; a race started afterwards races at it.
+    void SetDifficulty(Difficulty d);
 
     // One change of the stored value (the coin store, or another copy of the game, may have
     // written it meanwhile); coins saturate at 0 and at the 32-bit limit. A reward (coins added, a

@@ -1,4 +1,5 @@
-// The progress store's settings: the two volumes, the language and the first race's tips.
+// The progress store's settings: the two volumes, the language, the first race's tips and the
+// difficulty.
 #include <algorithm>
 #include <iterator>
 
@@ -34,6 +35,15 @@ void PlayerPrefsController::LoadSettings() {
     }
     engine().Local<eng::TextLanguage>().language = shown;
     isTipsShown = ReadFlag(tipsShown);
+    difficulty = difficulty::kDefault;
+    if (store().HasKey(difficultyKey)) {
+        const int32_t stored = store().GetInt(difficultyKey);
+        if (auto d = difficulty::FromNumber(stored))
+            difficulty = *d;
+        else
+            eng::Log::Warning("progress: 'Difficulty' is stored as ", stored,
+                              ", not 1 (easy), 2 (normal) or 3 (hard); normal is raced");
+    }
 }
 
 int32_t PlayerPrefsController::ReadVolume(std::string_view key) {
@@ -90,4 +100,13 @@ void PlayerPrefsController::ShowLanguage(std::string_view code) {
 void PlayerPrefsController::SetTipsShown() {
     TryWrite("'TipsShown'", [&] { store().SetInt(tipsShown, 1); });
     isTipsShown = true;
+}
+
+void PlayerPrefsController::SetDifficulty(Difficulty d) {
+    if (!difficulty::FromNumber(difficulty::Number(d))) {
+        eng::Log::Error("progress: there is no difficulty ", difficulty::Number(d), " (1..3)");
+        return;
+    }
+    difficulty = d;
+    TryWrite("'Difficulty'", [&] { store().SetInt(difficultyKey, difficulty::Number(d)); });
 }

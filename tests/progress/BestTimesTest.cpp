@@ -1,5 +1,5 @@
-// Best times per level and mode: what a race's finish does to the record, what a damaged save
-// reads as, and the lines the player reads.
+// Best times per race (mode, level, difficulty, laps): what a race's finish does to the record, what a
+// damaged save reads as, and the lines the player reads.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -17,7 +17,7 @@ namespace {
 TEST(BestTimesTest, AFinishAgainstTheStoredRecord) {
     struct Case {
         const char* name;
-        std::optional<int32_t> stored;  // under BestTime2_3 before the race; none: no key
+        std::optional<int32_t> stored;  // under BestTime2_3_normal_1L before the race; none: no key
         float seconds;                  // the finish
         int32_t previous, best;
         bool record, logged;
@@ -36,21 +36,22 @@ TEST(BestTimesTest, AFinishAgainstTheStoredRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         eng::MemoryStore store;
-        if (c.stored) store.SetInt("BestTime2_3", *c.stored);
+        const char* key = "BestTime2_3_normal_1L";
+        if (c.stored) store.SetInt(key, *c.stored);
         eng::ScopedLogCapture log;
         const best_times::Outcome o = best_times::Submit(store, 2, 3, c.seconds);
         EXPECT_EQ(o.previous, c.previous);
         EXPECT_EQ(o.best, c.best);
         EXPECT_EQ(o.record, c.record);
         EXPECT_TRUE(o.saved);
-        EXPECT_EQ(log->Contains("BestTime2_3", eng::LogLevel::Warning), c.logged);
+        EXPECT_EQ(log->Contains(key, eng::LogLevel::Warning), c.logged);
         // What is stored: the new record, or what was there (a bad value only a record replaces).
         if (c.record)
-            EXPECT_EQ(store.GetInt("BestTime2_3"), c.best);
+            EXPECT_EQ(store.GetInt(key), c.best);
         else if (c.stored)
-            EXPECT_EQ(store.GetInt("BestTime2_3"), *c.stored);
+            EXPECT_EQ(store.GetInt(key), *c.stored);
         else
-            EXPECT_FALSE(store.HasKey("BestTime2_3"));
+            EXPECT_FALSE(store.HasKey(key));
         EXPECT_EQ(best_times::Read(store, 2, 3), c.record || !c.logged ? c.best : 0);
     }
 }
@@ -62,12 +63,44 @@ TEST(BestTimesTest, EachModeAndLevelKeepsItsOwnRecord) {
     best_times::Submit(store, 2, 4, 70);
     // Any mode but free mode is the level mode.
     EXPECT_TRUE(best_times::Submit(store, 0, 4, 65).record);
-    EXPECT_EQ(store.GetInt("BestTime1_3"), 5000);
-    EXPECT_EQ(store.GetInt("BestTime2_3"), 6000);
-    EXPECT_EQ(store.GetInt("BestTime2_4"), 6500);
+    EXPECT_EQ(store.GetInt("BestTime1_3_normal_1L"), 5000);
+    EXPECT_EQ(store.GetInt("BestTime2_3_normal_1L"), 6000);
+    EXPECT_EQ(store.GetInt("BestTime2_4_normal_1L"), 6500);
     EXPECT_EQ(store.size(), 3u);
     EXPECT_EQ(best_times::Read(store, 1, 4), 0);
     EXPECT_EQ(best_times::Key(7, 11), "BestTime2_11");
+    EXPECT_EQ(best_times::Key({.mode = 2, .level = 5, .difficulty = Difficulty::Hard, .laps = 3}),
+              "BestTime2_5_hard_3L");
+}
+
+// Each difficulty and each race length keeps its own record; a record from before difficulties
+// and laps existed (a one-lap race against the drivers normal has today) still counts for that race
+// alone, until it sets a record of its own, and is left in the save.
+TEST(BestTimesTest, DifficultiesAndLapCountsKeepTheirOwnRecordsAndOldKeysReadAsNormal) {
+    using best_times::Race;
+    eng::MemoryStore store;
+    store.SetInt("BestTime2_4", 4000);
+    const Race normal{.mode = 2, .level = 4};
+    const Race easy{.mode = 2, .level = 4, .difficulty = Difficulty::Easy};
+    const Race hard{.mode = 2, .level = 4, .difficulty = Difficulty::Hard};
+    const Race twoLaps{.mode = 2, .level = 4, .laps = 2};
+    EXPECT_EQ(best_times::Read(store, normal), 4000);
+    for (const Race& other : {easy, hard, twoLaps}) EXPECT_EQ(best_times::Read(store, other), 0);
+
+    EXPECT_FALSE(best_times::Submit(store, normal, 41).record);  // the old record stands
+    EXPECT_TRUE(best_times::Submit(store, hard, 45).record);
+    EXPECT_TRUE(best_times::Submit(store, twoLaps, 80).record);
+    const best_times::Outcome o = best_times::Submit(store, normal, 39);
+    EXPECT_TRUE(o.record);
+    EXPECT_EQ(o.previous, 4000);
+    EXPECT_EQ(store.GetInt("BestTime2_4_normal_1L"), 3900);
+    EXPECT_EQ(store.GetInt("BestTime2_4"), 4000);
+    // From now on the race's own key decides: a worse time than the old record is still no record.
+    store.SetInt("BestTime2_4", 100);
+    EXPECT_EQ(best_times::Read(store, normal), 3900);
+    EXPECT_EQ(best_times::Read(store, hard), 4500);
+    EXPECT_EQ(best_times::Read(store, easy), 0);
+    EXPECT_EQ(best_times::Read(store, twoLaps), 8000);
 }
 
 TEST(BestTimesTest, TextInTheSaveIsNoRecordUntilARaceSetsOne) {
@@ -75,15 +108,16 @@ TEST(BestTimesTest, TextInTheSaveIsNoRecordUntilARaceSetsOne) {
     { eng::SqliteStore(dir.path).SetInt("MusicOn", 1); }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir.path / "settings.db").c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "INSERT INTO settings VALUES('BestTime2_1', 'fast')", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO settings VALUES('BestTime2_1_normal_1L', 'fast')", nullptr, nullptr,
+                 nullptr);
     sqlite3_close(db);
     eng::SqliteStore store(dir.path);
     eng::ScopedLogCapture log;
     EXPECT_EQ(best_times::Read(store, 2, 1), 0);
-    EXPECT_TRUE(log->Contains("BestTime2_1", eng::LogLevel::Warning));
+    EXPECT_TRUE(log->Contains("BestTime2_1_normal_1L", eng::LogLevel::Warning));
     const best_times::Outcome o = best_times::Submit(store, 2, 1, 61.5f);
     EXPECT_TRUE(o.record);
-    EXPECT_EQ(eng::SqliteStore(dir.path).GetInt("BestTime2_1"), 6150);
+    EXPECT_EQ(eng::SqliteStore(dir.path).GetInt("BestTime2_1_normal_1L"), 6150);
 }
 
 TEST(BestTimesTest, ARecordTheStoreRefusesIsSaidNotSaved) {
@@ -93,8 +127,8 @@ TEST(BestTimesTest, ARecordTheStoreRefusesIsSaidNotSaved) {
     const best_times::Outcome o = best_times::Submit(store, 2, 1, 42);
     EXPECT_TRUE(o.record);
     EXPECT_FALSE(o.saved);
-    EXPECT_TRUE(log->Contains("BestTime2_1", eng::LogLevel::Error));
-    EXPECT_FALSE(store.inner.HasKey("BestTime2_1"));
+    EXPECT_TRUE(log->Contains("BestTime2_1_normal_1L", eng::LogLevel::Error));
+    EXPECT_FALSE(store.inner.HasKey("BestTime2_1_normal_1L"));
 }
 
 TEST(BestTimesTest, TimesReadAsMinutesSecondsAndHundredths) {

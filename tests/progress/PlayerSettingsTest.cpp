@@ -147,3 +147,52 @@ TEST(PlayerSettingsTest, TipsShownIsAFlagThatOutlivesTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerSettingsTest, TheDifficultyIsStoredAndAnythingElseRacesNormal) {
+    struct Case {
+        std::optional<int32_t> stored;
+        Difficulty raced;
+        bool logged;
+    } cases[] = {
+        {std::nullopt, Difficulty::Normal, false},
+        {1, Difficulty::Easy, false},
+        {2, Difficulty::Normal, false},
+        {3, Difficulty::Hard, false},
+        {0, Difficulty::Normal, true},
+        {4, Difficulty::Normal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+        eng::ScopedLogCapture log;
+        test::ScreenHarness h(false);
+        if (c.stored) h.store->SetInt("Difficulty", *c.stored);
+        h.StartPrefs();
+        EXPECT_EQ(h.prefs->difficulty, c.raced);
+        EXPECT_EQ(log->Contains("'Difficulty' is stored as"), c.logged);
+        if (c.stored) {
+            EXPECT_EQ(h.store->GetInt("Difficulty"), *c.stored) << "a bad value is left alone";
+        }
+    }
+    test::ScreenHarness h;
+    h.prefs->SetDifficulty(Difficulty::Hard);
+    EXPECT_EQ(h.store->GetInt("Difficulty"), 3);
+    EXPECT_EQ(h.prefs->difficulty, Difficulty::Hard);
+    eng::ScopedLogCapture log;
+    h.prefs->SetDifficulty(static_cast<Difficulty>(9));
+    EXPECT_EQ(h.store->GetInt("Difficulty"), 3);
+    EXPECT_TRUE(log->Contains("there is no difficulty 9"));
+}
+
+TEST(PlayerSettingsTest, DifficultiesReadAndWriteByName) {
+    for (Difficulty d : difficulty::kAll) {
+        EXPECT_EQ(difficulty::Parse(difficulty::Name(d)), d);
+        EXPECT_EQ(difficulty::FromNumber(difficulty::Number(d)), d);
+    }
+    EXPECT_EQ(difficulty::Parse("Hard"), std::nullopt);
+    EXPECT_EQ(difficulty::Parse(""), std::nullopt);
+    EXPECT_STREQ(difficulty::Label(Difficulty::Easy), "简单");
+}
+
+}  // namespace

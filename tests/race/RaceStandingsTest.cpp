@@ -256,9 +256,10 @@ TEST(RaceStandingsTest, APlayerBelowTheListedKartsTakesItsLastLine) {
 }
 
 TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
+    const char* kKey = "BestTime2_1_normal_1L";
     struct Case {
         const char* name;
-        int32_t stored;  // BestTime2_1 before the race, hundredths; 0: none
+        int32_t stored;  // the save's record from before difficulties and laps, hundredths; 0: none
         bool finish;     // the player drives to the line; otherwise the race is ended
         bool record;
     };
@@ -287,12 +288,13 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
         const float time = f.progress(*f.race().player).finishTime;
         if (c.record) {
             EXPECT_EQ(line, "最佳 " + f.Hundredths(time) + "  新纪录!");
-            EXPECT_EQ(f.store().GetInt("BestTime2_1"), best_times::Hundredths(time));
+            EXPECT_EQ(f.store().GetInt(kKey), best_times::Hundredths(time));
         } else {
             EXPECT_EQ(line, c.stored > 0 ? "最佳 0:01.00" : "最佳 暂无");
-            EXPECT_EQ(f.store().GetInt("BestTime2_1"), c.stored);
+            EXPECT_FALSE(f.store().HasKey(kKey));
         }
-        EXPECT_EQ(f.store().HasKey("BestTime1_1"), false) << "free mode keeps its own";
+        EXPECT_EQ(f.store().GetInt("BestTime2_1"), c.stored) << "the old record is left as it was";
+        EXPECT_EQ(f.store().HasKey("BestTime1_1_normal_1L"), false) << "free mode keeps its own";
     }
 }
 
