@@ -7,6 +7,7 @@
 #include "content/scenes/ScreenAudio.h"
 #include "content/scenes/TrackPicture.h"
 #include "flow/LevelSelectionController.h"
+#include "flow/RaceRules.h"
 #include "platform/render/Camera.h"
 
 namespace content::menus {
@@ -17,7 +18,7 @@ using ui::Theme;
 namespace {
 
 // The race has this many level records per list; no button may offer more.
-constexpr int kLevelsPerList = 11;
+constexpr int kLevelsPerList = kRaceRules.levelCount;
 
 // A tile: a picture of its track above its caption, the whole tile one button. The caption takes
 // the left of the strip under the picture; a level tile's best time the rest of it.

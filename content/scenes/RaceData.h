@@ -10,11 +10,12 @@
 #include "content/data/GameData.h"
 #include "content/data/Surfaces.h"
 #include "content/tracks/TrackBuilder.h"
+#include "flow/RaceRules.h"
 #include "kart/KartPresets.h"
 
 namespace content {
 
-constexpr int kLevelCount = 11;
+constexpr int kLevelCount = kRaceRules.levelCount;
 // The items a track's item box may name; the first is the boost, the rest the three missiles.
 constexpr const char* kItemNames[] = {"Boost", "Homing", "Bouncer", "Rocket"};
 

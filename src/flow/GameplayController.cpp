@@ -4,7 +4,6 @@
 
 #include "control/KartRespawner.h"
 #include "host/AdManager.h"
-#include "host/AdsManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/ScreenSounds.h"
@@ -69,7 +68,7 @@ void GameplayController::OnStart() {
     } else {
         timeBar->SetActive(false);
     }
-    missile1 = missile2 = missile3 = 2;
+    missile1 = missile2 = missile3 = rules.startMissiles;
     UpdateMissileInventory();
     FadeOut();
 }
@@ -98,13 +97,13 @@ eng::Routine GameplayController::Counter() {
     ControlsPanel->SetActive(false);
     CounterText->text = "3";
     CounterText->object().SetActive(true);
-    co_await eng::WaitSeconds(1);
+    co_await eng::WaitSeconds(rules.countdownStepSeconds);
     CounterText->text = "2";
-    co_await eng::WaitSeconds(1);
+    co_await eng::WaitSeconds(rules.countdownStepSeconds);
     CounterText->text = "1";
-    co_await eng::WaitSeconds(1);
+    co_await eng::WaitSeconds(rules.countdownStepSeconds);
     CounterText->text = "GO!";
-    co_await eng::WaitSeconds(1);
+    co_await eng::WaitSeconds(rules.countdownStepSeconds);
     CounterText->object().SetActive(false);
     ControlsPanel->SetActive(true);
     controlsLive = true;
@@ -185,19 +184,19 @@ void GameplayController::gameComplete() {
     if (winPaid_ || failPaid_) return;
     winPaid_ = true;
     isTimerStoped = true;
-    engine().time().SetTimeScale(0.6f);
+    engine().time().SetTimeScale(rules.resultSlowMotion);
     if (currentLevel == prefs.totalLevelsUnlocked1) {
         Log::Info("Inside 1");
         prefs.UnlockNextLevel1();
         Log::Info("Unlocked Next");
     }
-    prefs.AddTotalCoins(2000);
+    prefs.AddTotalCoins(rules.winReward);
     StartRoutine(GameCompleteUi());
 }
 
 eng::Routine GameplayController::GameCompleteUi() {
     winAudio->Play();
-    co_await eng::WaitSeconds(2);
+    co_await eng::WaitSeconds(rules.winPanelSeconds);
     ispause = true;
     completePanel->SetActive(true);
 }
@@ -207,12 +206,12 @@ void GameplayController::gameFail() {
     if (winPaid_ || failPaid_) return;
     failPaid_ = true;
     isTimerStoped = true;
-    engine().time().SetTimeScale(0.6f);
-    int32_t base = (currentMode == 1 && timePassed > 180) ? 3000 : 1000;
+    engine().time().SetTimeScale(rules.resultSlowMotion);
+    const bool longFreeRoam = currentMode == 1 && timePassed > rules.longFreeRoamSeconds;
+    const int32_t base = longFreeRoam ? rules.longFreeRoamReward : rules.failReward;
     PlayerPrefsController::instance(engine())->AddTotalCoins(base);
-    rewardTextFailed->text = std::string(base == 3000 ? "奖励 : 3000 * ( " : "奖励 : 1000 * ( ") +
-                             std::to_string(coinsCollected) + " * " + std::to_string(coinsCollected * 50) +
-                             " )";
+    rewardTextFailed->text = "奖励 : " + std::to_string(base) + " * ( " + std::to_string(coinsCollected) +
+                             " * " + std::to_string(coinsCollected * rules.coinReward) + " )";
     updateCoin();
     StartRoutine(GameFailUi());
 }
@@ -243,7 +242,7 @@ void GameplayController::ResetAtPosition() {
     } else {
         player->transform().SetPosition(player->transform().position() + eng::Vec3(1, 3, 1));
     }
-    Invoke("showReset", 10);
+    Invoke("showReset", rules.resetButtonSeconds);
 }
 
 void GameplayController::showReset() {
@@ -252,27 +251,23 @@ void GameplayController::showReset() {
 
 void GameplayController::PickupCoin() {
     ++coinsCollected;
-    PlayerPrefsController::instance(engine())->AddTotalCoins(50);
+    PlayerPrefsController::instance(engine())->AddTotalCoins(rules.coinReward);
     updateCoin();
 }
 
 void GameplayController::LeaveTo(const char* scene) {
-    (void)AdsManager::instance(engine()).get();  // looked up; no ad is shown when leaving a race
     playButtonClick();
     loadingPanel->SetActive(true);
     engine().scenes().Load(scene);
 }
 
 void GameplayController::Next() {
-    if (currentLevel == 11) {
+    if (currentLevel == rules.levelCount) {
         LeaveTo("MainMenu");
         return;
     }
-    (void)AdsManager::instance(engine()).get();
-    playButtonClick();
-    loadingPanel->SetActive(true);
     PlayerPrefsController::instance(engine())->showLevels = true;
-    engine().scenes().Load("LevelSelection");
+    LeaveTo("LevelSelection");
 }
 
 void GameplayController::Home() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/RaceLink.h"
+#include "flow/RaceRules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Animator.h"
@@ -59,6 +60,8 @@ public:
     int32_t temp = 0, temp2 = 0, playerPosition = 0;
     eng::Ref<eng::Animator> Fader;
     bool ispause = false;
+    // Rewards, thresholds and delays of this race; the scene may change them before it starts.
+    RaceRules rules;
 
     GameplayController();
 

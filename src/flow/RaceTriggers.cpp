@@ -48,7 +48,8 @@ void AiActivator::OnStart() {
                                         "' has no BasicWaypointFollower");
         driver->SetEnabled(false);
     }
-    Invoke("ActivateAi", 5);
+    const GameplayController* race = GameplayController::instance(engine()).get();
+    Invoke("ActivateAi", (race ? race->rules : kRaceRules).aiStartSeconds);
 }
 
 void AiActivator::ActivateAi() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
 #include "support/RaceFixture.h"
@@ -177,6 +179,61 @@ TEST(RaceFlowTest, ThePausePanelPaysOnlyForARaceEndedAfterAMinute) {
             EXPECT_TRUE(f.race().failedPanel->activeSelf());
         }
     }
+}
+
+// A race set up with other rules pays and ends by them: no figure of the shipped table is
+// written into the controller a second time.
+TEST(RaceFlowTest, TheRaceFollowsTheRulesItIsGiven) {
+    RaceRules rules;
+    rules.winReward = 1234;
+    rules.failReward = 321;
+    rules.coinReward = 7;
+    rules.levelCount = 4;
+    rules.startMissiles = 5;
+    struct Case {
+        const char* name;
+        int level;
+        std::function<void(RaceFixture&)> act;
+        int pay;
+        const char* loads;
+    };
+    for (const Case& c :
+         {Case{"a win", 2, [](RaceFixture& f) { f.FinishRace(*f.race().player); }, 1234, nullptr},
+          Case{"a fail with two coins", 2,
+               [](RaceFixture& f) {
+                   f.race().PickupCoin();
+                   f.race().PickupCoin();
+                   f.race().gameFail();
+               },
+               2 * 7 + 321, nullptr},
+          Case{"next after the last level", 4, [](RaceFixture& f) { f.race().Next(); }, 0, "MainMenu"},
+          Case{"next before it", 3, [](RaceFixture& f) { f.race().Next(); }, 0, "LevelSelection"}}) {
+        SCOPED_TRACE(c.name);
+        RaceFixture f;
+        f.Start(c.level);
+        f.race().rules = rules;
+        f.run.RunFrames(1);
+        const int before = f.prefs().totalCoinsValue;
+        const size_t loads = f.loads.size();
+        c.act(f);
+        f.run.RunFrames(1);
+        EXPECT_EQ(f.prefs().totalCoinsValue, before + c.pay);
+        if (c.loads) {
+            ASSERT_EQ(f.loads.size(), loads + 1);
+            EXPECT_EQ(f.loads.back(), c.loads);
+        }
+    }
+    if (HasFailure()) return;
+    RaceFixture f;
+    f.prefs().currentLevel = 1;
+    f.prefs().currentMode = 2;
+    f.prefs().currentPlayer = 1;
+    f.engine.scenes().Load("Gameplay");
+    f.run.RunFrames(1);
+    f.race().rules = rules;  // before the race's first frame, as a scene sets it
+    f.run.RunFrames(1);
+    EXPECT_EQ(f.race().missile1, 5);
+    EXPECT_EQ(f.race().missile3, 5);
 }
 
 TEST(RaceFlowTest, LeavingTheRaceLoadsTheRightScene) {
