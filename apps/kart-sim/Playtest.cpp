@@ -7,9 +7,9 @@
 #include "Race.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/RaceScene.h"
-#include "content/scenes/ThumbDriver.h"
 #include "control/KartRespawner.h"
 #include "control/RaceRoute.h"
+#include "control/ThumbDriver.h"
 #include "flow/GameplayController.h"
 #include "platform/app/HeadlessRunner.h"
 #include "progress/PlayerPrefsController.h"
@@ -47,7 +47,7 @@ eng::Json RunOne(const Race& r, const PlaytestOptions& o) {
     content::RaceSceneOptions scene{.autopilot = r.skill.empty(), .presentation = false};
     if (!r.skill.empty()) {
         scene.thumbDriver = true;
-        scene.thumbSkill = content::ThumbSkill::Parse(r.skill);
+        scene.thumbSkill = Torvane::ThumbSkill::Parse(r.skill);
     }
     PrepareRaceScene(engine, scene);
     eng::HeadlessRunner run(engine);
@@ -113,7 +113,7 @@ eng::Json RunOne(const Race& r, const PlaytestOptions& o) {
     j["place"] = place;
     j["field"] = static_cast<int>(field.size());
     j["computerTimes"] = computers;
-    if (const auto* thumb = player.GetComponent<content::ThumbDriver>()) j["thumb"] = ThumbReport(*thumb);
+    if (const auto* thumb = player.GetComponent<Torvane::ThumbDriver>()) j["thumb"] = ThumbReport(*thumb);
     return j;
 }
 
@@ -210,10 +210,10 @@ eng::Json Summary(const eng::Json& races) {
 
 }  // namespace
 
-eng::Json ThumbReport(const content::ThumbDriver& thumb) {
+eng::Json ThumbReport(const Torvane::ThumbDriver& thumb) {
     eng::Json incidents = eng::Json::array();
     std::map<std::string, int> counts;
-    for (const content::ThumbIncident& i : thumb.incidents) {
+    for (const Torvane::ThumbIncident& i : thumb.incidents) {
         ++counts[i.kind];
         incidents.push_back({{"kind", i.kind},
                              {"t", Hundredths(i.time)},
@@ -259,7 +259,7 @@ int RunPlaytest(const PlaytestOptions& o, std::ostream& out, std::ostream& err) 
         }
     for (const std::string& s : skills) {
         try {
-            content::ThumbSkill::Parse(s);
+            Torvane::ThumbSkill::Parse(s);
         } catch (const std::invalid_argument& e) {
             err << "kart-sim playtest: --skills: each must be " << e.what() << '\n';
             return 2;

@@ -9,7 +9,7 @@
 
 #include "platform/core/Json.h"
 
-namespace content {
+namespace Torvane {
 class ThumbDriver;
 }
 
@@ -26,7 +26,7 @@ struct PlaytestOptions {
 };
 
 // The thumb driver's log: counts, seconds and the incidents with where they happened.
-eng::Json ThumbReport(const content::ThumbDriver& thumb);
+eng::Json ThumbReport(const Torvane::ThumbDriver& thumb);
 
 // Prints one JSON object: `races` (one record per race) and `summary`. Returns the exit status.
 int RunPlaytest(const PlaytestOptions& options, std::ostream& out, std::ostream& err);

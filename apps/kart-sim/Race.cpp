@@ -9,15 +9,15 @@
 #include "Playtest.h"
 #include "content/runtime/PlayerScript.h"
 #include "content/runtime/Runtime.h"
-#include "content/scenes/Autopilot.h"
 #include "content/scenes/RaceScene.h"
-#include "content/scenes/SceneParts.h"
 #include "content/scenes/TrackContent.h"
+#include "control/Autopilot.h"
 #include "control/InputManager.h"
 #include "control/KartRespawner.h"
 #include "control/ProjectileKeeping.h"
 #include "control/RaceRoute.h"
 #include "flow/GameplayController.h"
+#include "flow/RaceStartDelay.h"
 #include "flow/RaceTriggers.h"
 #include "kart/Kart.h"
 #include "kart/PoseDigest.h"
@@ -125,7 +125,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     }
     if (!o.thumb.empty()) {
         try {
-            content::ThumbSkill::Parse(o.thumb);
+            Torvane::ThumbSkill::Parse(o.thumb);
         } catch (const std::invalid_argument& e) {
             err << "kart-sim race: --thumb must be " << e.what() << '\n';
             return 2;
@@ -155,7 +155,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
                                     .presentation = false};
     if (!o.thumb.empty()) {
         scene.thumbDriver = true;
-        scene.thumbSkill = content::ThumbSkill::Parse(o.thumb);
+        scene.thumbSkill = Torvane::ThumbSkill::Parse(o.thumb);
     }
     PrepareRaceScene(engine, scene);
     eng::HeadlessRunner run(engine);
@@ -191,7 +191,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
         ReportRace(engine, report);
         report["raceClock"] = race->timePassed;
         report["spinOuts"] = spinOuts;
-        auto* pilot = engine.FindObjectOfType<content::Autopilot>();
+        auto* pilot = engine.FindObjectOfType<Torvane::Autopilot>();
         report["itemsUsed"] = pilot ? pilot->itemsUsed : 0;
     };
     while (scriptSeconds < o.maxSeconds) {
@@ -235,7 +235,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["projectiles"] = report["projectiles"];
     j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
     if (race->player)
-        if (const auto* thumb = race->player->GetComponent<content::ThumbDriver>())
+        if (const auto* thumb = race->player->GetComponent<Torvane::ThumbDriver>())
             j["thumb"] = ThumbReport(*thumb);
     out << j.dump() << '\n';
     // A race asked to keep its progress that could not (a read-only save, a full disk, a file that
@@ -296,7 +296,7 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
     run.RunFrames(1);
     // Release the drivers now rather than after the race start delay.
     for (auto* a : engine.FindObjectsOfType<AiActivator>()) a->ActivateAi();
-    for (auto* d : engine.FindObjectsOfType<content::RaceStartDelay>()) d->delay = 0;
+    for (auto* d : engine.FindObjectsOfType<RaceStartDelay>()) d->delay = 0;
     run.RunFrames(2);
 
     // Every kart races until all have finished or the time is up.

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "content/scenes/RaceData.h"
-#include "content/scenes/ThumbDriver.h"
+#include "control/ThumbDriver.h"
 #include "platform/app/CommandLine.h"
 
 namespace kart {
@@ -109,7 +109,7 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
     }
     if (!o.thumb.empty()) {
         try {
-            content::ThumbSkill::Parse(o.thumb);
+            Torvane::ThumbSkill::Parse(o.thumb);
         } catch (const std::invalid_argument& e) {
             err << "kart: --thumb must be " << e.what() << '\n';
             return 2;

@@ -84,7 +84,7 @@ struct Game {
         content::RaceSceneOptions race{.autopilot = o.autopilot, .presentation = true};
         if (!o.thumb.empty()) {
             race.thumbDriver = true;
-            race.thumbSkill = content::ThumbSkill::Parse(o.thumb);  // checked with the flags
+            race.thumbSkill = Torvane::ThumbSkill::Parse(o.thumb);  // checked with the flags
         }
         content::RegisterRaceScene(e, race);
 

@@ -3,9 +3,9 @@
 
 #include "content/scenes/MenuSceneParts.h"
 #include "content/scenes/ScreenAudio.h"
-#include "content/scenes/ShopItems.h"
 #include "content/scenes/Showroom.h"
 #include "progress/PlayerSelecionController.h"
+#include "screens/ShopItems.h"
 
 namespace content::menus {
 
@@ -42,9 +42,9 @@ BuyDialog BuildBuyDialog(eng::Engine& e, Garage& g, eng::Transform& canvas, cons
                      "金币购买", withCoins);
     b.free = &Entry(e, g, prefix + "BuyWithIapButton", *d.box, {0.5f, 0}, {0, 30}, {200, ui::kTouch},
                     "直接领取", withoutPaying, Theme::kButtonAlt);
-    Switches(ui::Button(e, prefix + "BuyCloseButton", *d.box, {1, 0}, {30, 30}, {200, ui::kTouch}, "关闭",
-                        Theme::kButtonAlt),
-             g, nullptr, d.root);
+    ui::Switches(ui::Button(e, prefix + "BuyCloseButton", *d.box, {1, 0}, {30, 30}, {200, ui::kTouch}, "关闭",
+                            Theme::kButtonAlt),
+                 g, nullptr, d.root);
     return b;
 }
 
@@ -111,10 +111,10 @@ void BuildVehiclePage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
     // The coin store's gold paint, once bought.
     eng::SceneObject& goldSlot = ui::Node(e, "GoldPaintSlot", p, {1, 1}, swatch(5), swatchSize);
     eng::Button& gold = ui::Button(e, "ColorGold", goldSlot.transform(), {0.5f, 0.5f}, Vec2(0.0f), swatchSize,
-                                   "", kGoldColor);
-    ui::OnClick(gold, g, [&g] { g.Paint(kGoldColor); });
-    auto& shown = goldSlot.AddComponent<ShownWhenOwned>();
-    shown.item = &kGoldPaint;
+                                   "", screens::kGoldColor);
+    ui::OnClick(gold, g, [&g] { g.Paint(screens::kGoldColor); });
+    auto& shown = goldSlot.AddComponent<screens::ShownWhenOwned>();
+    shown.item = &screens::kGoldPaint;
     shown.target = &gold.object();
 
     BuyDialog buy = BuildBuyDialog(e, g, canvas, "", &Garage::BuyPlayerCoin, &Garage::BuyPlayerIAP);

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <string>
 
-#include "content/scenes/LevelBestTimes.h"
 #include "content/scenes/MenuSceneParts.h"
 #include "content/scenes/ScreenAudio.h"
 #include "content/scenes/TrackPicture.h"
 #include "flow/LevelSelectionController.h"
 #include "flow/RaceRules.h"
 #include "platform/render/Camera.h"
+#include "screens/LevelBestTimes.h"
 
 namespace content::menus {
 
@@ -123,13 +123,13 @@ void BuildLevelSelection(eng::Engine& e) {
     eng::SceneObject& list2 = LevelList(e, ls, canvas, 2, ls.levels2);
     ls.levelSelectionPanel1 = &list1;
     ls.levelSelectionPanel2 = &list2;
-    AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2},
-                      {{1, 0}, {kTileInset, kTileInset}, PartsOf(kLevelTile).note});
+    screens::AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2},
+                               {{1, 0}, {kTileInset, kTileInset}, PartsOf(kLevelTile).note});
     for (eng::SceneObject* list : {&list1, &list2}) {
         const std::string n = list == &list1 ? "1" : "2";
         eng::Button& toEnvironment = ui::Button(e, "EnvironmentButton" + n, list->transform(), {0, 0},
                                                 {24, 24}, {240, ui::kTouch}, "切换环境", Theme::kButtonAlt);
-        Switches(toEnvironment, ls, &environment, list);
+        ui::Switches(toEnvironment, ls, &environment, list);
     }
     ui::OnClick(ui::Button(e, "LevelBackButton", canvas, {1, 1}, {20, 16}, {170, ui::kTouch}, "返回",
                            Theme::kButtonAlt),

@@ -4,14 +4,14 @@
 #include "content/models/Models.h"
 #include "content/scenes/MenuSceneParts.h"
 #include "content/scenes/ScreenAudio.h"
-#include "content/scenes/SettingsPanel.h"
-#include "content/scenes/ShopItems.h"
 #include "content/scenes/Showroom.h"
 #include "flow/MainMenuController.h"
 #include "flow/Quit.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "progress/PurchasHandler.h"
+#include "screens/SettingsPanel.h"
+#include "screens/ShopItems.h"
 
 namespace content::menus {
 
@@ -30,7 +30,7 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
     ui::Label(e, "StoreCoinsCaption", s, {0, 1}, {40, 30}, {140, 50}, "金币:", 36);
     shop.Coins_Display = &ui::Label(e, "StoreCoins", s, {0, 1}, {180, 30}, {260, 50}, "0", 36, Theme::kButton,
                                     eng::TextAlign::MiddleLeft);
-    Switches(
+    ui::Switches(
         ui::Button(e, "StoreCloseButton", s, {1, 1}, {20, 16}, {170, ui::kTouch}, "关闭", Theme::kButtonAlt),
         menu, &mainPanel, &store);
 
@@ -73,8 +73,8 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
                 shop, [&shop] { shop.Close_NO_Ad_Avalible_Button(); });
 
     // Items: a lock handler is the item's button, then its lock mark (here the buy button).
-    for (int id = 0; id < static_cast<int>(std::size(kShopItems)); ++id) {
-        const ShopItemInfo& item = *kShopItems[id];
+    for (int id = 0; id < static_cast<int>(std::size(screens::kShopItems)); ++id) {
+        const screens::ShopItemInfo& item = *screens::kShopItems[id];
         const std::string name = "ShopItem" + std::to_string(id);
         eng::SceneObject& handler =
             ui::Node(e, name, s, {0.5f, 0}, {-360.0f + 360.0f * static_cast<float>(id), 24}, {300, 262});
@@ -116,7 +116,7 @@ void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu)
     menu.exitPanel = d.root;
     ui::OnClick(ui::Button(e, "ExitYesButton", *d.box, {0, 0}, {40, 30}, {240, ui::kTouch}, "退出"), menu,
                 [&menu] { menu.ExitGame(); });
-    Switches(
+    ui::Switches(
         ui::Button(e, "ExitNoButton", *d.box, {1, 0}, {40, 30}, {240, ui::kTouch}, "取消", Theme::kButtonAlt),
         menu, nullptr, d.root);
 }
@@ -133,8 +133,8 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
                                            eng::Material::Create(eng::Color(1, 1, 1, 1), "trophy"));
     trophy.transform().SetPosition({2.4f, 0, 1.2f});
     trophy.transform().SetLocalScale(eng::Vec3(1.3f));
-    auto& shown = trophyStand.AddComponent<ShownWhenOwned>();
-    shown.item = &kTrophy;
+    auto& shown = trophyStand.AddComponent<screens::ShownWhenOwned>();
+    shown.item = &screens::kTrophy;
     shown.target = &trophy;
 
     // The host answers InitQuDao to this object by name.
@@ -172,9 +172,9 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     menu.soundOff = &off.object();
     menu.soundOn = &on.object();
     ui::OnClick(off, menu, [&menu] { menu.SoundOff(); });
-    Switches(off, menu, &on.object(), &off.object());
+    ui::Switches(off, menu, &on.object(), &off.object());
     ui::OnClick(on, menu, [&menu] { menu.SoundOn(); });
-    Switches(on, menu, &off.object(), &on.object());
+    ui::Switches(on, menu, &off.object(), &on.object());
 
     // The service button: the host's InitQuDao answer gives it its label and its page.
     ui::Button(e, MainMenuController::kServiceButtonName, m, {1, 1}, {206, 16}, {170, ui::kTouch}, "客服",
@@ -192,20 +192,21 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     shop.Coins_Display_Menu = &coins;
     BuildStore(e, canvas, shop, menu, main);
     menu.storePanel = shop.Shop;
-    BuildSettings(e, canvas, menu);
+    screens::BuildSettings(e, canvas, menu);
     BuildExit(e, canvas, menu);
 
     eng::Button& settings =
         ui::Button(e, "SettingButton", m, {1, 0}, {20, 20}, {170, ui::kTouch}, "设置", Theme::kButtonAlt);
     // The panel first: a failing host call stops the listener that makes it.
-    Switches(settings, menu, menu.settingPanel.get(), nullptr);
+    ui::Switches(settings, menu, menu.settingPanel.get(), nullptr);
     ui::OnClick(settings, menu, [&menu] { menu.OnClickSettingButton(); });
     // The store takes the whole screen: the menu under its see-through panel would show a second
     // coin count and buttons that a touch cannot reach.
-    Switches(ui::Button(e, "StoreButton", m, {1, 0}, {206, 20}, {170, ui::kTouch}, "商店", Theme::kButton),
-             menu, menu.storePanel.get(), &main);
+    ui::Switches(
+        ui::Button(e, "StoreButton", m, {1, 0}, {206, 20}, {170, ui::kTouch}, "商店", Theme::kButton), menu,
+        menu.storePanel.get(), &main);
     if (options.exitButton)
-        Switches(
+        ui::Switches(
             ui::Button(e, "ExitButton", m, {0, 1}, {20, 96}, {170, ui::kTouch}, "退出", Theme::kButtonAlt),
             menu, menu.exitPanel.get(), nullptr);
     menu.loadingPanel = &LoadingPanel(e, canvas);

@@ -4,9 +4,11 @@
 
 #include "content/data/GameData.h"
 #include "content/scenes/MenuScenes.h"
-#include "content/scenes/UiKit.h"
+#include "screens/UiKit.h"
 
 namespace content::menus {
+
+namespace ui = screens::ui;
 
 // The run-long singletons: the progress store and the ad holder. Every menu scene carries them so
 // that any of them can be the first one loaded; later copies remove themselves.
@@ -15,8 +17,6 @@ std::vector<VehicleInfo> Vehicles();
 std::vector<AnimalInfo> Animals();
 // A label and a panel that every screen shows while the next scene loads.
 eng::SceneObject& LoadingPanel(eng::Engine& e, eng::Transform& canvas);
-// Shows `show` and hides `hide` on a click (scene wiring of panels the code leaves alone).
-void Switches(eng::Button& b, const eng::Object& owner, eng::SceneObject* show, eng::SceneObject* hide);
 
 void BuildSplash(eng::Engine& engine, const MenuSceneOptions& options);
 void BuildMainMenu(eng::Engine& engine, const MenuSceneOptions& options);

@@ -1,5 +1,6 @@
 #include "content/scenes/MenuScenes.h"
 
+#include "content/audio/SoundBank.h"
 #include "content/scenes/MenuSceneParts.h"
 #include "flow/Quit.h"
 #include "flow/SplashController.h"
@@ -10,6 +11,7 @@
 namespace content {
 
 void RegisterMenuScenes(eng::Engine& engine, const MenuSceneOptions& options) {
+    screens::ui::ClickClip(engine) = Sounds().buttonClick;
     eng::SceneManager& scenes = engine.scenes();
     scenes.Register("Splash", [options](eng::Engine& e) { menus::BuildSplash(e, options); });
     scenes.Register("MainMenu", [options](eng::Engine& e) { menus::BuildMainMenu(e, options); });
@@ -37,14 +39,6 @@ eng::SceneObject& LoadingPanel(eng::Engine& e, eng::Transform& canvas) {
     eng::SceneObject& panel = ui::Panel(e, "LoadingPanel", canvas, eng::Color(0.02f, 0.03f, 0.06f, 0.95f));
     ui::Label(e, "LoadingText", panel.transform(), {0.5f, 0.5f}, Vec2(0.0f), {600, 80}, "加载中...", 48);
     return panel;
-}
-
-void Switches(eng::Button& b, const eng::Object& owner, eng::SceneObject* show, eng::SceneObject* hide) {
-    eng::Ref<eng::SceneObject> shown = show, hidden = hide;
-    ui::OnClick(b, owner, [shown, hidden] {
-        if (hidden) hidden->SetActive(false);
-        if (shown) shown->SetActive(true);
-    });
 }
 
 void BuildSplash(eng::Engine& e, const MenuSceneOptions& options) {

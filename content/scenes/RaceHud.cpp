@@ -2,15 +2,18 @@
 
 #include <string>
 
-#include "content/scenes/RaceMinimap.h"
-#include "content/scenes/RaceStandings.h"
-#include "content/scenes/RaceTips.h"
-#include "content/scenes/SceneParts.h"
-#include "content/scenes/UiKit.h"
+#include "flow/EndRewardHint.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/UiNavigation.h"
+#include "screens/DesktopControls.h"
+#include "screens/RaceMinimap.h"
+#include "screens/RaceStandings.h"
+#include "screens/RaceTips.h"
+#include "screens/UiKit.h"
 
 namespace content {
+
+namespace ui = screens::ui;
 
 using eng::Color;
 using eng::Vec2;
@@ -57,9 +60,9 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     eng::Button* missileButtons[3];
     eng::Text* missileTexts[3];
     for (int i = 0; i < 3; ++i) {
-        missileButtons[i] =
-            &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20 + 132.0f * (2 - i), 364},
-                        {120, ui::kTouch}, kMissileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
+        missileButtons[i] = &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0},
+                                        {20 + 132.0f * (2 - i), 364}, {120, ui::kTouch},
+                                        screens::kMissileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
         missileTexts[i] =
             &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
                        {-6, -6}, {40, 30}, "2", 24, Theme::kText);
@@ -106,7 +109,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
 
     // How the player is doing: the place and the route's strip at the top, where a glance goes,
     // the speed above the steering, clear of the kart.
-    auto& standings = hud.AddComponent<RaceStandings>();
+    auto& standings = hud.AddComponent<screens::RaceStandings>();
     eng::SceneObject& placeBox = ui::Node(e, "PlaceBox", h, {0.5f, 1}, {0, 12}, {360, 84});
     placeBox.AddComponent<eng::Image>().color = Theme::kPanel;
     standings.view.place = &ui::Label(e, "PlaceText", placeBox.transform(), {0.5f, 0.5f}, {0, 0}, {340, 80},
@@ -124,7 +127,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     eng::SceneObject& route =
         ui::Node(e, "MinimapRoute", mapBox.transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
     route.AddComponent<eng::Image>().raycastTarget = false;
-    hud.AddComponent<RaceMinimap>().map = route.GetComponent<eng::UiRect>();
+    hud.AddComponent<screens::RaceMinimap>().map = route.GetComponent<eng::UiRect>();
     eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {20, 216}, {230, 60});
     speedBox.AddComponent<eng::Image>().color = Theme::kPanel;
     standings.view.speed = &ui::Label(e, "SpeedText", speedBox.transform(), {0.5f, 0.5f}, {0, 0}, {220, 56},
@@ -211,13 +214,13 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     // The run on the left (place, time, best time, then the reward line), the field's finishing
     // order on the right.
     constexpr float kRunX = -300, kRunWidth = 580, kOrderX = 330, kOrderTop = 205, kRowFont = 34;
-    constexpr int kRows = RaceStandings::kListedKarts;
-    auto resultLines = [&](eng::Transform& p, const std::string& prefix, ResultView& lines) {
+    constexpr int kRows = screens::RaceStandings::kListedKarts;
+    auto resultLines = [&](eng::Transform& p, const std::string& prefix, screens::ResultView& lines) {
         lines.place = &ui::Label(e, prefix + "Place", p, {0.5f, 0.5f}, {kRunX, 160}, {kRunWidth, 64}, "", 52,
                                  Theme::kButton);
         lines.time = &ui::Label(e, prefix + "Time", p, {0.5f, 0.5f}, {kRunX, 100}, {kRunWidth, 52}, "", 40);
         lines.best = &ui::Label(e, prefix + "Best", p, {0.5f, 0.5f}, {kRunX, 48}, {kRunWidth, 48}, "", 36);
-        const float pad = RaceStandings::kOrderPadding, height = kRowFont * kRows + 2 * pad;
+        const float pad = screens::RaceStandings::kOrderPadding, height = kRowFont * kRows + 2 * pad;
         eng::Image& order = ui::Box(e, prefix + "Order", p, {0.5f, 0.5f}, {kOrderX, kOrderTop}, {440, height},
                                     Color(0, 0, 0, 0.3f));
         order.raycastTarget = false;
@@ -271,7 +274,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     fader.AddComponent<eng::CanvasGroup>();
     fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
     gc.FaderPanel = &fader;
-    AddFirstRaceTips(e, c);
+    screens::AddFirstRaceTips(e, c);
     // Below the held item; over the panels too, so a reward that could not be saved is seen.
     ui::SaveStatus(e, c, 132);
     return &status;

@@ -9,9 +9,6 @@
 
 namespace content {
 
-// The missile buttons' labels, first to third; the keys' stock line names them the same.
-inline constexpr const char* kMissileLabels[3] = {"追踪", "弹射", "火箭"};
-
 // Returns the kart status display, for the caller to point at the player's kart.
 Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input,
                                 bool autopilot);

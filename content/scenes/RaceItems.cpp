@@ -7,7 +7,6 @@
 #include "content/audio/SoundBank.h"
 #include "content/models/Models.h"
 #include "content/scenes/RaceData.h"
-#include "content/scenes/SceneParts.h"
 #include "control/ItemCaster.h"
 #include "control/ProjectileKeeping.h"
 #include "control/SpawnedProjectileItem.h"
@@ -16,6 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "presentation/SelfDestruct.h"
 
 namespace content {
 
@@ -159,7 +159,7 @@ eng::Template ExplosionTemplate() {
         blast.spatialBlend = 1;
         blast.minDistance = 6;
         blast.volume = 0.7f;
-        root.AddComponent<SelfDestruct>().lifeTime = 1.5f;
+        root.AddComponent<Torvane::SelfDestruct>().lifeTime = 1.5f;
     });
 }
 

@@ -5,15 +5,12 @@
 
 #include "content/audio/SoundBank.h"
 #include "content/models/Models.h"
-#include "content/scenes/Autopilot.h"
-#include "content/scenes/DesktopControls.h"
 #include "content/scenes/GameKart.h"
 #include "content/scenes/KartDressing.h"
 #include "content/scenes/RaceHud.h"
 #include "content/scenes/RaceItems.h"
-#include "content/scenes/SceneParts.h"
-#include "content/scenes/ShopItems.h"
 #include "content/scenes/TrackContent.h"
+#include "control/Autopilot.h"
 #include "control/InputManager.h"
 #include "control/KartInput.h"
 #include "control/KartRespawner.h"
@@ -24,7 +21,11 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "presentation/FollowCamera.h"
 #include "progress/PlayerPrefsController.h"
+#include "screens/DesktopControls.h"
+#include "screens/ShopItems.h"
+#include "screens/UiKit.h"
 
 namespace content {
 
@@ -111,7 +112,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         r.mesh = models::SkyDome(500, palette.fog, palette.sky);
         r.material = skyMat;
         r.castShadows = eng::ShadowCasting::Off;
-        sky.AddComponent<FollowCamera>();
+        sky.AddComponent<Torvane::FollowCamera>();
     }
 
     if (options.presentation) {
@@ -130,7 +131,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     input.missile2 = items.missiles[1];
     input.missile3 = items.missiles[2];
     input.explosionParticleRef = ExplosionTemplate();
-    inputObject.AddComponent<DesktopControls>();
+    inputObject.AddComponent<screens::DesktopControls>();
 
     Torvane::UIControl* status = BuildRaceUi(e, gc, input, options.autopilot);
     const SoundBank& bank = Sounds();
@@ -186,7 +187,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     Torvane::Kart* playerKart = nullptr;
     std::vector<const AnimalInfo*> riders;
     for (const AnimalInfo& a : data.animals) riders.push_back(&a);
-    const bool ownsTrail = Owned(e, kRainbowTrail);  // bought in the coin store
+    const bool ownsTrail = screens::Owned(e, screens::kRainbowTrail);  // bought in the coin store
     for (size_t i = 0; i < data.vehicles.size(); ++i) {
         GameKartOptions ko;
         ko.name = "Player " + data.vehicles[i].name;
@@ -199,21 +200,21 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
             paint != prefs.vehicleColors.end())
             ko.bodyColor = &paint->second;
         auto kart = BuildGameKart(e, ko, nullptr);
-        if (options.presentation && ownsTrail) kart.object->AddComponent<RainbowTrail>();
+        if (options.presentation && ownsTrail) kart.object->AddComponent<screens::RainbowTrail>();
         if (built.route) {
             AddRouteKeeping(*kart.object, *built.route);
             // A player roaming the arena off the road is not stuck; the reset button is theirs.
             if (!options.autopilot) kart.object->GetComponent<Torvane::KartRespawner>()->offRoadMaxSpeed = 3;
         }
         if (options.autopilot) {
-            auto& pilot = kart.object->AddComponent<Autopilot>();
+            auto& pilot = kart.object->AddComponent<Torvane::Autopilot>();
             pilot.startDelay = options.autopilotStart;
             pilot.targetPoint = built.firstWaypoint;
             pilot.reverseTimeThreshold = 2;
         } else {
             kart.object->AddComponent<Torvane::KartInputPlayer>();
             if (options.thumbDriver) {
-                auto& thumb = kart.object->AddComponent<ThumbDriver>();
+                auto& thumb = kart.object->AddComponent<Torvane::ThumbDriver>();
                 thumb.skill = options.thumbSkill;
             }
         }
@@ -231,6 +232,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
 }  // namespace
 
 void RegisterRaceScene(eng::Engine& engine, const RaceSceneOptions& options) {
+    screens::ui::ClickClip(engine) = Sounds().buttonClick;
     engine.scenes().Register("Gameplay", [options](eng::Engine& e) { BuildRace(e, options); });
 }
 

@@ -5,12 +5,13 @@
 #include "content/models/Textures.h"
 #include "content/scenes/GameKart.h"
 #include "content/scenes/SceneBuild.h"
-#include "content/scenes/SceneParts.h"
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
 #include "control/KartRespawner.h"
 #include "control/RaceRoute.h"
 #include "control/RouteGuide.h"
+#include "flow/CoinPickup.h"
+#include "flow/RaceStartDelay.h"
 #include "flow/RaceTriggers.h"
 #include "kart/BoostPad.h"
 #include "kart/GroundSurface.h"
@@ -20,6 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "presentation/Spinner.h"
 
 namespace content {
 
@@ -207,7 +209,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
             giver.ammo = b.ammo;
             giver.cooldown = b.cooldown;
             Render(o, meshes.itemBox, boxMat);
-            o.AddComponent<Spinner>().degreesPerSecond = 60;
+            o.AddComponent<Torvane::Spinner>().degreesPerSecond = 60;
         }
     }
 
@@ -250,7 +252,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         Render(taken, ring.Build(), ringMat);
         eng::SceneObject& model = e.CreateObject("Model", &o.transform());
         Render(model, meshes.pickups[p.missile], eng::Material::Create());
-        model.AddComponent<Spinner>();
+        model.AddComponent<Torvane::Spinner>();
         e.CreateObject("Glow", &o.transform());
     }
 
@@ -264,7 +266,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
             s.radius = 0.7f;
             o.AddComponent<CoinPickup>();
             Render(o, meshes.coin, eng::Material::Create());
-            o.AddComponent<Spinner>().degreesPerSecond = 180;
+            o.AddComponent<Torvane::Spinner>().degreesPerSecond = 180;
         }
     }
 

@@ -1,11 +1,11 @@
-#include "content/scenes/Autopilot.h"
+#include "control/Autopilot.h"
 
 #include "control/InputManager.h"
 #include "control/ItemCaster.h"
-#include "flow/GameplayController.h"
+#include "control/RaceLink.h"
 #include "kart/Kart.h"
 
-namespace content {
+namespace Torvane {
 
 bool Autopilot::TargetAhead() {
     Torvane::Kart* k = theKart.get();
@@ -51,7 +51,7 @@ void Autopilot::OnFrame() {
         return;
     }
     // Empty-handed: take the next kind of missile from the stock, in turn.
-    GameplayController* race = GameplayController::instance(engine()).get();
+    const RaceLink* race = RaceLink::instance(engine()).get();
     auto* input = engine().FindObjectOfType<Torvane::InputManager>();
     if (!race || !input) return;
     const int32_t stock[3] = {race->missile1, race->missile2, race->missile3};
@@ -70,4 +70,4 @@ void Autopilot::OnFrame() {
     }
 }
 
-}  // namespace content
+}  // namespace Torvane

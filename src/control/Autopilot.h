@@ -8,7 +8,7 @@
 #include "control/BasicWaypoint.h"
 #include "kart/Kart.h"
 
-namespace content {
+namespace Torvane {
 
 class Autopilot : public Torvane::BasicWaypointFollower {
 public:
@@ -28,4 +28,4 @@ private:
     int nextKind_ = 0;
 };
 
-}  // namespace content
+}  // namespace Torvane

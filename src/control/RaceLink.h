@@ -1,8 +1,9 @@
 #pragma once
-// The race as the layers below the race flow see it: the player's kart object and the missile
-// stock that the missile buttons spend. The race controller (flow/GameplayController) is the one
-// implementation; it registers itself as its engine's race when it is created, so the player's
-// input and the chase camera reach the race without knowing the flow layer.
+// The race as the layers below the race flow see it: the player's kart object, the missile
+// stock that the missile buttons spend, and whether the race stands paused. The race controller
+// (flow/GameplayController) is the one implementation; it registers itself as its engine's race when it is
+// created, so the player's input, the chase camera and the stand-in drivers reach the race without knowing
+// the flow layer.
 #include <cstdint>
 
 #include "platform/core/Engine.h"
@@ -22,6 +23,8 @@ public:
 
     // Redraws the counts and enables each missile button while its count is not 0.
     virtual void UpdateMissileInventory() = 0;
+    // The pause panel is up: nothing drives.
+    virtual bool paused() const = 0;
 };
 
 }  // namespace Torvane

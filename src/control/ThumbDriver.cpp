@@ -1,4 +1,4 @@
-#include "content/scenes/ThumbDriver.h"
+#include "control/ThumbDriver.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,11 +6,11 @@
 
 #include "control/ItemCaster.h"
 #include "control/KartRespawner.h"
+#include "control/RaceLink.h"
 #include "control/RaceRoute.h"
-#include "flow/GameplayController.h"
 #include "kart/Kart.h"
 
-namespace content {
+namespace Torvane {
 
 using eng::Vec3;
 namespace m = eng::math;
@@ -152,8 +152,8 @@ ThumbDriver::Intent ThumbDriver::Decide(float now) {
     Torvane::Kart* k = kart_.get();
     Torvane::RouteProgress* p = progress_.get();
     const Torvane::RaceRoute* route = p ? p->route.get() : nullptr;
-    GameplayController* race = GameplayController::instance(engine()).get();
-    const bool controls = race_ && race_->IsInteractable() && !(race && race->ispause);
+    const RaceLink* race = RaceLink::instance(engine()).get();
+    const bool controls = race_ && race_->IsInteractable() && !(race && race->paused());
     if (!k || !p || !route || route->samples.empty() || !controls || p->finished || now < startDelay) {
         steerIntent_ = 0;
         driftIntent_ = false;
@@ -343,4 +343,4 @@ void ThumbDriver::OnFrame() {
     }
 }
 
-}  // namespace content
+}  // namespace Torvane

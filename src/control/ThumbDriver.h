@@ -19,7 +19,7 @@ class Kart;
 class RouteProgress;
 }  // namespace Torvane
 
-namespace content {
+namespace Torvane {
 
 struct ThumbSkill {
     float reaction = 0.25f;        // seconds from seeing to the thumb landing ...
@@ -104,4 +104,4 @@ private:
     float lastProgressValue_ = 0;
 };
 
-}  // namespace content
+}  // namespace Torvane

@@ -71,6 +71,7 @@ public:
     // `endRewardAfter`, before that it leaves like Home, with no reward.
     void EndRace();
     void UpdateMissileInventory() override;
+    bool paused() const override { return ispause; }
     void PickupCoin();
     void FadeOut();
     void FadeIn();

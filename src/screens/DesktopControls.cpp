@@ -1,14 +1,13 @@
-#include "content/scenes/DesktopControls.h"
+#include "screens/DesktopControls.h"
 
 #include <string>
 
-#include "content/scenes/RaceHud.h"
-#include "content/scenes/UiKit.h"
 #include "control/InputManager.h"
 #include "flow/GameplayController.h"
 #include "platform/input/Input.h"
+#include "screens/UiKit.h"
 
-namespace content {
+namespace screens {
 
 using eng::GamepadButton;
 using eng::Key;
@@ -158,4 +157,4 @@ void DesktopControls::OnFrame() {
     if (pressed(Key::R) && !frozen && race->resetBtn && race->resetBtn->activeSelf()) race->ResetAtPosition();
 }
 
-}  // namespace content
+}  // namespace screens

@@ -16,7 +16,10 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 
-namespace content {
+namespace screens {
+
+// The missile buttons' labels, first to third; the keys' stock line names them the same.
+inline constexpr const char* kMissileLabels[3] = {"追踪", "弹射", "火箭"};
 
 class DesktopControls : public eng::Component {
 public:
@@ -43,4 +46,4 @@ private:
     eng::Ref<eng::Text> stockText_;
 };
 
-}  // namespace content
+}  // namespace screens

@@ -1,9 +1,9 @@
-#include "content/scenes/KartStatusDisplay.h"
+#include "screens/KartStatusDisplay.h"
 
-#include "content/scenes/UiKit.h"
 #include "kart/Kart.h"
+#include "screens/UiKit.h"
 
-namespace content {
+namespace screens {
 
 using eng::Vec2;
 
@@ -54,4 +54,4 @@ Torvane::UIControl& CreateKartStatusDisplay(eng::Engine& e, eng::Transform& pare
     return *display;
 }
 
-}  // namespace content
+}  // namespace screens

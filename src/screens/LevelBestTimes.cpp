@@ -1,11 +1,11 @@
-#include "content/scenes/LevelBestTimes.h"
+#include "screens/LevelBestTimes.h"
 
-#include "content/scenes/UiKit.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/BestTimes.h"
 #include "progress/PlayerPrefsController.h"
+#include "screens/UiKit.h"
 
-namespace content {
+namespace screens {
 
 void LevelBestTimes::OnFrame() {
     const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get();
@@ -34,4 +34,4 @@ void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
         }
 }
 
-}  // namespace content
+}  // namespace screens

@@ -9,7 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
 
-namespace content {
+namespace screens {
 
 class LevelBestTimes : public eng::Component {
 public:
@@ -33,4 +33,4 @@ void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
                        std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists,
                        const LabelPlace& place = {});
 
-}  // namespace content
+}  // namespace screens

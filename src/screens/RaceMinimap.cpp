@@ -1,4 +1,4 @@
-#include "content/scenes/RaceMinimap.h"
+#include "screens/RaceMinimap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "flow/GameplayController.h"
 
-namespace content {
+namespace screens {
 
 namespace {
 
@@ -162,4 +162,4 @@ void RaceMinimap::Refresh() {
     }
 }
 
-}  // namespace content
+}  // namespace screens

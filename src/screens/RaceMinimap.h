@@ -11,7 +11,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 
-namespace content {
+namespace screens {
 
 class RaceMinimap : public eng::Component {
 public:
@@ -50,4 +50,4 @@ private:
     float scale_ = 0;         // map fractions per metre
 };
 
-}  // namespace content
+}  // namespace screens

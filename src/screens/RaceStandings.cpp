@@ -1,4 +1,4 @@
-#include "content/scenes/RaceStandings.h"
+#include "screens/RaceStandings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/SettingsStore.h"
 
-namespace content {
+namespace screens {
 
 namespace {
 // The result panels' texts, whole, for translation.
@@ -304,4 +304,4 @@ void RaceStandings::FillOrder(const ResultView& lines) {
         plate->sizeDelta.y = lineHeight * static_cast<float>(rows) + 2 * kOrderPadding;
 }
 
-}  // namespace content
+}  // namespace screens

@@ -15,7 +15,7 @@
 #include "platform/ui/Widgets.h"
 #include "progress/BestTimes.h"
 
-namespace content {
+namespace screens {
 
 // One kart of the field, as ranked.
 struct Runner {
@@ -118,4 +118,4 @@ private:
     best_times::Outcome best_;
 };
 
-}  // namespace content
+}  // namespace screens

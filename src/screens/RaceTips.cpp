@@ -1,13 +1,13 @@
-#include "content/scenes/RaceTips.h"
+#include "screens/RaceTips.h"
 
 #include <iterator>
 
-#include "content/scenes/UiKit.h"
 #include "control/ItemCaster.h"
 #include "kart/Kart.h"
 #include "progress/PlayerPrefsController.h"
+#include "screens/UiKit.h"
 
-namespace content {
+namespace screens {
 
 const char* const FirstRaceTips::kTips[4] = {
     "按住油门 (W) 前进\n< > (A D) 转向",
@@ -99,4 +99,4 @@ FirstRaceTips& AddFirstRaceTips(eng::Engine& e, eng::Transform& canvas) {
     return tips;
 }
 
-}  // namespace content
+}  // namespace screens

@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
 
-namespace content {
+namespace screens {
 
 class FirstRaceTips : public eng::Component {
 public:
@@ -41,4 +41,4 @@ private:
 // The tip panel on the race canvas and its component.
 FirstRaceTips& AddFirstRaceTips(eng::Engine& e, eng::Transform& canvas);
 
-}  // namespace content
+}  // namespace screens

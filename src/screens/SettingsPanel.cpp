@@ -1,13 +1,12 @@
-#include "content/scenes/SettingsPanel.h"
+#include "screens/SettingsPanel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/scenes/MenuSceneParts.h"
 #include "platform/input/Input.h"
 #include "progress/PlayerPrefsController.h"
 
-namespace content {
+namespace screens {
 
 using eng::Vec2;
 using ui::Theme;
@@ -50,8 +49,6 @@ const ControlsHelp kControlsHelp[3] = {
      "右扳机: 油门\n左扳机: 刹车\n左摇杆: 转向\nA: 漂移\nB: 加速\nX: 道具\nY: 后视\n"
      "LB RB Back: 导弹\nStart: 暂停\n菜单: 方向键, A 确认"},
 };
-
-namespace menus {
 
 namespace {
 
@@ -123,9 +120,9 @@ eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, Main
         ui::Label(e, name + "Lines", *d.box, {0.5f, 1}, {x, 140}, {392, 440}, kControlsHelp[i].lines, 30,
                   Theme::kText, eng::TextAlign::UpperLeft);
     }
-    Switches(ui::Button(e, "ControlsCloseButton", *d.box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "返回",
-                        Theme::kButtonAlt),
-             menu, &settings, d.root);
+    ui::Switches(ui::Button(e, "ControlsCloseButton", *d.box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "返回",
+                            Theme::kButtonAlt),
+                 menu, &settings, d.root);
     d.root->SetActive(false);
     return *d.root;
 }
@@ -171,7 +168,7 @@ void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& m
     eng::Button& controls =
         ui::Button(e, "ControlsButton", box, {0.5f, 0.5f}, {370, -80}, {320, ui::kTouch}, "操作说明");
     ui::OnClick(controls, menu, [&menu] { menu.playButtonClick(); });
-    Switches(controls, menu, &page, d.root);
+    ui::Switches(controls, menu, &page, d.root);
 
     ui::OnClick(
         ui::Button(e, "PrivacyPageButton", box, {0.5f, 0.5f}, {-370, -210}, {320, ui::kTouch}, "隐私政策"),
@@ -179,10 +176,9 @@ void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& m
     ui::OnClick(
         ui::Button(e, "PrivacyLinkButton", box, {0.5f, 0.5f}, {370, -210}, {320, ui::kTouch}, "隐私链接"),
         menu, [&menu] { menu.PrivacyPolicy(); });
-    Switches(ui::Button(e, "SettingCloseButton", box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "关闭",
-                        Theme::kButtonAlt),
-             menu, nullptr, d.root);
+    ui::Switches(ui::Button(e, "SettingCloseButton", box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "关闭",
+                            Theme::kButtonAlt),
+                 menu, nullptr, d.root);
 }
 
-}  // namespace menus
-}  // namespace content
+}  // namespace screens

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "content/scenes/UiKit.h"
 #include "flow/MainMenuController.h"
+#include "screens/UiKit.h"
 
-namespace content {
+namespace screens {
 
 // A label that follows a value: the text is taken from `source` every frame (a switch or a volume
 // that other buttons also change).
@@ -44,10 +44,6 @@ struct ControlsHelp {
 };
 extern const ControlsHelp kControlsHelp[3];
 
-namespace menus {
-
 // "SettingPanel" and the "ControlsPanel" it opens, on `canvas`; sets menu.settingPanel.
 void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu);
-
-}  // namespace menus
-}  // namespace content
+}  // namespace screens

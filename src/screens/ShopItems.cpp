@@ -1,4 +1,4 @@
-#include "content/scenes/ShopItems.h"
+#include "screens/ShopItems.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
 
-namespace content {
+namespace screens {
 
 bool Owned(eng::Engine& engine, const ShopItemInfo& item) {
     const auto* store = engine.TryService<eng::SettingsStore>();
@@ -98,4 +98,4 @@ void RainbowTrail::OnLateFrame() {
     mesh_->SetTriangles(std::span<const int>(tris_));
 }
 
-}  // namespace content
+}  // namespace screens

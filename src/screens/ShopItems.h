@@ -10,7 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
 
-namespace content {
+namespace screens {
 
 struct ShopItemInfo {
     const char* key;    // the purchase record
@@ -72,4 +72,4 @@ private:
     std::vector<int> tris_;
 };
 
-}  // namespace content
+}  // namespace screens

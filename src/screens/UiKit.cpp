@@ -1,11 +1,10 @@
-#include "content/scenes/UiKit.h"
+#include "screens/UiKit.h"
 
-#include "content/audio/SoundBank.h"
 #include "platform/ui/UiNavigation.h"
 #include "progress/SaveStatusLine.h"
 #include "progress/ScreenSounds.h"
 
-namespace content::ui {
+namespace screens::ui {
 
 using eng::Vec2;
 
@@ -106,11 +105,21 @@ void SaveStatus(eng::Engine& e, eng::Transform& canvas, float top) {
         &Label(e, "SaveStatusText", strip.transform(), {0.5f, 0.5f}, Vec2(0.0f), size - Vec2(16, 4), "", 26);
 }
 
+namespace {
+struct Clicks {
+    eng::AudioClipPtr clip;
+};
+}  // namespace
+
+eng::AudioClipPtr& ClickClip(eng::Engine& e) {
+    return e.Local<Clicks>().clip;
+}
+
 void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn) {
     // The click first: the operation may leave the screen, and the click goes on regardless.
     eng::Engine* engine = &b.engine();
     b.onClick.AddListener(owner, [engine, fn = std::move(fn)] {
-        screen::PlayInterfaceClick(*engine, Sounds().buttonClick);
+        screen::PlayInterfaceClick(*engine, ClickClip(*engine));
         fn();
     });
 }
@@ -124,4 +133,12 @@ void OnHold(eng::Button& b, const eng::Object& owner, std::function<void()> down
     b.onRelease.AddListener(owner, std::move(up));
 }
 
-}  // namespace content::ui
+void Switches(eng::Button& b, const eng::Object& owner, eng::SceneObject* show, eng::SceneObject* hide) {
+    eng::Ref<eng::SceneObject> shown = show, hidden = hide;
+    OnClick(b, owner, [shown, hidden] {
+        if (hidden) hidden->SetActive(false);
+        if (shown) shown->SetActive(true);
+    });
+}
+
+}  // namespace screens::ui

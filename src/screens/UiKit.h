@@ -4,12 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 
-namespace content::ui {
+namespace screens::ui {
 
 struct Theme {
     static constexpr eng::Color kPanel{0.05f, 0.07f, 0.12f, 0.82f};
@@ -57,6 +58,10 @@ DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& pare
 // The strip at the top of a screen that says when progress is not being saved (SaveStatusLine).
 void SaveStatus(eng::Engine& e, eng::Transform& canvas, float top = 0);
 
+// The clip every kit button clicks with, one per engine. The kit knows no sound bank: the game's
+// scenes set it when they are registered; without it the buttons work in silence.
+eng::AudioClipPtr& ClickClip(eng::Engine& e);
+
 // Wires a click to an operation, with the interface click sound (while sound is on); the listener
 // dies with `owner`.
 void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn);
@@ -64,5 +69,7 @@ void OnClick(eng::Button& b, const eng::Object& owner, std::function<void()> fn)
 void OnControl(eng::Button& b, const eng::Object& owner, std::function<void()> fn);
 // Wires press and release of a held button.
 void OnHold(eng::Button& b, const eng::Object& owner, std::function<void()> down, std::function<void()> up);
+// Shows `show` and hides `hide` on a click (scene wiring of panels the code leaves alone).
+void Switches(eng::Button& b, const eng::Object& owner, eng::SceneObject* show, eng::SceneObject* hide);
 
-}  // namespace content::ui
+}  // namespace screens::ui

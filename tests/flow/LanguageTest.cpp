@@ -15,7 +15,6 @@
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
-#include "content/scenes/RaceTips.h"
 #include "flow/GameplayController.h"
 #include "flow/MainMenuController.h"
 #include "platform/app/HeadlessRunner.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/Widgets.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/PlayerSelecionController.h"
+#include "screens/RaceTips.h"
 #include "support/WholeGame.h"
 
 namespace {
@@ -167,7 +167,7 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     Collect("Free mode ended");
 
     const std::shared_ptr<const eng::TextTable> english = content::EnglishTexts();
-    for (const char* tip : content::FirstRaceTips::kTips) seen.emplace(tip, "the first race's tips");
+    for (const char* tip : screens::FirstRaceTips::kTips) seen.emplace(tip, "the first race's tips");
     // The walk reached the states whose texts are made at run time.
     auto any = [&](const std::string& start) {
         return std::any_of(seen.begin(), seen.end(),

@@ -7,10 +7,10 @@
 #include <new>
 
 #include "KartHarness.h"
-#include "content/scenes/RaceMinimap.h"
-#include "content/scenes/RaceStandings.h"
 #include "control/InputManager.h"
 #include "control/SpawnedProjectileItem.h"
+#include "screens/RaceMinimap.h"
+#include "screens/RaceStandings.h"
 #include "support/RaceFixture.h"
 
 // The replacements below pair malloc with free themselves; g++ at -O1 and above inlines them into
@@ -107,7 +107,7 @@ TEST(AllocationTest, RaceStandingsAllocateNothingAFrame) {
     eng::SceneObject& player = *f.race().player;
     f.progress(player).ResetTo(-14);
     f.run.RunSeconds(1);
-    auto* standings = f.race().HudPanel->GetComponent<content::RaceStandings>();
+    auto* standings = f.race().HudPanel->GetComponent<screens::RaceStandings>();
     ASSERT_NE(standings, nullptr);
     Torvane::RouteProgress& p = f.progress(player);
     Torvane::Kart& kart = f.player();
@@ -128,7 +128,7 @@ TEST(AllocationTest, RaceStandingsAllocateNothingAFrame) {
 TEST(AllocationTest, MinimapDotsAllocateNothingAFrame) {
     RaceFixture f(content::RaceSceneOptions{.presentation = false, .computerKarts = 6}, 1);
     f.Start(1);
-    auto* map = f.race().HudPanel->GetComponent<content::RaceMinimap>();
+    auto* map = f.race().HudPanel->GetComponent<screens::RaceMinimap>();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(map->hasRoute());
     eng::SceneObject& player = *f.race().player;

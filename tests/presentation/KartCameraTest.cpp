@@ -166,6 +166,7 @@ TEST_F(KartCameraTest, AtCreationItFollowsTheRacePlayersKart) {
     // A race that never starts (its object stays inactive), holding the player.
     struct StandInRace : Torvane::RaceLink {
         void UpdateMissileInventory() override {}
+        bool paused() const override { return false; }
     };
     eng::SceneObject& holder = rig.engine().CreateObject("Race");
     holder.SetActive(false);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "content/scenes/KartStatusDisplay.h"
-#include "content/scenes/UiKit.h"
 #include "control/Item.h"
 #include "control/ItemCaster.h"
 #include "control/UIControl.h"
 #include "platform/ui/UiRect.h"
 #include "presentation/PresentationRig.h"
+#include "screens/KartStatusDisplay.h"
+#include "screens/UiKit.h"
 
 namespace presentation_test {
 namespace {
@@ -136,8 +136,8 @@ TEST(KartStatusDisplayTest, TheHudBlockShowsTheKartOnceItIsGivenOne) {
     auto& item = rig.engine().CreateObject("Items").AddComponent<Torvane::Item>();
     item.itemName = "Boost";
     caster.GiveItem(&item, 2);
-    eng::SceneObject& canvas = content::ui::Canvas(rig.engine(), "Hud");
-    UIControl& display = content::CreateKartStatusDisplay(rig.engine(), canvas.transform(), nullptr);
+    eng::SceneObject& canvas = screens::ui::Canvas(rig.engine(), "Hud");
+    UIControl& display = screens::CreateKartStatusDisplay(rig.engine(), canvas.transform(), nullptr);
     rig.Steps(1);
     EXPECT_EQ(display.itemText->text, "No Item") << "nothing shown yet";
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/SceneParts.h"
 #include "control/RaceRoute.h"
 #include "kart/PoseDigest.h"
 #include "support/RaceFixture.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "content/scenes/ThumbDriver.h"
 #include "control/KartRespawner.h"
+#include "control/ThumbDriver.h"
 #include "support/RaceFixture.h"
 
 namespace {
@@ -19,7 +19,7 @@ struct ThumbRace {
 
 ThumbRace RunThumbRace(const char* skill, int level, int mode, int vehicle, uint64_t seed) {
     RaceFixture f(
-        {.thumbDriver = true, .thumbSkill = content::ThumbSkill::Parse(skill), .presentation = false}, seed);
+        {.thumbDriver = true, .thumbSkill = Torvane::ThumbSkill::Parse(skill), .presentation = false}, seed);
     f.Start(level, mode, vehicle);
     ThumbRace out;
     GameplayController& race = f.race();
@@ -29,8 +29,8 @@ ThumbRace RunThumbRace(const char* skill, int level, int mode, int vehicle, uint
         out.finished |= finish.kart == race.player->name();
     if (auto* respawner = race.player->GetComponent<Torvane::KartRespawner>())
         out.respawns = respawner->respawns;
-    if (auto* thumb = race.player->GetComponent<content::ThumbDriver>())
-        for (const content::ThumbIncident& incident : thumb->incidents)
+    if (auto* thumb = race.player->GetComponent<Torvane::ThumbDriver>())
+        for (const Torvane::ThumbIncident& incident : thumb->incidents)
             out.wallHits += incident.kind == "wall";
     return out;
 }

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "content/scenes/RaceTips.h"
 #include "control/ItemCaster.h"
+#include "screens/RaceTips.h"
 #include "support/RaceFixture.h"
 
 namespace {
 
-content::FirstRaceTips& Tips(RaceFixture& f) {
-    return *f.engine.FindObjectOfType<content::FirstRaceTips>();
+screens::FirstRaceTips& Tips(RaceFixture& f) {
+    return *f.engine.FindObjectOfType<screens::FirstRaceTips>();
 }
 
 std::string TipText(RaceFixture& f) {
@@ -26,19 +26,19 @@ TEST(FirstRaceTipsTest, AFreshStoreShowsTheTipsOnceInOrderAndTheSecondRaceNone) 
     EXPECT_EQ(TipText(f), "");
     EXPECT_FALSE(f.prefs().isTipsShown);
     ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 0; }, 4));
-    EXPECT_EQ(TipText(f), content::FirstRaceTips::kTips[0]);
+    EXPECT_EQ(TipText(f), screens::FirstRaceTips::kTips[0]);
     EXPECT_EQ(f.engine.Service<eng::SettingsStore>().GetInt("TipsShown"), 1);
     // A tap puts it away; the next follows after the gap, not before.
     f.Find("TipPanel").GetComponent<eng::Button>()->Click();
     f.run.RunFrames(1);
     EXPECT_EQ(TipText(f), "");
-    f.run.RunSeconds(content::FirstRaceTips::kGapSeconds - 0.5);
+    f.run.RunSeconds(screens::FirstRaceTips::kGapSeconds - 0.5);
     EXPECT_EQ(TipText(f), "");
     ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 1; }, 1));
-    EXPECT_EQ(TipText(f), content::FirstRaceTips::kTips[1]);
+    EXPECT_EQ(TipText(f), screens::FirstRaceTips::kTips[1]);
     // Untouched, each goes by itself; all four come.
     ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 3; }, 40));
-    ASSERT_TRUE(f.run.RunUntil([&] { return TipText(f).empty(); }, content::FirstRaceTips::kShowSeconds + 1));
+    ASSERT_TRUE(f.run.RunUntil([&] { return TipText(f).empty(); }, screens::FirstRaceTips::kShowSeconds + 1));
     f.run.RunSeconds(10);
     EXPECT_EQ(TipText(f), "");
 
@@ -70,13 +70,13 @@ TEST(FirstRaceTipsTest, TheBoostTipComesWithAReserveAndTheItemTipWithAnItem) {
     ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 1; }, 20));
     Tips(f).Dismiss();
     // Well past the gap, nothing in the reserve: no boost tip yet.
-    f.run.RunSeconds(content::FirstRaceTips::kGapSeconds + 2);
+    f.run.RunSeconds(screens::FirstRaceTips::kGapSeconds + 2);
     EXPECT_EQ(Tips(f).current(), -1);
     f.player().boostReserve = 1;
     f.run.RunFrames(2);
     EXPECT_EQ(Tips(f).current(), 2);
     Tips(f).Dismiss();
-    f.run.RunSeconds(content::FirstRaceTips::kGapSeconds + 2);
+    f.run.RunSeconds(screens::FirstRaceTips::kGapSeconds + 2);
     EXPECT_EQ(Tips(f).current(), -1);
     f.race().player->GetComponent<Torvane::ItemCaster>()->GiveItem(
         f.engine.FindObjectOfType<Torvane::BoostItem>(), 1);

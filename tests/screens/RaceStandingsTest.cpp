@@ -2,16 +2,16 @@
 // wrong-way warning, the respawn notice and the result lines, read from the labels a player sees.
 #include <gtest/gtest.h>
 
-#include "content/scenes/RaceMinimap.h"
-#include "content/scenes/RaceStandings.h"
 #include "control/KartRespawner.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/BestTimes.h"
+#include "screens/RaceMinimap.h"
+#include "screens/RaceStandings.h"
 #include "support/RaceFixture.h"
 
 namespace {
 
-using content::Runner;
+using screens::Runner;
 
 TEST(RaceStandingsTest, RankingPutsFinishersFirstThenTheFurthestAndKeepsTies) {
     struct Case {
@@ -30,7 +30,7 @@ TEST(RaceStandingsTest, RankingPutsFinishersFirstThenTheFurthestAndKeepsTies) {
         std::vector<Runner> field;
         for (auto [progress, order] : c.field) field.push_back({{}, progress, order, {}});
         std::vector<Runner> original = field;
-        content::RankField(field);
+        screens::RankField(field);
         ASSERT_EQ(field.size(), c.expected.size());
         for (size_t i = 0; i < field.size(); ++i) {
             const Runner& want = original[static_cast<size_t>(c.expected[i])];
@@ -42,17 +42,17 @@ TEST(RaceStandingsTest, RankingPutsFinishersFirstThenTheFurthestAndKeepsTies) {
 
 TEST(RaceStandingsTest, LinesReadAsAPlayerExpects) {
     std::string s;
-    content::FormatPlace(s, 2, 5);
+    screens::FormatPlace(s, 2, 5);
     EXPECT_EQ(s, "第 2 名 / 5");
-    content::FormatPlace(s, 12, 12);
+    screens::FormatPlace(s, 12, 12);
     EXPECT_EQ(s, "第 12 名 / 12");
     const std::pair<float, const char*> times[] = {
         {0, "0:00.00"}, {83.44f, "1:23.44"}, {59.996f, "1:00.00"}, {605.25f, "10:05.25"}, {-1, "0:00.00"}};
     for (auto [seconds, text] : times) {
-        content::FormatRaceTime(s, seconds);
+        screens::FormatRaceTime(s, seconds);
         EXPECT_EQ(s, text) << seconds;
     }
-    content::FormatSpeed(s, 87);
+    screens::FormatSpeed(s, 87);
     EXPECT_EQ(s, "87 km/h");
 }
 
@@ -160,7 +160,7 @@ TEST(RaceStandingsTest, ResultPanelsGiveThePlaceAndTheTime) {
         f.run.RunSeconds(2.5);
         ASSERT_TRUE(f.race().completePanel->activeSelf());
         std::string time;
-        content::FormatRaceTime(time, f.progress(*f.race().player).finishTime);
+        screens::FormatRaceTime(time, f.progress(*f.race().player).finishTime);
         EXPECT_EQ(f.Text("CompletePlace"), "第 1 名 / 5");
         EXPECT_EQ(f.Text("CompleteTime"), "用时 " + time);
         EXPECT_GT(f.progress(*f.race().player).finishTime, 6.0f);
@@ -195,7 +195,7 @@ TEST(RaceStandingsTest, ResultPanelsGiveThePlaceAndTheTime) {
         EXPECT_NEAR(percent, 25, 2);
         EXPECT_EQ(f.Text("FailedPlace"), "进度 " + std::to_string(percent) + "%");
         std::string time;
-        content::FormatRaceTime(time, f.race().timePassed);
+        screens::FormatRaceTime(time, f.race().timePassed);
         EXPECT_EQ(f.Text("FailedTime"), "用时 " + time);
     }
 }
@@ -249,10 +249,10 @@ TEST(RaceStandingsTest, APlayerBelowTheListedKartsTakesItsLastLine) {
     ASSERT_TRUE(f.race().failedPanel->activeSelf());
     auto lines = [&](const char* name) { return SplitLines(f.Find(name).GetComponent<eng::Text>()->text); };
     const auto places = lines("FailedOrderPlaces"), names = lines("FailedOrderNames");
-    ASSERT_EQ(places.size(), static_cast<size_t>(content::RaceStandings::kListedKarts));
+    ASSERT_EQ(places.size(), static_cast<size_t>(screens::RaceStandings::kListedKarts));
     EXPECT_EQ(places.back(), "10");
     EXPECT_EQ(names.back(), "你");
-    EXPECT_EQ(places[places.size() - 2], std::to_string(content::RaceStandings::kListedKarts - 1));
+    EXPECT_EQ(places[places.size() - 2], std::to_string(screens::RaceStandings::kListedKarts - 1));
 }
 
 TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
@@ -301,7 +301,7 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
 TEST(RaceStandingsTest, MinimapDotsFollowTheKartsOverTheDrawnRoute) {
     StandingsRace f;
     f.Start(1);
-    auto& map = *f.engine.FindObjectOfType<content::RaceMinimap>();
+    auto& map = *f.engine.FindObjectOfType<screens::RaceMinimap>();
     ASSERT_TRUE(map.hasRoute());
     eng::SceneObject& player = *f.race().player;
     int dots = 0;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "content/scenes/SettingsPanel.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/TextTable.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/PlayerPrefsController.h"
+#include "screens/SettingsPanel.h"
 #include "support/MenuGame.h"
 
 namespace {

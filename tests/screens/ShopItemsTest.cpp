@@ -6,11 +6,11 @@
 #include "../platform/TempDir.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/RaceScene.h"
-#include "content/scenes/ShopItems.h"
 #include "flow/GameplayController.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SqliteStore.h"
 #include "progress/PlayerSelecionController.h"
+#include "screens/ShopItems.h"
 #include "support/MenuGame.h"
 
 using namespace eng;
@@ -63,7 +63,7 @@ TEST(ShopItems, EachShowsOnceBoughtAndAfterARestart) {
     ASSERT_TRUE(Active(game, "ColorGold"));
     game.Press("ColorGold");
     auto* garage = game.engine.FindObjectOfType<PlayerSelecionController>();
-    EXPECT_EQ(garage->players[0].bodyMaterial->color, content::kGoldColor);
+    EXPECT_EQ(garage->players[0].bodyMaterial->color, screens::kGoldColor);
 }
 
 // A race with presentation, as the game builds it.
@@ -72,7 +72,7 @@ struct PaintedRace {
     Engine engine;
     HeadlessRunner run{engine};
     explicit PaintedRace(bool ownsTrail) {
-        if (ownsTrail) SqliteStore(dir.path).SetInt(content::kRainbowTrail.key, 1);
+        if (ownsTrail) SqliteStore(dir.path).SetInt(screens::kRainbowTrail.key, 1);
         content::InstallServices(engine,
                                  {.headless = true, .dataDir = dir.path.string(), .memoryStore = false});
         content::CreatePersistentObjects(engine);
@@ -102,7 +102,7 @@ TEST(ShopItems, TheRainbowTrailFollowsThePlayersKartOnlyOnceBought) {
         PaintedRace race(owned);
         race.Start(2);
         race.run.RunSeconds(8);  // the countdown, then the autopilot gets going
-        auto* trail = race.Player().GetComponent<content::RainbowTrail>();
+        auto* trail = race.Player().GetComponent<screens::RainbowTrail>();
         EXPECT_EQ(trail != nullptr, owned);
         if (!owned) continue;
         SceneObject* ribbon = race.engine.Find(race.Player().name() + " RainbowTrail");
