@@ -120,7 +120,60 @@ TEST_P(StoreContract, PurchaseChangesBothOrNeither) {
     EXPECT_THROW(store->Purchase({"TotalCoins", -1, "Item"}), std::invalid_argument);
 }
 
+TEST_P(StoreContract, BlobsReadBackByteForByteInTheirOwnTable) {
+    auto store = Make();
+    const std::string binary("\0\x01\xff ghost \0", 10);
+    EXPECT_FALSE(store->GetBlob("records", "a").has_value());  // the table does not exist yet
+    store->SetBlob("records", "a", binary);
+    store->SetBlob("records", "", "");  // an empty value is a value, under the empty key
+    store->SetBlob("others", "a", "second table");
+    ASSERT_TRUE(store->GetBlob("records", "a").has_value());
+    EXPECT_EQ(*store->GetBlob("records", "a"), binary);
+    EXPECT_EQ(store->GetBlob("records", ""), std::optional<std::string>(""));
+    EXPECT_EQ(store->GetBlob("others", "a"), std::optional<std::string>("second table"));
+    EXPECT_FALSE(store->HasKey("a"));  // the integers are another table
+    store->SetBlob("records", "a", "replaced");
+    EXPECT_EQ(store->GetBlob("records", "a"), std::optional<std::string>("replaced"));
+    store->RemoveBlob("records", "a");
+    store->RemoveBlob("records", "never there");
+    store->RemoveBlob("missing_table", "a");
+    EXPECT_FALSE(store->GetBlob("records", "a").has_value());
+    EXPECT_TRUE(store->GetBlob("others", "a").has_value());
+    for (const std::string& key : kAwkwardKeys) store->SetBlob("records", key, key + "!");
+    for (const std::string& key : kAwkwardKeys) EXPECT_EQ(store->GetBlob("records", key), key + "!");
+}
+
+TEST_P(StoreContract, BlobTableNamesAndSizesAreChecked) {
+    auto store = Make();
+    for (const char* table : {"", "settings", "Ghosts", "1st", "a-b", "x\"; DROP TABLE settings; --",
+                              "a_name_that_is_longer_than_32_chars"}) {
+        EXPECT_THROW(store->SetBlob(table, "k", "v"), std::invalid_argument) << table;
+        EXPECT_THROW((void)store->GetBlob(table, "k"), std::invalid_argument) << table;
+    }
+    EXPECT_NO_THROW(store->SetBlob("a_2", "k", std::string(SettingsStore::kMaxBlobBytes, 'x')));
+    EXPECT_THROW(store->SetBlob("a_2", "k", std::string(SettingsStore::kMaxBlobBytes + 1, 'x')),
+                 std::invalid_argument);
+    EXPECT_EQ(store->GetBlob("a_2", "k")->size(), SettingsStore::kMaxBlobBytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("memory", "sqlite"));
+
+TEST(SqliteStore, BlobsSurviveReopeningAndReachTheReadOnlyCopy) {
+    TempDir dir;
+    {
+        SqliteStore store(dir.path);
+        store.SetInt("TotalCoins", 5);
+        store.SetBlob("records", "Run1", std::string("\0abc", 4));
+        store.SetBlob("records", "Run2", "def");
+        store.RemoveBlob("records", "Run2");
+    }
+    SqliteStore store(dir.path);
+    EXPECT_EQ(store.GetBlob("records", "Run1"), std::string("\0abc", 4));
+    EXPECT_FALSE(store.GetBlob("records", "Run2").has_value());
+    auto copy = ReadSettingsSnapshot(dir.path / "settings.db", {StoreProblem::ReadOnly, "test"});
+    EXPECT_EQ(copy->GetInt("TotalCoins"), 5);
+    EXPECT_EQ(copy->GetBlob("records", "Run1"), std::string("\0abc", 4));
+}
 
 TEST(SqliteStore, ValuesSurviveReopening) {
     TempDir dir;
@@ -493,10 +546,13 @@ TEST(SqliteStore, EveryCommittedWriteIsAnnouncedOnce) {
     store.SetInt("a", 1);
     store.AddInt("a", 1);
     store.Purchase({"a", 1, "b"});
-    EXPECT_EQ(committed - afterOpen, 3);
+    store.SetBlob("records", "r", "bytes");
+    store.RemoveBlob("records", "r");
+    EXPECT_EQ(committed - afterOpen, 5);
     store.GetInt("a");
     store.HasKey("b");
-    EXPECT_EQ(committed - afterOpen, 3);
+    (void)store.GetBlob("records", "r");
+    EXPECT_EQ(committed - afterOpen, 5);
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ public:
         Refuse();
         return inner.Purchase(order);
     }
+    std::optional<std::string> GetBlob(std::string_view table, std::string_view key) const override {
+        return inner.GetBlob(table, key);
+    }
+    void SetBlob(std::string_view table, std::string_view key, std::string_view bytes) override {
+        Refuse();
+        inner.SetBlob(table, key, bytes);
+    }
+    void RemoveBlob(std::string_view table, std::string_view key) override {
+        Refuse();
+        inner.RemoveBlob(table, key);
+    }
     eng::StoreHealth health() const override {
         if (failing == eng::StoreProblem::None) return {};
         return {failing, "settings.db: the test made it fail"};

@@ -23,8 +23,27 @@ public:
     StoreHealth health() const override { return health_; }
     size_t size() const { return values_.size(); }
 
+    std::optional<std::string> GetBlob(std::string_view table, std::string_view key) const override {
+        CheckBlob(table);
+        auto it = blobs_.find(BlobKey(table, key));
+        if (it == blobs_.end()) return std::nullopt;
+        return it->second;
+    }
+    void SetBlob(std::string_view table, std::string_view key, std::string_view bytes) override {
+        CheckBlob(table, bytes);
+        blobs_.insert_or_assign(BlobKey(table, key), std::string(bytes));
+    }
+    void RemoveBlob(std::string_view table, std::string_view key) override {
+        CheckBlob(table);
+        blobs_.erase(BlobKey(table, key));
+    }
+
 private:
+    static std::pair<std::string, std::string> BlobKey(std::string_view table, std::string_view key) {
+        return {std::string(table), std::string(key)};
+    }
     std::map<std::string, int32_t, std::less<>> values_;
+    std::map<std::pair<std::string, std::string>, std::string> blobs_;
     StoreHealth health_;
 };
 

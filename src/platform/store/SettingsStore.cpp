@@ -29,4 +29,34 @@ PurchaseResult SettingsStore::Purchase(const PurchaseOrder& order) {
     return PurchaseResult::Bought;
 }
 
+std::optional<std::string> SettingsStore::GetBlob(std::string_view table, std::string_view) const {
+    CheckBlob(table);
+    return std::nullopt;
+}
+
+void SettingsStore::SetBlob(std::string_view table, std::string_view, std::string_view bytes) {
+    CheckBlob(table, bytes);
+    throw StoreError("this settings store keeps no blobs (table '" + std::string(table) + "')");
+}
+
+void SettingsStore::RemoveBlob(std::string_view table, std::string_view) {
+    CheckBlob(table);
+}
+
+void SettingsStore::CheckBlob(std::string_view table, std::string_view bytes) {
+    // The name goes into SQL as an identifier, so only these characters may reach it.
+    const bool named = !table.empty() && table.size() <= 32 && table[0] >= 'a' && table[0] <= 'z' &&
+                       std::all_of(table.begin(), table.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                       });
+    if (!named || table == "settings")
+        throw std::invalid_argument("settings store: '" + std::string(table) +
+                                    "' cannot name a blob table (1-32 of a-z, 0-9 and _, from a letter, "
+                                    "not settings)");
+    if (bytes.size() > kMaxBlobBytes)
+        throw std::invalid_argument("settings store: a blob of " + std::to_string(bytes.size()) +
+                                    " bytes for table '" + std::string(table) + "' is over the limit of " +
+                                    std::to_string(kMaxBlobBytes));
+}
+
 }  // namespace eng

@@ -2,6 +2,7 @@
 // The persistent settings store: integers under string keys that outlive the process.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,6 +71,19 @@ public:
     virtual PurchaseResult Purchase(const PurchaseOrder& order);
 
     virtual StoreHealth health() const { return {}; }
+
+    // Byte strings under string keys, each kind in a table of its own beside the integers, for
+    // records an integer cannot hold. A table name is 1 to 32 lower-case letters, digits and '_',
+    // starting with a letter, and not "settings"; another name, or a value over kMaxBlobBytes,
+    // throws std::invalid_argument. A table nothing was written to reads as empty. Stores that
+    // keep no blobs read none and refuse (StoreError) to write one.
+    static constexpr size_t kMaxBlobBytes = size_t{1} << 20;
+    virtual std::optional<std::string> GetBlob(std::string_view table, std::string_view key) const;
+    virtual void SetBlob(std::string_view table, std::string_view key, std::string_view bytes);
+    // Nothing happens for a key that is not there.
+    virtual void RemoveBlob(std::string_view table, std::string_view key);
+    // Throws std::invalid_argument for a table name or a value the rules above refuse.
+    static void CheckBlob(std::string_view table, std::string_view bytes = {});
 
 protected:
     // The single-process forms of AddInt and Purchase, for stores nobody else writes.

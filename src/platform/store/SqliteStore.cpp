@@ -153,6 +153,38 @@ bool Rows(sqlite3* db, const char* sql, std::vector<std::string>& out, int& rc) 
     return rc == SQLITE_DONE;
 }
 
+// Every row of the blob tables (SqliteStoreBlobs.cpp), by table and key. Tables whose names or
+// values the store would not have written are someone else's and are left out.
+int ReadBlobTables(sqlite3* db, std::map<std::pair<std::string, std::string>, std::string>& out) {
+    std::vector<std::string> tables;
+    int rc = SQLITE_OK;
+    if (!Rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'settings'", tables, rc))
+        return rc;
+    for (const std::string& table : tables) {
+        try {
+            SettingsStore::CheckBlob(table);
+        } catch (const std::invalid_argument&) {
+            continue;
+        }
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = "SELECT key, value FROM \"" + table + "\"";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            continue;  // not laid out as a blob table
+        }
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const void* bytes = sqlite3_column_blob(s, 1);
+            const size_t n = static_cast<size_t>(sqlite3_column_bytes(s, 1));
+            if (n > SettingsStore::kMaxBlobBytes) continue;
+            out[{table, std::string(KeyOf(s, 0))}] =
+                std::string(bytes ? static_cast<const char*>(bytes) : "", n);
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(const fs::path& directory, SqliteStoreOptions options)
@@ -363,10 +395,13 @@ std::unique_ptr<SettingsStore> ReadSettingsSnapshot(const fs::path& file, StoreH
         }
         if (rc != SQLITE_OK) why = Message(db, rc);
         sqlite3_finalize(s);
+        std::map<std::pair<std::string, std::string>, std::string> blobs;
+        if (rc == SQLITE_OK && (rc = ReadBlobTables(db, blobs)) != SQLITE_OK) why = Message(db, rc);
         sqlite3_close(db);
         if (rc == SQLITE_OK) {
             auto store = std::make_unique<MemoryStore>(std::move(health));
             for (const auto& [key, value] : values) store->SetInt(key, value);
+            for (const auto& [where, bytes] : blobs) store->SetBlob(where.first, where.second, bytes);
             return store;
         }
         if (IsDamage(rc)) break;

@@ -50,6 +50,10 @@ public:
     int32_t AddInt(std::string_view key, int32_t delta, int32_t lo = kMin, int32_t hi = kMax) override;
     PurchaseResult Purchase(const PurchaseOrder& order) override;
     StoreHealth health() const override { return health_; }
+    // Each table is made by its first write.
+    std::optional<std::string> GetBlob(std::string_view table, std::string_view key) const override;
+    void SetBlob(std::string_view table, std::string_view key, std::string_view bytes) override;
+    void RemoveBlob(std::string_view table, std::string_view key) override;
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -74,6 +78,7 @@ private:
     void Write(const std::string& what, const std::function<void()>& body);
     // The stored value of `key` (0 when absent), read inside the caller's transaction if any.
     int32_t Read(std::string_view key) const;
+    bool HasTable(std::string_view table) const;
 
     std::filesystem::path file_;
     SqliteStoreOptions options_;
