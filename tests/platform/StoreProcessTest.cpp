@@ -3,6 +3,7 @@
 // a write waits out another process's lock.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +189,59 @@ TEST(StoreProcesses, AWriteWaitsOutALongLockBeforeFailing) {
         }
         EXPECT_EQ(Wait(holder), 0);
         for (int fd : {inside[0], inside[1], go[0], go[1]}) close(fd);
+    }
+}
+
+// Another copy of the game reaches the file while this one opens it: it creates the table of a new
+// save, or reads an old rollback-journal save that this copy must switch to WAL. Opening waits for
+// it like any write does, then finds the table there rather than failing to make it again.
+TEST(StoreProcesses, OpeningWaitsOutAnotherCopyStartingOnTheSameSave) {
+    struct Case {
+        const char* what;
+        const char* journal;  // of the file as the other copy finds it
+        const char* prepare;  // run before the other copy takes its lock
+        const char* hold;     // the other copy's open transaction while this one opens
+        const char* release;  // what it does before letting go
+    } cases[] = {
+        {"a new save whose table the other copy creates meanwhile", "wal", "", "BEGIN IMMEDIATE",
+         "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+         "INSERT INTO settings VALUES('TotalCoins', 700); COMMIT"},
+        {"an old rollback-journal save the other copy is writing", "delete",
+         "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+         "INSERT INTO settings VALUES('TotalCoins', 600)",
+         "BEGIN IMMEDIATE; UPDATE settings SET value = 700", "COMMIT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path / SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
+        auto exec = [&](const std::string& sql) {
+            char* error = nullptr;
+            const int rc = sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &error);
+            EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
+            sqlite3_free(error);
+        };
+        exec(std::string("PRAGMA journal_mode=") + c.journal);
+        exec(c.prepare);
+        exec(c.hold);
+        std::string failure;
+        int32_t coins = -1;
+        std::thread opening([&] {
+            try {
+                SqliteStore store(dir.path);
+                coins = store.GetInt("TotalCoins");
+            } catch (const StoreError& e) {
+                failure = e.what();
+            }
+        });
+        // Longer than opening takes up to the point where it needs the lock, well within its wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        exec(c.release);
+        opening.join();
+        sqlite3_close(other);
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(coins, 700);
     }
 }
 

@@ -269,18 +269,29 @@ std::string SqliteStore::TryOpen(bool& damaged, StoreProblem& problem) {
         for (const std::string& v : verdict) joined += (joined.empty() ? "" : "; ") + v;
         return "integrity check: " + joined;
     }
+    // Store errors name the file; the caller names it once more.
+    auto refused = [&](const StoreError& e) {
+        problem = e.problem();
+        const std::string prefix = file_.string() + ": ";
+        const std::string what = e.what();
+        return what.starts_with(prefix) ? what.substr(prefix.size()) : what;
+    };
     // The layout is checked before anything is written: a file of another program stays as found.
     Layout layout = Layout::Ours;
+    std::string journal;
     try {
-        layout = CheckLayout();
+        Retrying([&] { layout = CheckLayout(); });
+        // Leaving a rollback journal needs every other copy off the file for a moment.
+        Retrying([&] {
+            std::vector<std::string> mode;
+            int jrc = SQLITE_OK;
+            if (!Rows(db_, "PRAGMA journal_mode=WAL", mode, jrc)) Check(jrc, SQLITE_DONE, "journal mode");
+            journal = mode.empty() ? std::string() : mode[0];
+        });
     } catch (const StoreError& e) {
-        problem = e.problem();
-        return e.what();
+        return refused(e);
     }
-    std::vector<std::string> journal;
-    if (!Rows(db_, "PRAGMA journal_mode=WAL", journal, rc)) return failure(rc, "journal mode");
-    if (journal.empty() || journal[0] != "wal")
-        return "journal mode: WAL refused (got " + (journal.empty() ? std::string() : journal[0]) + ")";
+    if (journal != "wal") return "journal mode: WAL refused (got " + journal + ")";
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(rc, "set-up");
     if (options_.maxPageCount > 0) {
@@ -288,10 +299,9 @@ std::string SqliteStore::TryOpen(bool& damaged, StoreProblem& problem) {
         sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr);
     }
     try {
-        Migrate(layout);
+        if (layout != Layout::Ours) Migrate();
     } catch (const StoreError& e) {
-        problem = e.problem();
-        return e.what();
+        return refused(e);
     }
     if (std::string prepared = Prepare(); !prepared.empty()) return prepared;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -302,7 +312,7 @@ SqliteStore::Layout SqliteStore::CheckLayout() const {
     std::vector<std::string> columns;
     int rc = 0;
     if (!Rows(db_, "SELECT name || ' ' || upper(type) FROM pragma_table_info('settings')", columns, rc))
-        Fail(rc, "reading the table layout");
+        Check(rc, SQLITE_DONE, "reading the table layout");
     if (columns.empty()) return Layout::None;
     if (columns.size() != 2 || !columns[0].starts_with("key ") || !columns[1].starts_with("value ")) {
         std::string list;
@@ -313,38 +323,45 @@ SqliteStore::Layout SqliteStore::CheckLayout() const {
     }
     std::vector<std::string> stray;
     if (!Rows(db_, "SELECT 1 FROM settings WHERE typeof(key) <> 'text' LIMIT 1", stray, rc))
-        Fail(rc, "reading the keys");
+        Check(rc, SQLITE_DONE, "reading the keys");
     return columns[0] == "key TEXT" && stray.empty() ? Layout::Ours : Layout::BlobKeys;
 }
 
-void SqliteStore::Migrate(Layout layout) {
-    if (layout == Layout::None) {
-        Write("creating the table", [&] {
-            Check(sqlite3_exec(db_,
-                               "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                               "WITHOUT ROWID; PRAGMA user_version=1",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK, "creating the table");
-        });
-        return;
-    }
-    if (layout == Layout::Ours) return;
-    // Saves of earlier versions keep BLOB keys, which other tools cannot look up by name. One
-    // transaction: a kill midway leaves the old table whole. A key present both ways keeps its TEXT row.
-    Write("converting the keys to text", [&] {
-        Check(
-            sqlite3_exec(db_,
-                         "CREATE TABLE settings_text(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                         "WITHOUT ROWID;"
-                         "INSERT OR IGNORE INTO settings_text(key, value) SELECT CAST(key AS TEXT), value "
-                         "FROM settings ORDER BY typeof(key) = 'text' DESC;"
-                         "DROP TABLE settings;"
-                         "ALTER TABLE settings_text RENAME TO settings;"
-                         "PRAGMA user_version=1",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK, "converting the keys to text");
+void SqliteStore::Migrate() {
+    bool converted = false;
+    Write("setting up the table", [&] {
+        // Looked at again under the write lock: another copy starting on the same save may have
+        // made the table, or converted it, since the first look.
+        switch (CheckLayout()) {
+            case Layout::Ours:
+                return;
+            case Layout::None:
+                Check(sqlite3_exec(db_,
+                                   "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value "
+                                   "INTEGER NOT NULL) WITHOUT ROWID; PRAGMA user_version=1",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK, "creating the table");
+                return;
+            case Layout::BlobKeys:
+                // Saves of earlier versions keep BLOB keys, which other tools cannot look up by name.
+                // One transaction: a kill midway leaves the old table whole. A key present both ways
+                // keeps its TEXT row.
+                Check(sqlite3_exec(
+                          db_,
+                          "CREATE TABLE settings_text(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                          "WITHOUT ROWID;"
+                          "INSERT OR IGNORE INTO settings_text(key, value) SELECT CAST(key AS TEXT), value "
+                          "FROM settings ORDER BY typeof(key) = 'text' DESC;"
+                          "DROP TABLE settings;"
+                          "ALTER TABLE settings_text RENAME TO settings;"
+                          "PRAGMA user_version=1",
+                          nullptr, nullptr, nullptr),
+                      SQLITE_OK, "converting the keys to text");
+                converted = true;
+                return;
+        }
     });
-    Log::Info("settings store: '", file_.string(), "': keys converted to text");
+    if (converted) Log::Info("settings store: '", file_.string(), "': keys converted to text");
 }
 
 fs::path DefaultDataDirectory(const std::string& game) {

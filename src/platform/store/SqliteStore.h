@@ -65,15 +65,19 @@ private:
     // would cure it, `problem` otherwise.
     std::string TryOpen(bool& damaged, StoreProblem& problem);
     enum class Layout { None, Ours, BlobKeys };
+    // Throws Busy while another process holds the file, StoreError for a foreign table.
     Layout CheckLayout() const;
-    void Migrate(Layout layout);
+    // Creates the table, or converts an older one, under the write lock.
+    void Migrate();
     std::string Prepare();
     void Close();
     [[noreturn]] void Fail(int rc, const std::string& what) const;
     // Throws Busy for a lock held elsewhere, StoreError for anything else but `wanted`.
     void Check(int rc, int wanted, const std::string& what) const;
-    // Runs `attempt`; when it meets another process's lock, waits once more with the long timeout.
+    // Runs `attempt`, again while it meets another process's lock, until the two waits of the
+    // options have passed; then throws StoreError (Busy).
     void Retrying(const std::function<void()>& attempt) const;
+    static constexpr int kRetryPauseMs = 20;
     // `body` inside BEGIN IMMEDIATE ... COMMIT, retried as above; keeps health() up to date.
     void Write(const std::string& what, const std::function<void()>& body);
     // The stored value of `key` (0 when absent), read inside the caller's transaction if any.

@@ -1,6 +1,9 @@
 // Reads and writes of the SQLite store. Every write is one IMMEDIATE transaction: it takes the
 // file's write lock first, so what it reads inside is what it changes, whatever other processes do.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/store/SqliteCommon.h"
@@ -69,25 +72,31 @@ void SqliteStore::Check(int rc, int wanted, const std::string& what) const {
 }
 
 void SqliteStore::Retrying(const std::function<void()>& attempt) const {
-    try {
-        attempt();
-        return;
-    } catch (const Busy&) {
-    }
-    // Another copy of the game is in the middle of a write; give it much longer before giving up.
-    sqlite3_busy_timeout(db_, options_.longBusyTimeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const int totalMs = options_.busyTimeoutMs + options_.longBusyTimeoutMs;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(totalMs);
     struct Restore {
         sqlite3* db;
         int ms;
         ~Restore() { sqlite3_busy_timeout(db, ms); }
     } restore{db_, options_.busyTimeoutMs};
-    try {
-        attempt();
-    } catch (const Busy&) {
-        throw StoreError(file_.string() + ": another process has held the file for more than " +
-                             std::to_string((options_.busyTimeoutMs + options_.longBusyTimeoutMs) / 1000) +
-                             " s",
-                         StoreProblem::Busy);
+    for (;;) {
+        try {
+            attempt();
+            return;
+        } catch (const Busy&) {
+        }
+        // Another copy of the game is in the middle of a write; give it the rest of the long wait.
+        // SQLite answers busy at once, without waiting, where waiting could deadlock (two copies
+        // each holding a read lock the other needs gone): then only letting go and trying again
+        // gets through.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            throw StoreError(file_.string() + ": another process has held the file for more than " +
+                                 std::to_string(totalMs / 1000) + " s",
+                             StoreProblem::Busy);
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kRetryPauseMs)));
+        sqlite3_busy_timeout(db_, static_cast<int>(std::max<int64_t>(1, left.count())));
     }
 }
 
