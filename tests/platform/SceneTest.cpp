@@ -280,3 +280,51 @@ TEST(SceneTest, RandomIsSeededAndUniform) {
     }
     EXPECT_EQ(a.Range(5, 5), 5);
 }
+
+namespace {
+// Every one that goes leaves another behind, `budget` times in all.
+class Regrow : public Component {
+public:
+    static inline int budget = 0;
+
+protected:
+    void OnDestroy() override {
+        if (budget-- > 0) engine().CreateObject("regrown").AddComponent<Regrow>();
+    }
+};
+}  // namespace
+
+TEST(SceneTest, UnloadEndsAfterItsRoundsAndSaysSo) {
+    struct Case {
+        int budget;
+        bool cut;
+    };
+    for (const Case& c : {Case{3, false}, Case{50, true}}) {
+        ScopedLogCapture log;
+        Engine e;
+        HeadlessRunner run(e);
+        e.scenes().Register("next", [](Engine&) {});
+        e.CreateObject("first").AddComponent<Regrow>();
+        Regrow::budget = c.budget;
+        e.scenes().Load("next");
+        run.RunFrames(1);
+        EXPECT_EQ(log->Contains("Unloading stopped after 8 rounds", LogLevel::Error), c.cut) << c.budget;
+        // Each round takes the objects the last one's handlers made: eight rounds, eight regrown.
+        EXPECT_EQ(e.Find("regrown") != nullptr, c.cut) << c.budget;
+        EXPECT_EQ(Regrow::budget, c.cut ? c.budget - 8 : -1) << c.budget;
+        Regrow::budget = 0;
+    }
+}
+
+TEST(SceneTest, EachEngineCountsItsOwnReparenting) {
+    Engine a, b;
+    Transform& parentA = a.CreateObject("parent").transform();
+    Transform& childA = a.CreateObject("child").transform();
+    const uint64_t before = b.hierarchyVersion();
+    const uint64_t poseB = b.CreateObject("still").transform().poseVersion();
+    childA.SetParent(&parentA);
+    childA.SetParent(nullptr);
+    EXPECT_GE(a.hierarchyVersion(), before + 2);
+    EXPECT_EQ(b.hierarchyVersion(), before);
+    EXPECT_EQ(b.Find("still")->transform().poseVersion(), poseB);
+}

@@ -115,6 +115,9 @@ public:
     Random& gameplayRandom() { return gameplayRandom_; }
     Random& presentationRandom() { return presentationRandom_; }
     SceneManager& scenes() { return scenes_; }
+    // Bumped by every SetParent of this engine's transforms: a cached "which ancestor carries X"
+    // is still right while it has not moved.
+    uint64_t hierarchyVersion() const { return counters_.hierarchyVersion; }
     const EngineConfig& config() const { return config_; }
     // Off unless the app was started in development mode.
     bool developmentMode() const { return config_.developmentMode; }
@@ -253,6 +256,7 @@ private:
     void PruneRoutines();
 
     EngineConfig config_;
+    detail::SceneCounters counters_;
     Time time_;
     Random gameplayRandom_;
     Random presentationRandom_;

@@ -65,7 +65,7 @@ void Engine::TearDown(Component& c) {
     CancelDelayedCalls(c, {});
     if (c.created_) Guard([&] { c.OnDestroy(); });
     c.dying_ = true;
-    ++detail::g_componentEpoch;
+    ++counters_.componentEpoch;
 }
 
 void Engine::FlushDestroys() {
@@ -94,7 +94,7 @@ void Engine::CompactLists() {
         auto& comps = o->components_;
         if (std::any_of(comps.begin(), comps.end(), [](auto& c) { return c->dying_; })) {
             std::erase_if(comps, [](auto& c) { return c->dying_; });
-            ++detail::g_componentEpoch;
+            ++counters_.componentEpoch;
         }
     }
     for (auto& o : objects_)
@@ -106,13 +106,18 @@ void Engine::CompactLists() {
 }
 
 void Engine::DestroyAllObjects(bool keepPersistent) {
-    // Objects created by OnDestroy handlers during an unload are unloaded with the rest.
-    for (int pass = 0; pass < 8; ++pass) {
+    // Objects created by OnDestroy handlers during an unload go in the next round, up to a few
+    // rounds: handlers that create an object whenever one is destroyed would never let it end.
+    constexpr int kPasses = 8;
+    auto leaving = [keepPersistent](const SceneObject& o) {
+        return !o.dying_ && !o.transform().parent() && !(keepPersistent && o.persistentRoot_);
+    };
+    for (int pass = 0; pass < kPasses; ++pass) {
         bool any = false;
-        for (size_t i = 0; i < objects_.size(); ++i) {
+        const size_t present = objects_.size();
+        for (size_t i = 0; i < present; ++i) {
             SceneObject& o = *objects_[i];
-            if (o.dying_ || o.transform().parent()) continue;
-            if (keepPersistent && o.persistentRoot_) continue;
+            if (!leaving(o)) continue;
             any = true;
             o.destroyRequested_ = true;
             for (System* s : systems_) s->OnDestroyRequested(o);
@@ -121,8 +126,18 @@ void Engine::DestroyAllObjects(bool keepPersistent) {
         destroyObjects_.clear();
         destroyComponents_.clear();
         CompactLists();
-        if (!any) break;
+        if (!any) return;
     }
+    const SceneObject* last = nullptr;
+    size_t left = 0;
+    for (auto& o : objects_)
+        if (leaving(*o)) {
+            ++left;
+            last = o.get();
+        }
+    if (left > 0)
+        Log::Error("Unloading stopped after ", kPasses, " rounds with ", left, " objects left, the last '",
+                   last->name_, "': OnDestroy handlers keep creating objects as others go");
 }
 
 void Engine::PerformSceneLoad(const std::string& name) {

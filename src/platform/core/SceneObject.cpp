@@ -7,14 +7,15 @@
 
 namespace eng {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), counters_(&engine.counters_), name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->object_ = this;
     t->created_ = true;
     t->started_ = true;
     components_.push_back(std::move(t));
-    ++detail::g_componentEpoch;
+    ++counters_->componentEpoch;
 }
 
 SceneObject::~SceneObject() = default;
@@ -51,7 +52,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));
-    ++detail::g_componentEpoch;
+    ++counters_->componentEpoch;
     engine_->Register(ref);
 }
 

@@ -13,8 +13,17 @@
 namespace eng {
 
 namespace detail {
-// Bumped whenever any object gains a component or one starts dying: cached lookups go stale.
-inline uint64_t g_componentEpoch = 1;
+// Version counters of one engine's objects. Each engine keeps its own, so two engines in one
+// process (tests, tools running races side by side, on other threads too) never see or race on
+// each other's.
+struct SceneCounters {
+    // Bumped whenever an object gains a component or one starts dying: cached lookups go stale.
+    uint64_t componentEpoch = 1;
+    // Bumped by every SetParent.
+    uint64_t hierarchyVersion = 1;
+    // The source of transforms' pose versions.
+    uint64_t poseVersion = 1;
+};
 }  // namespace detail
 
 class SceneObject final : public Object {
@@ -66,6 +75,7 @@ private:
     void RefreshActive();
 
     Engine* engine_;
+    detail::SceneCounters* counters_;  // the engine's
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -96,9 +106,9 @@ T& SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
-    // The last answer stands while no component anywhere was added or started dying (the wheels
+    // The last answer stands while no component of this engine was added or started dying (the wheels
     // ask the ground they stand on for its surface every step).
-    if (cachedType_ == &typeid(T) && cachedEpoch_ == detail::g_componentEpoch)
+    if (cachedType_ == &typeid(T) && cachedEpoch_ == counters_->componentEpoch)
         return static_cast<T*>(cachedResult_);
     T* found = nullptr;
     for (auto& c : components_) {
@@ -118,7 +128,7 @@ T* SceneObject::GetComponent() const {
     }
     cachedType_ = &typeid(T);
     cachedResult_ = const_cast<std::remove_cv_t<T>*>(found);
-    cachedEpoch_ = detail::g_componentEpoch;
+    cachedEpoch_ = counters_->componentEpoch;
     return found;
 }
 

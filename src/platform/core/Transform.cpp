@@ -7,15 +7,6 @@
 #include "platform/core/SceneObject.h"
 
 namespace eng {
-namespace {
-uint64_t g_poseVersion = 1;
-uint64_t g_hierarchyVersion = 1;
-}  // namespace
-
-uint64_t Transform::hierarchyVersion() {
-    return g_hierarchyVersion;
-}
-
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
@@ -23,7 +14,7 @@ void Transform::MarkDirty() {
     // were last read, so there is nothing more to do.
     if (dirty_) return;
     dirty_ = true;
-    version_ = ++g_poseVersion;
+    version_ = ++object().counters_->poseVersion;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -218,7 +209,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
-    ++g_hierarchyVersion;
+    ++object().counters_->hierarchyVersion;
     Unlink();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);

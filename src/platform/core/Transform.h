@@ -69,9 +69,6 @@ public:
     const Mat4& localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const;
     uint64_t poseVersion() const { return version_; }
-    // Bumped by every SetParent anywhere: a cached "which ancestor carries X" is still right while
-    // it has not moved.
-    static uint64_t hierarchyVersion();
 
 private:
     friend class Engine;

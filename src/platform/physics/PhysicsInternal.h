@@ -152,7 +152,7 @@ struct PhysicsWorld::Impl {
     // Bumped around every Bullet step and whenever objects join or leave the world: the index
     // rebuilds from the broadphase then.
     uint64_t broadphaseEpoch = 0;
-    uint64_t hierarchySeen = 0;  // Transform::hierarchyVersion() at the last SyncPoses
+    uint64_t hierarchySeen = 0;  // the engine's hierarchyVersion() at the last SyncPoses
 
     std::vector<uint64_t> ignored;  // sorted pair keys
 
@@ -164,13 +164,14 @@ struct PhysicsWorld::Impl {
     void SyncTopology();
     // btCollisionWorld::rayTest with the same objects in the same order, faster (PhysicsQueries.cpp).
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
-    void SyncPoses();
+    // `hierarchy`: the engine's hierarchyVersion() now.
+    void SyncPoses(uint64_t hierarchy);
     void Place(Collider& c);
     void Unplace(Collider& c);
     void AddBodyToWorld(Rigidbody& b);
     void RemoveBodyFromWorld(Rigidbody& b);
     void ApplyBodySettings(Rigidbody& b);
-    void Step(float dt);
+    void Step(float dt, uint64_t hierarchy);
     void SweepFastBodies();
     void WriteBack();
     bool IsIgnored(const Collider& a, const Collider& b) const;

@@ -257,11 +257,10 @@ void PhysicsWorld::Impl::SyncTopology() {
     }
 }
 
-void PhysicsWorld::Impl::SyncPoses() {
+void PhysicsWorld::Impl::SyncPoses(uint64_t hierarchy) {
     SyncTopology();
     // Bodies coming and going mark the topology; only a new parent can change a placed
     // collider's body without that.
-    const uint64_t hierarchy = Transform::hierarchyVersion();
     const bool reparented = hierarchy != hierarchySeen;
     hierarchySeen = hierarchy;
     for (Collider* c : colliders) {
@@ -316,8 +315,8 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (btCompoundShape* compound : movedCompounds) compound->recalculateLocalAabb();
 }
 
-void PhysicsWorld::Impl::Step(float dt) {
-    SyncPoses();
+void PhysicsWorld::Impl::Step(float dt, uint64_t hierarchy) {
+    SyncPoses(hierarchy);
     for (Rigidbody* b : bodies) {
         Rigidbody::Impl& bi = *b->impl();
         btRigidBody& body = *bi.body;
@@ -437,8 +436,8 @@ bool PhysicsWorld::IsIgnoringCollision(const Collider& a, const Collider& b) con
     return impl_->IsIgnored(a, b);
 }
 
-void PhysicsWorld::PhysicsStep(Engine&, float dt) {
-    impl_->Step(dt);
+void PhysicsWorld::PhysicsStep(Engine& engine, float dt) {
+    impl_->Step(dt, engine.hierarchyVersion());
 }
 
 void PhysicsWorld::OnDestroyRequested(SceneObject& object) {
