@@ -92,11 +92,15 @@ void ReportRace(eng::Engine& engine, eng::Json& j) {
     j["projectiles"] = projectiles;
     std::vector<std::string> order;
     eng::Json times = eng::Json::object();
-    if (auto* route = engine.FindObjectOfType<Torvane::RaceRoute>())
+    int laps = 1;
+    if (auto* route = engine.FindObjectOfType<Torvane::RaceRoute>()) {
+        laps = route->laps;
         for (const Torvane::RaceRoute::Finish& f : route->finishes) {
             order.push_back(f.kart);
             times[f.kart] = Rounded(f.time);
         }
+    }
+    j["laps"] = laps;
     j["finishOrder"] = order;
     j["finishTimes"] = times;
 }
@@ -223,6 +227,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["raceClock"] = report["raceClock"];
     j["simSeconds"] = simSeconds;
     j["wallSeconds"] = Since(wall0);
+    j["laps"] = report["laps"];
     j["finishOrder"] = report["finishOrder"];
     j["finishTimes"] = report["finishTimes"];
     j["coinsBefore"] = coinsBefore;

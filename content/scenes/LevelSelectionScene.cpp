@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/MenuSceneParts.h"
+#include "content/scenes/RaceData.h"
 #include "content/scenes/ScreenAudio.h"
 #include "content/scenes/TrackPicture.h"
 #include "flow/LevelSelectionController.h"
@@ -123,7 +124,9 @@ void BuildLevelSelection(eng::Engine& e) {
     eng::SceneObject& list2 = LevelList(e, ls, canvas, 2, ls.levels2);
     ls.levelSelectionPanel1 = &list1;
     ls.levelSelectionPanel2 = &list2;
-    screens::AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2},
+    std::vector<int32_t> laps;
+    for (const TrackLayout& layout : LoadRaceData().layouts) laps.push_back(layout.laps);
+    screens::AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2}, std::move(laps),
                                {{1, 0}, {kTileInset, kTileInset}, PartsOf(kLevelTile).note});
     for (eng::SceneObject* list : {&list1, &list2}) {
         const std::string n = list == &list1 ? "1" : "2";

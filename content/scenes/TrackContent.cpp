@@ -296,6 +296,7 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
     raceRoute.hasWalls = L.walls;
     raceRoute.killHeight = g.killHeight;
     raceRoute.checkpoints = g.checkpoints;
+    raceRoute.SetLaps(L.laps);
     raceRoute.samples.reserve(g.samples.size());
     for (const TrackSample& smp : g.samples)
         raceRoute.samples.push_back(

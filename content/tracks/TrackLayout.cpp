@@ -161,6 +161,7 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     JsonReader top(file, json);
     top.AllowKeys({"name",
                    "closed",
+                   "laps",
                    "points",
                    "start",
                    "path",
@@ -191,6 +192,10 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     t.file = file;
     t.name = top.String("name", file);
     t.closed = top.Bool("closed", false);
+    t.laps = WholeWithin(top, "laps", t.closed ? kDefaultLoopLaps : 1, 1, kMaxLaps);
+    if (!t.closed && t.laps != 1)
+        top["laps"].Fail("must be 1 on an open track (it has no way back to the start), got " +
+                         std::to_string(t.laps));
     t.sampleSpacing = Within(top, "sampleSpacing", 2.0f, 0.5f, 50);
     t.walls = top.Bool("walls", true);
     t.wallHeight = Positive(top, "wallHeight", 1.6f, 100);

@@ -51,10 +51,15 @@ struct AiKartSpec {
     std::string driver;  // a profile of content/data/drivers.json; empty: "drifter" or "steady" by `drift`
 };
 
+// Laps a loop races unless its file says otherwise, and the most one may ask for.
+constexpr int kDefaultLoopLaps = 2;
+constexpr int kMaxLaps = 9;
+
 struct TrackLayout {
     std::string file;  // where it was read from, for messages
     std::string name;
     bool closed = false;  // a loop: the finish line sits just behind the start
+    int laps = 1;         // times round a loop to the finish; an open track is one run
     std::vector<TrackPoint> points;
     float sampleSpacing = 2.0f;
     bool walls = true;

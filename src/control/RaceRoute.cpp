@@ -27,10 +27,32 @@ constexpr float kFinishTolerance = 6;
 constexpr float kFollowGap = 4;
 }  // namespace
 
+namespace {
+// Progress at the first crossing of the line on a loop: a lap's worth of route from the start.
+float FirstLine(const RaceRoute& r) {
+    float p = m::Repeat(r.finishDistance - r.startDistance, r.length);
+    return p <= 0 ? p + r.length : p;
+}
+}  // namespace
+
+void RaceRoute::SetLaps(int n) {
+    laps = closed && length > 0 ? std::max(1, n) : 1;
+    const std::vector<float> one = checkpoints;
+    checkpoints.clear();
+    for (int lap = 0; lap < laps; ++lap)
+        for (float c : one) checkpoints.push_back(c + static_cast<float>(lap) * length);
+}
+
 float RaceRoute::finishProgress() const {
     if (!closed) return finishDistance - startDistance;
-    float p = m::Repeat(finishDistance - startDistance, length);
-    return p <= 0 ? p + length : p;
+    return FirstLine(*this) + static_cast<float>(laps - 1) * length;
+}
+
+int RaceRoute::LapAt(float progress) const {
+    if (!closed || laps <= 1 || length <= 0) return 1;
+    // The line lies just behind the start: the first lap runs from there to its first crossing.
+    const float fromLine = progress - (FirstLine(*this) - length);
+    return std::clamp(static_cast<int>(std::floor(fromLine / length)) + 1, 1, laps);
 }
 
 float RaceRoute::Delta(float from, float to) const {
@@ -214,6 +236,10 @@ void RouteProgress::Follow(const Vec3& p) {
     }
     if (!tracked) return;
     bestProgress = std::max(bestProgress, progress);
+    if (const int now = r.LapAt(bestProgress); now > lap && !finished) {
+        lap = now;
+        lapStarted.Invoke(lap);
+    }
     while (lastCheckpoint + 1 < static_cast<int>(r.checkpoints.size()) &&
            bestProgress >= r.checkpoints[static_cast<size_t>(lastCheckpoint + 1)])
         ++lastCheckpoint;

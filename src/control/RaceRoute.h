@@ -7,12 +7,14 @@
 // step from the nearest piece of the centre line around the kart. It only grows by driving along
 // the route: a kart that jumps ahead (a cut across open ground, a teleport) is not followed, and a
 // kart that reverses over the finish line has negative progress. A kart may finish once its
-// progress reaches the finish, which on a loop means a whole lap.
+// progress reaches the finish, which on a loop means every lap of the race: the finish line
+// lies at the same place each lap, and only the last crossing ends the race.
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/physics/Physics.h"
 
 namespace Torvane {
@@ -42,13 +44,15 @@ class RaceRoute : public eng::Component {
 public:
     std::vector<RouteSample> samples;  // evenly spaced along the centre line
     bool closed = false;
+    int laps = 1;  // times round a loop to the finish (set with SetLaps); 1 on an open route
     float length = 0;
-    float startDistance = 0;         // the start line (the spawn), where progress is 0
-    float finishDistance = 0;        // the finish line
-    float corridorMargin = 4;        // beyond the road's edge that still counts as on the route (m)
-    bool hasWalls = true;            // walls line the corridor (the free-mode arena has none)
-    float killHeight = -50;          // below this a kart or projectile has left the world
-    std::vector<float> checkpoints;  // progress values, increasing; the last lies before the finish
+    float startDistance = 0;   // the start line (the spawn), where progress is 0
+    float finishDistance = 0;  // the finish line
+    float corridorMargin = 4;  // beyond the road's edge that still counts as on the route (m)
+    bool hasWalls = true;      // walls line the corridor (the free-mode arena has none)
+    float killHeight = -50;    // below this a kart or projectile has left the world
+    // Progress values, increasing, over the whole race (every lap's); the last lies before the finish.
+    std::vector<float> checkpoints;
     // The waypoints of the computer drivers, lane after lane (each lane a chain in route order),
     // with the progress and the lane of each. Add them with AddWaypoint.
     std::vector<eng::Ref<BasicWaypoint>> waypoints;
@@ -62,8 +66,13 @@ public:
     };
     std::vector<Finish> finishes;  // in the order the karts crossed the finish having driven the route
 
-    // Progress at the finish line: a lap on a loop.
+    // Races `n` laps of a loop (an open route stays one run): the checkpoints of one lap, already
+    // set, are repeated for every lap.
+    void SetLaps(int n);
+    // Progress at the finish: every lap on a loop.
     float finishProgress() const;
+    // The lap (1..laps) a kart with this furthest progress is on: a lap begins at the line.
+    int LapAt(float progress) const;
     // Signed route distance from `from` to `to`: on a loop the shorter way round.
     float Delta(float from, float to) const;
     // Route distance of a progress value (wrapped on a loop).
@@ -105,6 +114,7 @@ public:
     float progress = 0;       // metres along the route since the start line
     float bestProgress = 0;   // the furthest it has been
     int lastCheckpoint = -1;  // index into route->checkpoints; -1 before the first
+    int lap = 1;              // 1..route->laps, from bestProgress: driving back over the line keeps it
     bool tracked = false;     // near the route, its progress followed
     bool finished = false;
     float finishTime = -1;  // race-clock seconds at the finish, -1 before
@@ -113,6 +123,8 @@ public:
     float driftSeconds = 0;
     size_t sample = 0;  // the route sample nearest the kart
     RouteOffset offset;
+    // Raised when the kart crosses the line into a new lap (not at the start, not at the finish).
+    eng::Event<int> lapStarted;
 
     // Has driven the route up to the finish line and not finished yet.
     bool CanFinish() const;

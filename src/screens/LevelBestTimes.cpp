@@ -10,19 +10,27 @@ namespace screens {
 void LevelBestTimes::OnFrame() {
     const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get();
     const eng::SettingsStore* store = engine().TryService<eng::SettingsStore>();
-    if (!prefs || !store || prefs->currentMode == shownMode_) return;
+    if (!prefs || !store) return;
+    const int32_t chosen = difficulty::Number(prefs->difficulty);
+    if (prefs->currentMode == shownMode_ && chosen == shownDifficulty_) return;
     shownMode_ = prefs->currentMode;
+    shownDifficulty_ = chosen;
     for (auto& [level, label] : labels) {
         if (!label) continue;
-        const int32_t best = best_times::Read(*store, shownMode_, level);
+        // Free mode races the arena whichever level is chosen.
+        const size_t track = shownMode_ == best_times::kFreeMode ? 0 : static_cast<size_t>(level);
+        const int32_t race = track < laps.size() ? laps[track] : 1;
+        const int32_t best = best_times::Read(
+            *store, {.mode = shownMode_, .level = level, .difficulty = prefs->difficulty, .laps = race});
         label->text = best > 0 ? best_times::Format(best) : "";
     }
 }
 
 void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
                        std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists,
-                       const LabelPlace& place) {
+                       std::vector<int32_t> laps, const LabelPlace& place) {
     auto& times = owner.AddComponent<LevelBestTimes>();
+    times.laps = std::move(laps);
     for (const auto* list : lists)
         for (size_t i = 0; i < list->size(); ++i) {
             eng::Button* b = (*list)[i].get();

@@ -1,6 +1,7 @@
 #pragma once
-// The best time of each level in the mode chosen now, beside the number on its level button
-// ("1:23.45"; nothing without one), read again whenever the mode changes.
+// The best time of each level in the mode and difficulty chosen now, over the level's laps,
+// beside the number on its level button ("1:23.45"; nothing without one), read again whenever the
+// mode or the difficulty changes.
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -14,12 +15,16 @@ namespace screens {
 class LevelBestTimes : public eng::Component {
 public:
     std::vector<std::pair<int32_t, eng::Ref<eng::Text>>> labels;  // level, its label
+    // Laps of each track: [0] the free-mode arena (raced in free mode whichever level is chosen),
+    // [n] level n. A track not listed is one run.
+    std::vector<int32_t> laps;
 
 protected:
     void OnFrame() override;
 
 private:
     int32_t shownMode_ = -1;
+    int32_t shownDifficulty_ = -1;
 };
 
 // Where a label goes on its button, as UiRect::Place takes it.
@@ -31,6 +36,6 @@ struct LabelPlace {
 // the component on `owner` that fills them.
 void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
                        std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists,
-                       const LabelPlace& place = {});
+                       std::vector<int32_t> laps, const LabelPlace& place = {});
 
 }  // namespace screens

@@ -7,6 +7,7 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/store/SettingsStore.h"
+#include "progress/PlayerPrefsController.h"
 
 namespace screens {
 
@@ -154,7 +155,17 @@ void RaceStandings::TakeBestTime() {
     const GameplayController* race = race_.get();
     eng::SettingsStore* store = engine().TryService<eng::SettingsStore>();
     if (!race || !store) return;
-    best_ = best_times::Submit(*store, race->currentMode, race->currentLevel, player_->finishTime);
+    best_ = best_times::Submit(*store, RecordRace(), player_->finishTime);
+}
+
+best_times::Race RaceStandings::RecordRace() const {
+    const GameplayController& race = *race_;
+    const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get();
+    const Torvane::RaceRoute* route = route_.get();
+    return {.mode = race.currentMode,
+            .level = race.currentLevel,
+            .difficulty = prefs ? prefs->difficulty : difficulty::kDefault,
+            .laps = route ? route->laps : 1};
 }
 
 void RaceStandings::Write(eng::Text* label, const std::string& value) {
@@ -253,7 +264,7 @@ void RaceStandings::FillBest(const ResultView& lines) {
     // Not finished (yet): the record as it stands.
     if (!bestTaken_)
         if (const eng::SettingsStore* store = engine().TryService<eng::SettingsStore>())
-            best = best_times::Read(*store, race_->currentMode, race_->currentLevel);
+            best = best_times::Read(*store, RecordRace());
     char buf[kLineCapacity];
     if (best > 0) {
         std::snprintf(buf, sizeof buf, kBestLine, best_times::Format(best).c_str());

@@ -82,6 +82,8 @@ protected:
     void OnLateFrame() override;
 
 private:
+    // Which race's record this one is weighed against: its mode, level, difficulty and laps.
+    best_times::Race RecordRace() const;
     float StripFraction(const Torvane::RouteProgress& p) const;
     void ShowPlace();
     void ShowSpeed();

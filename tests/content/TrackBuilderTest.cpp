@@ -40,6 +40,10 @@ TEST(TrackBuilderTest, OpenStraightHasExpectedLengthFramesAndRoute) {
 }
 
 TEST(TrackBuilderTest, LoopClosesAndBankTiltsTheRoad) {
+    EXPECT_EQ(Parse(R"({"points": [[0,0,0],[0,0,90]]})").laps, 1);
+    EXPECT_EQ(Parse(R"({"closed": true, "points": [[0,0,0],[40,0,40],[0,0,80],[-40,0,40]]})").laps, 2);
+    EXPECT_EQ(Parse(R"({"closed": true, "laps": 3, "points": [[0,0,0],[40,0,40],[0,0,80],[-40,0,40]]})").laps,
+              3);
     TrackLayout t = Parse(R"({"closed": true, "points": [
         {"p": [0,0,0]}, {"p": [60,0,40], "bank": 10}, {"p": [0,0,80]}, {"p": [-60,0,40], "bank": 10}]})");
     TrackGeometry g = BuildTrackGeometry(t);
@@ -117,6 +121,11 @@ TEST(TrackBuilderTest, BadLayoutsNameFileFieldAndValue) {
          "test.json: finishAt: puts the finish line 1 m from the spawn"},
         {R"({"closed": true, "points": [[0,0,0],[40,0,40],[0,0,80],[-40,0,40]], "spawnAt": 16, "finishAt": 20})",
          "test.json: finishAt: puts the finish line 4 m from the spawn"},
+        // An open road has no way back to its start; a loop races one to nine laps.
+        {R"({"points": [[0,0,0],[0,0,90]], "laps": 2})",
+         "test.json: laps: must be 1 on an open track (it has no way back to the start), got 2"},
+        {R"({"closed": true, "points": [[0,0,0],[40,0,40],[0,0,80],[-40,0,40]], "laps": 0})",
+         "test.json: laps: must be from 1 to 9, got 0"},
         // Short open road: the line 40 m (at most half the road) before its end lies behind a late grid.
         {R"({"points": [[0,0,0],[0,0,35]], "spawnAt": 25})",
          "test.json: spawnAt: puts the finish line -7.5 m from the spawn"},

@@ -56,7 +56,10 @@ TEST_F(SceneFixture, EveryMenuSceneBuildsFromTheDataAndStartsCleanly) {
 }
 
 TEST_F(SceneFixture, LevelButtonsShowTheBestTimeOfTheModeChosen) {
-    store->SetInt("BestTime2_3", 8345);
+    store->SetInt("BestTime2_3_normal_2L", 8345);  // level 3 is a loop of two laps
+    store->SetInt("BestTime2_3", 4000);            // its one-lap record from before laps: another race
+    store->SetInt("BestTime2_3_hard_2L", 9001);
+    store->SetInt("BestTime2_4", 5050);  // level 4 is open: still one run, its old record stands
     store->SetInt("BestTime1_3", 100);
     store->SetInt("BestTime2_5", -7);  // damaged: no record
     Open("LevelSelection");
@@ -73,10 +76,17 @@ TEST_F(SceneFixture, LevelButtonsShowTheBestTimeOfTheModeChosen) {
         SCOPED_TRACE(list);
         const std::string l = list;
         EXPECT_EQ(label(l + "3Best"), "1:23.45");
-        EXPECT_EQ(label(l + "4Best"), "");
+        EXPECT_EQ(label(l + "4Best"), "0:50.50");
         EXPECT_EQ(label(l + "5Best"), "");
+        EXPECT_EQ(label(l + "6Best"), "");
     }
-    PlayerPrefsController::instance(game->engine)->currentMode = 1;
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(game->engine);
+    prefs.difficulty = Difficulty::Hard;
+    game->run.RunFrames(1);
+    EXPECT_EQ(label("Level1_3Best"), "1:30.01");
+    EXPECT_EQ(label("Level1_4Best"), "");
+    prefs.difficulty = Difficulty::Normal;
+    prefs.currentMode = 1;
     game->run.RunFrames(1);
     EXPECT_EQ(label("Level1_3Best"), "0:01.00");
 }

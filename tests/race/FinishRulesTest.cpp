@@ -53,3 +53,45 @@ TEST(FinishRulesTest, OnlyDrivingTheRouteToTheLineGivesAResult) {
         }
     }
 }
+
+// A loop races its laps: the line crossed at the end of the first lap starts the second (once,
+// and driving back over it takes nothing away), respawns go to the lap's own checkpoints, and
+// only the last crossing finishes. An open track stays one run.
+TEST(FinishRulesTest, ALoopIsRacedLapByLapAndOnlyTheLastCrossingFinishes) {
+    {
+        RaceFixture f;
+        f.Start(2);
+        EXPECT_EQ(f.progress(*f.race().player).route->laps, 1);
+    }
+    RaceFixture f;
+    f.Start(1);
+    eng::SceneObject& player = *f.race().player;
+    Torvane::RouteProgress& p = f.progress(player);
+    const Torvane::RaceRoute& route = *p.route;
+    ASSERT_EQ(route.laps, 2);
+    ASSERT_TRUE(route.closed);
+    EXPECT_NEAR(route.finishProgress(), route.length * 2 - 4 - 16, 20) << "two laps, less the grid";
+    std::vector<int> started;
+    p.lapStarted.AddListener([&](int lap) { started.push_back(lap); });
+    const float line = route.finishProgress() - route.length;
+    EXPECT_EQ(p.lap, 1);
+
+    f.DriveAlongRoute(player, p.progress, line + 12);
+    EXPECT_EQ(p.lap, 2);
+    EXPECT_FALSE(p.finished);
+    EXPECT_FALSE(f.race().winPaid() || f.race().failedPanel->activeSelf());
+    // Back over the line and forward again: still the second lap, announced once.
+    f.DriveAlongRoute(player, line - 6, line + 80);
+    EXPECT_EQ(started, std::vector<int>{2});
+    ASSERT_GE(p.lastCheckpoint, 0);
+    EXPECT_GT(route.checkpoints[static_cast<size_t>(p.lastCheckpoint)], line)
+        << "the second lap's checkpoints are the first lap's, a lap further on";
+    EXPECT_EQ(route.checkpoints.size() % 2, 0u);
+
+    f.DriveAlongRoute(player, line + 80, route.finishProgress() + 10);
+    f.run.RunFrames(2);
+    EXPECT_TRUE(p.finished);
+    EXPECT_EQ(p.lap, 2);
+    EXPECT_EQ(started, std::vector<int>{2});
+    EXPECT_TRUE(f.race().winPaid() || f.race().failedPanel->activeSelf());
+}

@@ -15,6 +15,7 @@ struct ThumbRace {
     bool won = false;
     int respawns = 0;
     int wallHits = 0;
+    int laps = 1;
 };
 
 ThumbRace RunThumbRace(const char* skill, int level, int mode, int vehicle, uint64_t seed) {
@@ -25,8 +26,10 @@ ThumbRace RunThumbRace(const char* skill, int level, int mode, int vehicle, uint
     GameplayController& race = f.race();
     f.run.RunUntil([&] { return race.winPaid() || race.failedPanel->activeSelf(); }, 240);
     out.won = race.winPaid();
-    for (const Torvane::RaceRoute::Finish& finish : f.engine.FindObjectOfType<Torvane::RaceRoute>()->finishes)
+    const auto& route = *f.engine.FindObjectOfType<Torvane::RaceRoute>();
+    for (const Torvane::RaceRoute::Finish& finish : route.finishes)
         out.finished |= finish.kart == race.player->name();
+    out.laps = route.laps;
     if (auto* respawner = race.player->GetComponent<Torvane::KartRespawner>())
         out.respawns = respawner->respawns;
     if (auto* thumb = race.player->GetComponent<Torvane::ThumbDriver>())
@@ -38,14 +41,14 @@ ThumbRace RunThumbRace(const char* skill, int level, int mode, int vehicle, uint
 }  // namespace
 
 // A middling player (a quarter-second late, no drifting) gets round every track without being
-// put back on it, and without living on the walls.
+// put back on it, and without living on the walls (a few touches a lap).
 TEST(ThumbDriverTest, MiddlingThumbsFinishEveryTrack) {
     for (int track = 0; track <= content::kLevelCount; ++track) {
         SCOPED_TRACE(track == 0 ? std::string("free mode") : "level " + std::to_string(track));
         const ThumbRace r = RunThumbRace("0.25", track == 0 ? 1 : track, track == 0 ? 1 : 2, 1, 1);
         EXPECT_TRUE(r.finished);
         EXPECT_EQ(r.respawns, 0);
-        EXPECT_LE(r.wallHits, 8);
+        EXPECT_LE(r.wallHits, 8 * r.laps);
     }
 }
 

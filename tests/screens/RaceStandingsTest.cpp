@@ -256,26 +256,29 @@ TEST(RaceStandingsTest, APlayerBelowTheListedKartsTakesItsLastLine) {
 }
 
 TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
-    const char* kKey = "BestTime2_1_normal_1L";
+    const std::string kKey = "BestTime2_1_normal_2L";  // level 1 is a loop of two laps
     struct Case {
         const char* name;
-        int32_t stored;  // the save's record from before difficulties and laps, hundredths; 0: none
+        int32_t stored;  // hundredths before the race; 0: none
+        bool oneLap;     // stored under the key from before laps: a one-lap race's record
         bool finish;     // the player drives to the line; otherwise the race is ended
         bool record;
     };
     const Case cases[] = {
-        {"the first finish", 0, true, true},
-        {"slower than the record", 100, true, false},
-        {"faster than the record", 359999, true, true},
-        {"a damaged record", -40, true, true},
-        {"no finish, no record", 0, false, false},
-        {"no finish beside a record", 100, false, false},
+        {"the first finish", 0, false, true, true},
+        {"slower than the record", 100, false, true, false},
+        {"faster than the record", 359999, false, true, true},
+        {"a damaged record", -40, false, true, true},
+        {"a one-lap record is another race's", 100, true, true, true},
+        {"no finish, no record", 0, false, false, false},
+        {"no finish beside a record", 100, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StandingsRace f;
         eng::ScopedLogCapture quiet;
-        if (c.stored != 0) f.store().SetInt("BestTime2_1", c.stored);
+        const std::string stored = c.oneLap ? "BestTime2_1" : kKey;
+        if (c.stored != 0) f.store().SetInt(stored, c.stored);
         f.Start(1);
         f.run.RunSeconds(6);
         if (c.finish) {
@@ -291,10 +294,12 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
             EXPECT_EQ(f.store().GetInt(kKey), best_times::Hundredths(time));
         } else {
             EXPECT_EQ(line, c.stored > 0 ? "最佳 0:01.00" : "最佳 暂无");
-            EXPECT_FALSE(f.store().HasKey(kKey));
+            EXPECT_EQ(f.store().GetInt(kKey), c.stored);
         }
-        EXPECT_EQ(f.store().GetInt("BestTime2_1"), c.stored) << "the old record is left as it was";
-        EXPECT_EQ(f.store().HasKey("BestTime1_1_normal_1L"), false) << "free mode keeps its own";
+        if (c.oneLap) {
+            EXPECT_EQ(f.store().GetInt("BestTime2_1"), c.stored) << "left as it was";
+        }
+        EXPECT_FALSE(f.store().HasKey("BestTime1_1_normal_1L")) << "free mode keeps its own";
     }
 }
 
