@@ -294,11 +294,13 @@ void PlayerPrefsController::RaiseUpgrade(std::string_view base, int32_t playerNu
 
 // ---- purchases ----
 
-PlayerPrefsController::BuyResult PlayerPrefsController::Buy(const std::string& itemKey, int32_t price,
-                                                            bool addLevel, int32_t limit) {
+PlayerPrefsController::BuyResult PlayerPrefsController::Buy(std::string itemKey, int32_t price, bool addLevel,
+                                                            int32_t limit, int32_t (*priceOf)(int32_t)) {
     BuyResult result = BuyResult::NotSaved;
-    TryWrite("the purchase of " + Quoted(itemKey), [&] {
-        switch (store().Purchase({totalCoins, price, itemKey, addLevel, 1, limit})) {
+    eng::PurchaseOrder order{totalCoins, price, std::move(itemKey), addLevel, 1, limit};
+    if (priceOf) order.priceOf = priceOf;
+    TryWrite("the purchase of " + Quoted(order.itemKey), [&] {
+        switch (store().Purchase(order)) {
             case eng::PurchaseResult::Bought:
                 result = BuyResult::Bought;
                 break;
@@ -322,8 +324,8 @@ PlayerPrefsController::BuyResult PlayerPrefsController::BuyAnimalData(int32_t va
 }
 
 PlayerPrefsController::BuyResult PlayerPrefsController::BuyUpgrade(
-    std::string_view base, int32_t n, int32_t price, int32_t (PlayerPrefsController::*check)(int32_t)) {
-    const BuyResult result = Buy(ItemKey(base, n), price, true, kTopUpgradeLevel);
+    std::string_view base, int32_t n, int32_t (PlayerPrefsController::*check)(int32_t)) {
+    const BuyResult result = Buy(ItemKey(base, n), 0, true, kTopUpgradeLevel, &UpgradePrice);
     (this->*check)(n);
     return result;
 }

@@ -23,6 +23,7 @@ public:
     static constexpr int32_t kMaxCoins = eng::SettingsStore::kMax;
     static constexpr int32_t kFirstLevel = 1;
     static constexpr int32_t kTopUpgradeLevel = 3;
+    static constexpr int32_t kUpgradePriceStep = 1000;
     // A reward whose write failed is tried again this often (real seconds).
     static constexpr float kRetrySeconds = 2;
 
@@ -165,15 +166,21 @@ public:
     // together with what it buys (one transaction). The coin copy is reloaded whatever happens.
     BuyResult BuyPlayerData(int32_t value, int32_t price);
     BuyResult BuyAnimalData(int32_t value, int32_t price);
-    // One level more, up to kTopUpgradeLevel; then the matching check.
-    BuyResult BuySpeedUpgrade(int32_t n, int32_t price) {
-        return BuyUpgrade(speedUpgrade, n, price, &PlayerPrefsController::CheckSpeedUpgrade);
+    // One level more, up to kTopUpgradeLevel, at the price of the level stored when the purchase
+    // is made (another copy of the game may have bought one since a screen showed the price);
+    // then the matching check.
+    BuyResult BuySpeedUpgrade(int32_t n) {
+        return BuyUpgrade(speedUpgrade, n, &PlayerPrefsController::CheckSpeedUpgrade);
     }
-    BuyResult BuyBrakingUpgrade(int32_t n, int32_t price) {
-        return BuyUpgrade(brakingUpgrade, n, price, &PlayerPrefsController::CheckBrakingUpgrade);
+    BuyResult BuyBrakingUpgrade(int32_t n) {
+        return BuyUpgrade(brakingUpgrade, n, &PlayerPrefsController::CheckBrakingUpgrade);
     }
-    BuyResult BuyHandlingUpgrade(int32_t n, int32_t price) {
-        return BuyUpgrade(handlingUpgrade, n, price, &PlayerPrefsController::CheckHandlingUpgrade);
+    BuyResult BuyHandlingUpgrade(int32_t n) {
+        return BuyUpgrade(handlingUpgrade, n, &PlayerPrefsController::CheckHandlingUpgrade);
+    }
+    // What the level after `level` costs: (level + 1) x 1000 up to the top level, 0 from there on.
+    static int32_t UpgradePrice(int32_t level) {
+        return level >= 0 && level < kTopUpgradeLevel ? (level + 1) * kUpgradePriceStep : 0;
     }
 
     // What the player should know about saving, one short line; empty while every write reaches
@@ -206,9 +213,10 @@ private:
     void WriteFlag(std::string_view key, bool on, void (PlayerPrefsController::*reload)());
     void RaiseUpgrade(std::string_view base, int32_t playerNumber,
                       int32_t (PlayerPrefsController::*check)(int32_t));
-    BuyResult Buy(const std::string& itemKey, int32_t price, bool addLevel, int32_t limit);
-    BuyResult BuyUpgrade(std::string_view base, int32_t n, int32_t price,
-                         int32_t (PlayerPrefsController::*check)(int32_t));
+    // With `priceOf`, the price follows the stored item value (read inside the purchase).
+    BuyResult Buy(std::string itemKey, int32_t price, bool addLevel, int32_t limit,
+                  int32_t (*priceOf)(int32_t) = nullptr);
+    BuyResult BuyUpgrade(std::string_view base, int32_t n, int32_t (PlayerPrefsController::*check)(int32_t));
     void RetryPending();
     // The settings of PlayerPrefsSettings.cpp, read at start-up and applied.
     void LoadSettings();

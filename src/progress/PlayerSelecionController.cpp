@@ -16,8 +16,7 @@ namespace Log = eng::Log;
 
 namespace {
 
-constexpr int32_t kUpgradePriceStep = 1000;  // level n costs (n + 1) x 1000
-constexpr float kUpgradeBarStep = 0.1f;      // each level fills the bar this much more
+constexpr float kUpgradeBarStep = 0.1f;  // each level fills the bar this much more
 const char* const kUnlocked = "已解锁";
 const char* const kUpgradeCost = "升级花费 : ";
 const char* const kTopLevel = "最大等级";
@@ -328,7 +327,7 @@ void PlayerSelecionController::ShowUpgrade() {
 void PlayerSelecionController::ShowUpgradeLevel(int32_t level, eng::Button& button, eng::Text& label,
                                                 eng::Slider& bar, float base, int32_t& cost) {
     if (level >= 0 && level < kTopUpgradeLevel) {
-        cost = (level + 1) * kUpgradePriceStep;
+        cost = PlayerPrefsController::UpgradePrice(level);
         label.text = kUpgradeCost + std::to_string(cost);
         button.interactable = true;
         bar.SetValue(base + kUpgradeBarStep * static_cast<float>(level));
@@ -356,9 +355,9 @@ void PlayerSelecionController::UpgradeHandlingCost() {
                      *handlingSlider, CurrentVehicle()->handling, handlingUpgradeCost);
 }
 
-void PlayerSelecionController::BuyUpgradeLevel(int32_t cost, BuyLevel buy) {
-    // The price and the level in one transaction; nothing is taken at the top level.
-    (Prefs(engine()).*buy)(playerNum, cost);
+void PlayerSelecionController::BuyUpgradeLevel(BuyLevel buy) {
+    // The price of the stored level and the level in one transaction; nothing is taken at the top.
+    (Prefs(engine()).*buy)(playerNum);
     updateCoin();
     ShowUpgrade();
 }
@@ -366,17 +365,17 @@ void PlayerSelecionController::BuyUpgradeLevel(int32_t cost, BuyLevel buy) {
 void PlayerSelecionController::UpgradeSpeed() {
     Log::Info("Speed Upgrade");
     playButtonClick();
-    BuyUpgradeLevel(speedUpgradeCost, &PlayerPrefsController::BuySpeedUpgrade);
+    BuyUpgradeLevel(&PlayerPrefsController::BuySpeedUpgrade);
 }
 
 void PlayerSelecionController::UpgradeBraking() {
     playButtonClick();
-    BuyUpgradeLevel(brakingUpgradeCost, &PlayerPrefsController::BuyBrakingUpgrade);
+    BuyUpgradeLevel(&PlayerPrefsController::BuyBrakingUpgrade);
 }
 
 void PlayerSelecionController::UpgradeHandling() {
     playButtonClick();
-    BuyUpgradeLevel(handlingUpgradeCost, &PlayerPrefsController::BuyHandlingUpgrade);
+    BuyUpgradeLevel(&PlayerPrefsController::BuyHandlingUpgrade);
 }
 
 // ---------------------------------------------------------------- leaving the pages

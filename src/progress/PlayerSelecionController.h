@@ -89,8 +89,8 @@ private:
     // The price table of one stat, from its stored level.
     void ShowUpgradeLevel(int32_t level, eng::Button& button, eng::Text& label, eng::Slider& bar, float base,
                           int32_t& cost);
-    using BuyLevel = PlayerPrefsController::BuyResult (PlayerPrefsController::*)(int32_t, int32_t);
-    void BuyUpgradeLevel(int32_t cost, BuyLevel buy);
+    using BuyLevel = PlayerPrefsController::BuyResult (PlayerPrefsController::*)(int32_t);
+    void BuyUpgradeLevel(BuyLevel buy);
     // Opens a buy dialog for the current item: its message and coin button follow the balance.
     void ShowBuyDialog(eng::SceneObject& panel, eng::Text& text, eng::Button& withCoins,
                        const std::vector<PlayerData>& items, bool logWhenAffordable);

@@ -60,13 +60,14 @@ public:
     }
     eng::PurchaseResult Purchase(const eng::PurchaseOrder& o) override {
         const int32_t coins = store_.GetInt(o.coinsKey), item = store_.GetInt(o.itemKey);
-        if (std::max(coins, 0) < o.price || item >= o.itemLimit)
+        if (item >= o.itemLimit || std::max(coins, 0) < PriceOf(o, item))
             return store_.Purchase(o);  // changes nothing
+        const int32_t price = PriceOf(o, item);
         const int32_t itemAfter = o.addToItem ? ClampedSum(item, o.itemValue, kMin, kMax) : o.itemValue;
-        Send(o.coinsKey, coins - o.price, o.itemKey, itemAfter, false);
+        Send(o.coinsKey, coins - price, o.itemKey, itemAfter, false);
         const eng::PurchaseResult result = store_.Purchase(o);
         if (result != eng::PurchaseResult::Bought) _exit(5);
-        Send(o.coinsKey, coins - o.price, o.itemKey, itemAfter, true);
+        Send(o.coinsKey, coins - price, o.itemKey, itemAfter, true);
         return result;
     }
 
@@ -104,7 +105,7 @@ private:
                 const int price = data.vehicles[i].price;
                 if (prefs.CheckPlayerData(static_cast<int32_t>(i)) && prefs.totalCoinsValue >= price)
                     prefs.BuyPlayerData(static_cast<int32_t>(i), price);
-                if (prefs.totalCoinsValue >= 1000) prefs.BuySpeedUpgrade(static_cast<int32_t>(i), 1000);
+                if (prefs.totalCoinsValue >= 1000) prefs.BuySpeedUpgrade(static_cast<int32_t>(i));
             }
             for (size_t i = 0; i < data.animals.size(); ++i) {
                 const int price = data.animals[i].price;

@@ -120,6 +120,31 @@ TEST_P(StoreContract, PurchaseChangesBothOrNeither) {
     EXPECT_THROW(store->Purchase({"TotalCoins", -1, "Item"}), std::invalid_argument);
 }
 
+// An upgrade priced by its level: the price comes from the level stored when it is bought.
+TEST_P(StoreContract, APurchasePricedByTheStoredItemPaysThatPrice) {
+    auto store = Make();
+    auto levelPrice = [](int32_t level) { return (level + 1) * 1000; };
+    for (int32_t level : {0, 1, 2, 3}) {
+        SCOPED_TRACE(level);
+        store->SetInt("TotalCoins", 10000);
+        store->SetInt("Level", level);
+        PurchaseOrder order{"TotalCoins", 1, "Level", true, 1, 3};
+        order.priceOf = levelPrice;
+        EXPECT_EQ(store->Purchase(order), level < 3 ? PurchaseResult::Bought : PurchaseResult::AtLimit);
+        EXPECT_EQ(store->GetInt("TotalCoins"), level < 3 ? 10000 - levelPrice(level) : 10000);
+        EXPECT_EQ(store->GetInt("Level"), std::min(level + 1, 3));
+    }
+    store->SetInt("TotalCoins", 2999);
+    store->SetInt("Level", 2);
+    PurchaseOrder order{"TotalCoins", 0, "Level", true, 1, 3};
+    order.priceOf = levelPrice;
+    EXPECT_EQ(store->Purchase(order), PurchaseResult::NotEnoughCoins);
+    EXPECT_EQ(store->GetInt("Level"), 2);
+    order.priceOf = [](int32_t) { return -1; };
+    EXPECT_THROW(store->Purchase(order), std::invalid_argument);
+    EXPECT_EQ(store->GetInt("TotalCoins"), 2999);
+}
+
 TEST_P(StoreContract, BlobsReadBackByteForByteInTheirOwnTable) {
     auto store = Make();
     const std::string binary("\0\x01\xff ghost \0", 10);

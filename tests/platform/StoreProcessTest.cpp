@@ -102,6 +102,33 @@ TEST(StoreProcesses, TwoPurchasesAtOnceCannotSpendTheSameCoins) {
     EXPECT_EQ(store.GetInt("Player2"), 0);
 }
 
+// Three copies press the same upgrade at once: each level costs its own price.
+TEST(StoreProcesses, ThreeCopiesBuyingOneUpgradeAtOncePayForEachLevel) {
+    TempDir dir;
+    {
+        SqliteStore store(dir.path);
+        store.SetInt("TotalCoins", 10000);
+        store.SetInt("PlayerSpeedUpgrade0", 0);
+    }
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int c = 0; c < 3; ++c)
+        children.push_back(StartWaiting(go[0], [&] {
+            SqliteStore store(dir.path);
+            PurchaseOrder order{"TotalCoins", 1000, "PlayerSpeedUpgrade0", true, 1, 3};
+            order.priceOf = [](int32_t level) { return (level + 1) * 1000; };
+            return store.Purchase(order) == PurchaseResult::Bought;
+        }));
+    ASSERT_EQ(write(go[1], "ggg", 3), 3);
+    for (pid_t p : children) EXPECT_EQ(Wait(p), 0);
+    close(go[0]);
+    close(go[1]);
+    SqliteStore store(dir.path);
+    EXPECT_EQ(store.GetInt("PlayerSpeedUpgrade0"), 3);
+    EXPECT_EQ(store.GetInt("TotalCoins"), 10000 - (1000 + 2000 + 3000));
+}
+
 TEST(StoreProcesses, APurchaseKilledBeforeItCommitsChangesNothing) {
     // Killed after both changes were made inside the transaction, before the commit: the worst
     // moment for two separate writes (coins taken, vehicle still locked).

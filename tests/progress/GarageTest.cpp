@@ -287,6 +287,29 @@ TEST_F(GarageFixture, UpgradePricesFollowTheStoredLevel) {
     EXPECT_FALSE(g().handlingUpgrade->interactable);
 }
 
+// Another copy of the game on the same save buys levels while this one shows level 0's price:
+// the press pays for the level stored now, or nothing at the top.
+TEST_F(GarageFixture, AnUpgradeCostsTheStoredLevelsPriceNotTheShownOne) {
+    struct Case {
+        int32_t boughtElsewhere;
+        int32_t pays, levelAfter;
+    } cases[] = {{1, 2000, 2}, {2, 3000, 3}, {3, 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boughtElsewhere);
+        store->SetInt("TotalCoins", 5000);
+        store->SetInt("PlayerSpeedUpgrade0", 0);
+        Start(kThree, kTwo);
+        ASSERT_EQ(g().speedUpgradeText->text, "升级花费 : 1000");
+        store->SetInt("PlayerSpeedUpgrade0", c.boughtElsewhere);
+        g().UpgradeSpeed();
+        EXPECT_EQ(store->GetInt("TotalCoins"), 5000 - c.pays);
+        EXPECT_EQ(store->GetInt("PlayerSpeedUpgrade0"), c.levelAfter);
+        EXPECT_EQ(g().speedUpgradeText->text, c.levelAfter == 3 ? "最大等级" : "升级花费 : 3000");
+        engine.Destroy(garage->object());
+        run.RunFrames(1);
+    }
+}
+
 TEST_F(GarageFixture, ColourButtonsPaintTheCurrentBody) {
     Start(kThree, kTwo);
     struct Case {

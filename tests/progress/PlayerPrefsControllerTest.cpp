@@ -388,7 +388,7 @@ TEST_F(FlakyPrefs, APurchaseThatCannotBeSavedTakesNothing) {
     store->failing = StoreProblem::DiskFull;
     ScopedLogCapture quiet;
     EXPECT_EQ(prefs->BuyPlayerData(2, 4500), PlayerPrefsController::BuyResult::NotSaved);
-    EXPECT_EQ(prefs->BuySpeedUpgrade(0, 1000), PlayerPrefsController::BuyResult::NotSaved);
+    EXPECT_EQ(prefs->BuySpeedUpgrade(0), PlayerPrefsController::BuyResult::NotSaved);
     store->failing = StoreProblem::None;
     EXPECT_EQ(store->inner.GetInt("TotalCoins"), 6000);
     EXPECT_TRUE(prefs->CheckPlayerData(2));
@@ -409,10 +409,10 @@ TEST_F(PrefsFixture, PurchasesTakeThePriceOnlyTogetherWithWhatItBuys) {
     EXPECT_EQ(prefs.BuyPlayerData(3, 6000), R::AlreadyHave);
     EXPECT_EQ(prefs.BuyAnimalData(1, 1500), R::Bought);
     EXPECT_FALSE(prefs.CheckAnimalData(1));
-    for (int32_t level = 0; level < 3; ++level) EXPECT_EQ(prefs.BuyBrakingUpgrade(1, 1000), R::Bought);
+    for (int32_t level = 0; level < 3; ++level) EXPECT_EQ(prefs.BuyBrakingUpgrade(1), R::Bought);
     EXPECT_EQ(prefs.brakingUpgradeValue, 3);
-    EXPECT_EQ(prefs.BuyBrakingUpgrade(1, 1000), R::AlreadyHave);  // no fourth level is sold
-    EXPECT_EQ(prefs.totalCoinsValue, 10000 - 1500 - 3000);
+    EXPECT_EQ(prefs.BuyBrakingUpgrade(1), R::AlreadyHave);                  // no fourth level is sold
+    EXPECT_EQ(prefs.totalCoinsValue, 10000 - 1500 - (1000 + 2000 + 3000));  // each level its price
 }
 
 TEST_F(FlakyPrefs, TheScreensLineShowsOnlyWhileSavingFails) {

@@ -16,15 +16,22 @@ int32_t SettingsStore::AddInt(std::string_view key, int32_t delta, int32_t lo, i
     return value;
 }
 
-PurchaseResult SettingsStore::Purchase(const PurchaseOrder& order) {
-    if (order.price < 0)
+int32_t SettingsStore::PriceOf(const PurchaseOrder& order, int32_t storedItem) {
+    const int32_t price = order.priceOf ? order.priceOf(storedItem) : order.price;
+    if (price < 0)
         throw std::invalid_argument("settings store: purchase of '" + order.itemKey +
                                     "' with a negative price");
-    const int32_t coins = std::max(GetInt(order.coinsKey), 0);
-    if (coins < order.price) return PurchaseResult::NotEnoughCoins;
+    return price;
+}
+
+PurchaseResult SettingsStore::Purchase(const PurchaseOrder& order) {
+    if (!order.priceOf) PriceOf(order, 0);  // refused before anything is read
     const int32_t item = GetInt(order.itemKey);
     if (item >= order.itemLimit) return PurchaseResult::AtLimit;
-    SetInt(order.coinsKey, coins - order.price);
+    const int32_t price = PriceOf(order, item);
+    const int32_t coins = std::max(GetInt(order.coinsKey), 0);
+    if (coins < price) return PurchaseResult::NotEnoughCoins;
+    SetInt(order.coinsKey, coins - price);
     SetInt(order.itemKey, order.addToItem ? ClampedSum(item, order.itemValue, kMin, kMax) : order.itemValue);
     return PurchaseResult::Bought;
 }

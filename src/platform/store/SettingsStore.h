@@ -1,6 +1,7 @@
 #pragma once
 // The persistent settings store: integers under string keys that outlive the process.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +46,10 @@ struct PurchaseOrder {
     int32_t itemValue = 1;
     // Refused when the stored item value is already this or more (owned, or at the top level).
     int32_t itemLimit = std::numeric_limits<int32_t>::max();
+    // When set, the price of the stored item value, which is read inside the transaction (the
+    // next level of an upgrade costs what its stored level says, whatever a screen showed); `price`
+    // is then not used. A negative answer throws std::invalid_argument and changes nothing.
+    std::function<int32_t(int32_t storedItem)> priceOf = nullptr;
 };
 
 enum class PurchaseResult { Bought, NotEnoughCoins, AtLimit };
@@ -88,6 +93,8 @@ public:
 protected:
     // The single-process forms of AddInt and Purchase, for stores nobody else writes.
     static int32_t ClampedSum(int32_t stored, int32_t delta, int32_t lo, int32_t hi);
+    // The order's price for the stored item value; throws std::invalid_argument when negative.
+    static int32_t PriceOf(const PurchaseOrder& order, int32_t storedItem);
 };
 
 }  // namespace eng

@@ -184,8 +184,7 @@ int32_t SqliteStore::AddInt(std::string_view key, int32_t delta, int32_t lo, int
 }
 
 PurchaseResult SqliteStore::Purchase(const PurchaseOrder& o) {
-    if (o.price < 0)
-        throw std::invalid_argument("settings store: purchase of '" + o.itemKey + "' with a negative price");
+    if (!o.priceOf) PriceOf(o, 0);  // refused before the file is touched
     const std::string what = "purchase of '" + o.itemKey + "'";
     PurchaseResult result = PurchaseResult::Bought;
     Write(what, [&] {
@@ -196,10 +195,11 @@ PurchaseResult SqliteStore::Purchase(const PurchaseOrder& o) {
             result = PurchaseResult::AtLimit;
             return;
         }
-        if (o.price > 0) {
+        const int32_t price = PriceOf(o, item);
+        if (price > 0) {
             StatementUse use{st_->debit};
             Check(BindKey(st_->debit, 1, o.coinsKey), SQLITE_OK, what);
-            Check(sqlite3_bind_int64(st_->debit, 2, o.price), SQLITE_OK, what);
+            Check(sqlite3_bind_int64(st_->debit, 2, price), SQLITE_OK, what);
             Check(sqlite3_step(st_->debit), SQLITE_DONE, what);
             if (sqlite3_changes(db_) != 1) {
                 result = PurchaseResult::NotEnoughCoins;
