@@ -16,6 +16,7 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/Widgets.h"
 #include "progress/PlayerPrefsController.h"
+#include "support/FlakyStore.h"
 
 namespace test {
 
@@ -58,6 +59,16 @@ struct ScreenHarness {
     void StartPrefs() {
         prefs = &engine.CreateObject("Prefs").AddComponent<PlayerPrefsController>();
         run.RunFrames(1);
+    }
+    // For a harness made without the progress store: starts it over a store whose writes fail on
+    // demand, which replaces the memory store.
+    FlakyStore& StartPrefsOnFlakyStore() {
+        auto flaky = std::make_unique<FlakyStore>();
+        FlakyStore& made = *flaky;
+        engine.Install<eng::SettingsStore>(std::move(flaky));
+        store = nullptr;
+        StartPrefs();
+        return made;
     }
     // A stand-in scene that only records that it was loaded.
     void StubScene(const std::string& name) {
