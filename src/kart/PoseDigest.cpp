@@ -17,10 +17,18 @@ uint64_t KartPoseDigest(eng::Engine& engine) {
         h ^= bits;
         h *= 1099511628211ull;
     };
-    for (Kart* k : engine.FindObjectsOfType<Kart>()) {
-        const eng::Vec3 p = k->transform().position();
-        const eng::Quat q = k->transform().rotation();
+    auto pose = [&mix](const eng::Vec3& p, const eng::Quat& q) {
         for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) mix(f);
+    };
+    for (Kart* k : engine.FindObjectsOfType<Kart>()) {
+        pose(k->transform().position(), k->transform().rotation());
+        // The body never turns: the heading lives on the rotator and the drift angle, tilt and
+        // spin-out on the visible model, so a fault there would not show in the body alone.
+        if (const eng::Transform* r = k->rotator.get()) {
+            const eng::Quat q = r->rotation();
+            for (float f : {q.w, q.x, q.y, q.z}) mix(f);
+        }
+        if (const eng::Transform* v = k->visualHolder.get()) pose(v->localPosition(), v->localRotation());
     }
     return h;
 }

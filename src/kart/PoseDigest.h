@@ -1,5 +1,6 @@
 #pragma once
-// A digest of every kart's exact pose (position and rotation bits, in creation order): two runs,
+// A digest of every kart's exact pose, in creation order: the body's position and rotation, the
+// heading (the rotator's rotation) and the visible model's pose under it, as float bits. Two runs,
 // or two builds, that simulate alike give the same value.
 #include <cstdint>
 #include <string>

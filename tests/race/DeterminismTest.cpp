@@ -62,3 +62,14 @@ TEST(DeterminismTest, SameSeedSameRaceWithOrWithoutPresentation) {
     // The digest tells races apart: another seed spins and hands out items otherwise.
     EXPECT_NE(RunRace(3, false).poseDigest, first.poseDigest);
 }
+
+// The golden race: the digest of seed 2's race above, pinned for x86-64 Linux builds with g++ (the
+// release and the sanitizer build agree). Presentation, speed and tidying work must leave it
+// alone. A change that moves it on purpose changes how the game plays: run this test, take the
+// digest it prints into kGoldenDigest, and say in the commit message that gameplay changed and
+// why (docs/architecture.md, "Randomness and determinism").
+TEST(DeterminismTest, GoldenRaceKeepsItsDigest) {
+    constexpr const char* kGoldenDigest = "d5cca546c0a048e8";
+    const RaceOutcome race = RunRace(2, false);
+    EXPECT_EQ(Torvane::DigestText(race.poseDigest), kGoldenDigest) << race;
+}
