@@ -5,6 +5,7 @@
 #include "control/KartRespawner.h"
 #include "host/AdManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/ScreenSounds.h"
 
@@ -71,6 +72,15 @@ void GameplayController::OnStart() {
     missile1 = missile2 = missile3 = rules.startMissiles;
     UpdateMissileInventory();
     FadeOut();
+    // A phone call, another app, a portrait turn or a lost window focus: the race waits on its
+    // pause panel for the player, instead of running on unseen with the held throttle.
+    if (auto* input = engine().TryService<eng::Input>())
+        input->interrupted.AddListener(*this, [this] { PauseForInterruption(); });
+}
+
+void GameplayController::PauseForInterruption() {
+    if (ispause || winPaid_ || failPaid_) return;
+    EnterPause();
 }
 
 void GameplayController::UiInitilize() {
@@ -155,8 +165,12 @@ void GameplayController::OnFrame() {
 }
 
 void GameplayController::Pause() {
-    ispause = true;
     playButtonClick();
+    EnterPause();
+}
+
+void GameplayController::EnterPause() {
+    ispause = true;
     if (auto* audio = engine().TryService<eng::AudioSystem>()) audio->SetPaused(true);
     engine().time().SetTimeScale(0);
     pausePanel->SetActive(true);

@@ -77,6 +77,8 @@ public:
     void FadeIn();
     void ResetAtPosition();
     void Pause();
+    // The same without the button's click, once per interruption, and only while racing.
+    void PauseForInterruption();
     void Resume();
     void OnClickPauseButton();
     void Next();
@@ -103,6 +105,7 @@ private:
     void SoundInitialize();
     void updateCoin();
     void HideFader();
+    void EnterPause();
     void showReset();
     void LeaveTo(const char* scene);
     eng::Routine Counter();

@@ -122,3 +122,38 @@ TEST_F(InputTest, AxesFromKeysSticksScrollAndOverrides) {
         EXPECT_NE(std::string(e.what()).find("'Jump'"), std::string::npos);
     }
 }
+
+// A phone call or a lost window focus: the lifts of the fingers and keys held then may never
+// arrive, so the service lets go of everything itself, and says so before the next frame.
+TEST_F(InputTest, InterruptionLetsGoOfHeldKeysAndTouchesAndTellsAtOnce) {
+    int told = 0;
+    input.interrupted.AddListener([&] { ++told; });
+    script.PressKey(Key::W);
+    script.TouchDown(7, {100, 50});
+    script.TouchDown(8, {300, 50});
+    run.RunFrames(2);
+    ASSERT_TRUE(input.GetKey(Key::W));
+    ASSERT_EQ(input.touchCount(), 2);
+
+    input.Interrupt();  // as the page does, between frames
+    EXPECT_EQ(told, 1);
+    run.RunFrames(1);
+    EXPECT_FALSE(input.GetKey(Key::W));
+    EXPECT_TRUE(input.GetKeyUp(Key::W));
+    ASSERT_EQ(input.touchCount(), 2);
+    for (const Touch& t : input.touches()) EXPECT_EQ(t.phase, TouchPhase::Canceled);
+    // The browser's late lift of a finger let go already changes nothing.
+    script.TouchUp(7, {100, 50});
+    script.TouchMove(8, {310, 50});
+    run.RunFrames(1);
+    EXPECT_EQ(input.touchCount(), 0);
+
+    // The desktop backend reports it during its poll: released in that same frame.
+    script.PressKey(Key::A);
+    run.RunFrames(1);
+    script.Interrupt();
+    run.RunFrames(1);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(input.interruptions(), 2);
+    EXPECT_FALSE(input.GetKey(Key::A));
+}

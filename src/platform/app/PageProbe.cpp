@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -74,6 +75,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kart_probe(const char* query) {
     answer =
         g_engine ? Answer(*g_engine, query ? query : "").dump() : R"({"error":"the game has not started"})";
     return answer.c_str();
+}
+
+// The page lost the player (hidden, blurred, turned to portrait, its picture lost): called from
+// the page's event, between frames, so a race pauses before the next frame's time passes.
+extern "C" EMSCRIPTEN_KEEPALIVE void kart_interrupt() {
+    if (!g_engine) return;
+    if (Input* input = g_engine->TryService<Input>()) input->Interrupt();
 }
 
 #else

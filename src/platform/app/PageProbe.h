@@ -9,6 +9,8 @@
 //        (drawing-buffer pixels, origin bottom-left, like the UI's own rects)
 //   "scene" -> {"scene":"MainMenu","loading":false}      "text MenuCoins" -> {"found":true,"text":"0"}
 //   "position NAME" or "position tag:Player" -> {"found":true,"x":..,"y":..,"z":..}
+// The page also tells the game when the player's attention went elsewhere: Module._kart_interrupt()
+// (Input::Interrupt).
 namespace eng {
 
 class Engine;

@@ -103,7 +103,9 @@ void Input::Update(Engine& engine) {
         }
     }
 
+    if (releasePending_) ReleaseAll();
     backend_->Poll(engine, *this);
+    if (releasePending_) ReleaseAll();
 
     touches_.clear();
     for (const Pointer& p : pointers_) touches_.push_back(p.touch);
@@ -120,6 +122,22 @@ void Input::KeyEvent(Key key, bool down) {
         held_[i] = false;
         up_[i] = true;
     }
+}
+
+void Input::Interrupt() {
+    releasePending_ = true;
+    ++interruptions_;
+    interrupted.Invoke();
+}
+
+void Input::ReleaseAll() {
+    releasePending_ = false;
+    for (size_t i = 0; i < kKeys; ++i)
+        if (held_[i]) KeyEvent(static_cast<Key>(i), false);
+    std::vector<std::pair<int64_t, Vec2>> held;
+    for (const Pointer& p : pointers_)
+        if (FindPointer(p.backendId) == &p) held.emplace_back(p.backendId, p.touch.position);
+    for (const auto& [id, position] : held) PointerUp(id, position, true);
 }
 
 Input::Pointer* Input::FindPointer(int64_t backendId) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/input/Keys.h"
 
 namespace eng {
@@ -32,6 +33,8 @@ public:
     virtual void OverrideAxis(std::string_view name, float value) = 0;
     virtual void SetGamepad(int index, const Gamepad& state) = 0;
     virtual void SetScreenSize(int width, int height) = 0;
+    // The player's attention went elsewhere (the window lost focus or was minimised).
+    virtual void Interrupted() = 0;
 };
 
 class InputBackend {
@@ -87,6 +90,14 @@ public:
     // Kept across scenes: the menus' last input carries into the race.
     InputKind lastInputKind() const { return lastKind_; }
 
+    // The player's attention went elsewhere: the window lost focus or was minimised, the page
+    // was hidden, lost focus or turned to portrait. Every held key and touch is let go at the
+    // next frame (the fingers' lifts may never arrive), and `interrupted` is told at once, so
+    // that a race pauses before any more of its time passes.
+    void Interrupt();
+    Event<> interrupted;
+    int interruptions() const { return interruptions_; }
+
     // Prepares this frame's state once per frame; later calls in the same frame do nothing.
     void Update(Engine& engine);
     void BeginFrame(Engine& engine) override { Update(engine); }
@@ -108,6 +119,8 @@ private:
     void OverrideAxis(std::string_view name, float value) override;
     void SetGamepad(int index, const Gamepad& state) override;
     void SetScreenSize(int width, int height) override;
+    void Interrupted() override { Interrupt(); }
+    void ReleaseAll();
     Pointer* FindPointer(int64_t backendId);
     int FreeFingerId() const;
     float KeyAxis(Key negA, Key negB, Key posA, Key posB) const;
@@ -127,6 +140,8 @@ private:
     bool hasScreen_ = false;
     bool mousePresent_ = false;
     InputKind lastKind_ = InputKind::None;
+    bool releasePending_ = false;
+    int interruptions_ = 0;
 };
 
 }  // namespace eng

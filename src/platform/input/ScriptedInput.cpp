@@ -47,6 +47,10 @@ void ScriptedInput::SetScreenSize(int width, int height) {
     queue_.push_back([width, height](InputSink& s) { s.SetScreenSize(width, height); });
 }
 
+void ScriptedInput::Interrupt() {
+    queue_.push_back([](InputSink& s) { s.Interrupted(); });
+}
+
 void ScriptedInput::Poll(Engine&, InputSink& sink) {
     auto queued = std::move(queue_);
     queue_.clear();

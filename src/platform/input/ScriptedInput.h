@@ -29,6 +29,8 @@ public:
     // Stays until changed.
     void SetGamepad(int index, const Gamepad& state);
     void SetScreenSize(int width, int height);
+    // The window losing focus, as the desktop backend reports it.
+    void Interrupt();
 
     void Poll(Engine& engine, InputSink& sink) override;
 

@@ -131,6 +131,13 @@ void SdlInput::Poll(Engine& engine, InputSink& sink) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) im.Refresh();
+#ifndef __EMSCRIPTEN__
+                // The page reports its own interruptions (hidden, blurred, portrait), more
+                // reliably than SDL's canvas focus.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    sink.Interrupted();
+#endif
                 break;
             default:
                 break;
