@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/store/BrowserStorage.h"
+
 namespace {
 
 // What the player is told while saving does not work, by the store's problem.
@@ -174,6 +176,7 @@ void PlayerPrefsController::WriteFlag(std::string_view key, bool on,
 // ---- coins and levels ----
 
 void PlayerPrefsController::AddReward(std::string_view key, int32_t delta, int32_t lo, int32_t hi) {
+    eng::KeepPersistentDirectory();  // earned progress: worth asking the browser not to evict it
     if (TryWrite("a reward to " + Quoted(key), [&] { store().AddInt(key, delta, lo, hi); })) return;
     pending_.push_back({std::string(key), delta, lo, hi});
     sinceRetry_ = 0;

@@ -427,11 +427,21 @@ std::unique_ptr<SettingsStore> ReadSettingsSnapshot(const fs::path& file, StoreH
 }
 
 std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& directory) {
+    if (PersistentDirectoryHeldElsewhere()) {
+        // Another tab of the game writes this save: show it here, keep nothing, so that no coin
+        // is counted twice or overwritten by this tab's older copy.
+        StoreHealth held = PersistentDirectoryHealth();
+        try {
+            return ReadSettingsSnapshot(directory / SqliteStore::kFileName, held);
+        } catch (const StoreError&) {
+            return std::make_unique<MemoryStore>(held);  // nothing saved yet
+        }
+    }
     try {
         SqliteStoreOptions options;
         // In the browser every committed write is copied to the page's storage; on disk it is there.
         options.afterCommit = SyncPersistentDirectory;
-        return std::make_unique<SqliteStore>(directory, options);
+        return WithPersistentHealth(std::make_unique<SqliteStore>(directory, options));
     } catch (const StoreError& e) {
         if (e.problem() != StoreProblem::ReadOnly && e.problem() != StoreProblem::DiskFull) throw;
         std::unique_ptr<SettingsStore> copy;
