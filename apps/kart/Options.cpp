@@ -86,7 +86,7 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
         ->check(CLI::IsMember({"zh", "en"}));
     app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
     app.add_option("--max-pixel-ratio", o.maxPixelRatio,
-                   "Browser: draw at most this many pixels per CSS pixel (default 2)")
+                   "Browser: draw at most this many pixels per CSS pixel (default 3)")
         ->check(eng::FiniteRange(0.5, 8));
     try {
         app.parse(argc, argv);

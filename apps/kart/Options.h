@@ -23,7 +23,7 @@ struct Options {
     std::vector<std::string> clicks;  // buttons to click by object name, one every kClickFrames frames
     bool dev = false;
     bool novsync = false;
-    float maxPixelRatio = 2.0f;
+    float maxPixelRatio = 3.0f;
     std::string language;  // this run only; empty: the stored one
 };
 

@@ -17,7 +17,7 @@ struct RuntimeOptions {
     int windowWidth = 1280, windowHeight = 720;
     bool fullscreen = false;
     bool vsync = true;
-    float maxPixelRatio = 2.0f;  // the browser's canvas (WindowConfig::maxPixelRatio)
+    float maxPixelRatio = 3.0f;  // the browser's canvas (WindowConfig::maxPixelRatio)
     // Where the progress store lives; empty: the user's data directory, unless memoryStore.
     std::string dataDir;
     bool memoryStore = false;

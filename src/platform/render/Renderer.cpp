@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadowMap.h"
 #include "platform/render/UiPainter.h"
@@ -98,6 +100,8 @@ struct Renderer::Impl {
     std::vector<Transparent> transparent;
     uint64_t frames = 0;
     bool reportedGlError = false;
+    SceneTarget target;
+    bool offscreen = false;  // the scene is drawn into `target` this frame
 
     void UpdateStaticBatches(Engine& engine);
     void UseMaterial(const Material& m, RenderStats& stats);
@@ -119,9 +123,19 @@ void FrameCapture::SavePng(const std::string& path) const {
         throw std::runtime_error(path + ": cannot write PNG");
 }
 
-Renderer::Renderer(std::unique_ptr<Window> window)
-    : window_(std::move(window)), impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(std::unique_ptr<Window> window) : window_(std::move(window)) {
     if (!window_) throw std::invalid_argument("Renderer: a window is required");
+#ifdef __EMSCRIPTEN__
+    dynamicResolution_ = true;
+#endif
+    BuildGpuState();
+    restoresSeen_ = window_->contextRestores();
+}
+
+// Everything the GPU holds comes from what the game keeps (meshes, textures, the font), so a
+// lost context is made good by building all of it again.
+void Renderer::BuildGpuState() {
+    impl_ = std::make_unique<Impl>();
     const Window& win = *window_;
     Impl& im = *impl_;
     im.program = gl::BuildProgram("scene", shaders::kSceneVertex, shaders::kSceneFragment, win.gles());
@@ -151,10 +165,15 @@ Renderer::Renderer(std::unique_ptr<Window> window)
 }
 
 Renderer::~Renderer() {
+    ReleaseGpuState();  // GL objects first, while the window's context lives
+}
+
+void Renderer::ReleaseGpuState() {
+    if (!impl_) return;
     for (auto& b : impl_->batches) b.buffer.Release();
     impl_->particleBuffer.Release();
     glDeleteProgram(impl_->program);
-    impl_.reset();  // GL objects first, while the window's context lives
+    impl_.reset();
 }
 
 void Renderer::RequestScreenshot(std::string path) {
@@ -305,6 +324,7 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
             ++stats_.drawCalls;
         }
         im.shadow->End();
+        if (im.offscreen) im.target.Rebind();
         glViewport(0, 0, static_cast<int>(viewport.x), static_cast<int>(viewport.y));
     }
 
@@ -410,15 +430,35 @@ void Renderer::BeginFrame(Engine& engine) {
     }
 }
 
+float Renderer::SceneScale() {
+    const auto now = std::chrono::steady_clock::now();
+    const float seconds = lastRender_ ? std::chrono::duration<float>(now - *lastRender_).count() : 0.0f;
+    lastRender_ = now;
+    resolution_.SetFloor(1.0f / std::max(1.0f, window_->pixelRatio()));
+    const float scale = dynamicResolution_ ? resolution_.Frame(seconds) : 1.0f;
+    window_->NoteRenderScale(scale);
+    return scale;
+}
+
 void Renderer::Render(Engine& engine) {
-    Impl& im = *impl_;
     stats_ = {};
+    if (window_->contextLost()) return;  // the page says so; the frames go on without pictures
+    if (window_->contextRestores() != restoresSeen_) {
+        restoresSeen_ = window_->contextRestores();
+        Log::Info("renderer: the GL context is back; building every GPU object again");
+        ReleaseGpuState();
+        BuildGpuState();
+    }
+    Impl& im = *impl_;
     const Vec2 size = window_->size();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     if (w <= 0 || h <= 0) return;
     UiSystem* ui = engine.TryService<UiSystem>();
     if (ui) ui->SetScreenSize(size);
     glViewport(0, 0, w, h);
+    const float scale = SceneScale();
+    const Vec2 sceneSize(std::max(1.0f, std::round(size.x * scale)),
+                         std::max(1.0f, std::round(size.y * scale)));
 
     std::vector<Camera*> cams = ComponentRegistry<Camera>::Of(engine).items();
     std::stable_sort(cams.begin(), cams.end(),
@@ -428,7 +468,11 @@ void Renderer::Render(Engine& engine) {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const Camera* c : cams) DrawCamera(engine, *c, size);
+    im.offscreen = !cams.empty() && scale < 0.999f &&
+                   im.target.Bind(static_cast<int>(sceneSize.x), static_cast<int>(sceneSize.y));
+    for (const Camera* c : cams) DrawCamera(engine, *c, im.offscreen ? sceneSize : size);
+    if (im.offscreen) im.target.BlitToWindow(w, h);
+    im.offscreen = false;
     if (ui) stats_.drawCalls += im.ui->Draw(*ui, size, im.gpu);
 
     if (captureRequested_) {

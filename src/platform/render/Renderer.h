@@ -4,13 +4,16 @@
 // renderers), a transparent pass sorted back to front (transparent materials, tire marks,
 // particles as camera-facing quads), then the UI of every canvas on top. One directional light,
 // ambient light and linear fog. Captures the frame for screenshots on request.
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Keys.h"
+#include "platform/render/ResolutionScale.h"
 #include "platform/render/Window.h"
 
 namespace eng {
@@ -56,6 +59,12 @@ public:
     // (bench_render); a light can also turn its own off.
     void SetShadows(bool on) { shadows_ = on; }
     bool shadows() const { return shadows_; }
+    // The 3D scene's resolution follows the frame rate (on in the browser, where the canvas
+    // draws at the screen's density; off elsewhere, so that pictures are repeatable). A quality
+    // choice that draws less should act only once the resolution is at its floor.
+    void SetDynamicResolution(bool on) { dynamicResolution_ = on; }
+    bool dynamicResolution() const { return dynamicResolution_; }
+    const ResolutionScale& resolution() const { return resolution_; }
     // This key toggles fullscreen (F11 by default; Key::None turns it off).
     Key fullscreenKey = Key::F11;
 
@@ -65,6 +74,9 @@ public:
 private:
     struct Impl;
     void DrawCamera(Engine& engine, const class Camera& cam, Vec2 viewport);
+    void BuildGpuState();
+    void ReleaseGpuState();
+    float SceneScale();
     std::unique_ptr<Window> window_;
     std::unique_ptr<Impl> impl_;
     bool captureRequested_ = false;
@@ -74,6 +86,10 @@ private:
     std::string screenshotError_;
     FrameCapture capture_;
     RenderStats stats_;
+    bool dynamicResolution_ = false;
+    ResolutionScale resolution_;
+    std::optional<std::chrono::steady_clock::time_point> lastRender_;
+    int restoresSeen_ = 0;
 };
 
 // Installs the windowed platform in the order the frame needs: SDL input, the UI, then the

@@ -5,7 +5,9 @@
 #include "platform/render/Gl.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 #endif
 
 #include <algorithm>
@@ -17,13 +19,33 @@ namespace eng {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    float maxPixelRatio = 2.0f;
+    float maxPixelRatio = 3.0f;
     int maxPixels = 0;
+    float pixelRatio = 1.0f;
+    float noted = -1;
+    struct Gl {
+        bool lost = false;
+        int restores = 0;
+    } gl;
 };
 
 namespace {
 #ifdef __EMSCRIPTEN__
 constexpr bool kBrowser = true;  // WebGL 2 is OpenGL ES 3.0
+
+// Returning true is the preventDefault without which the browser never gives the context back.
+template <class GlState>
+EM_BOOL ContextLost(int, const void*, void* state) {
+    static_cast<GlState*>(state)->lost = true;
+    return EM_TRUE;
+}
+template <class GlState>
+EM_BOOL ContextRestored(int, const void*, void* state) {
+    auto* gl = static_cast<GlState*>(state);
+    gl->lost = false;
+    ++gl->restores;
+    return EM_TRUE;
+}
 #else
 constexpr bool kBrowser = false;
 #endif
@@ -77,10 +99,18 @@ Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gl
     fullscreen_ = config.fullscreen;
     // The browser paces frames itself (requestAnimationFrame); there is no swap interval to set.
     if (!kBrowser) SetVsync(config.vsync);
+#ifdef __EMSCRIPTEN__
+    emscripten_set_webglcontextlost_callback("#canvas", &impl_->gl, EM_FALSE, ContextLost<Impl::Gl>);
+    emscripten_set_webglcontextrestored_callback("#canvas", &impl_->gl, EM_FALSE, ContextRestored<Impl::Gl>);
+#endif
     FollowPage();
 }
 
 Window::~Window() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, nullptr);
+#endif
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -137,11 +167,32 @@ void Window::FollowPage() {
     double ratio = std::min<double>(emscripten_get_device_pixel_ratio(), impl_->maxPixelRatio);
     if (impl_->maxPixels > 0) ratio = std::min(ratio, std::sqrt(impl_->maxPixels / (cssW * cssH)));
     ratio = std::max(ratio, 0.25);
+    impl_->pixelRatio = static_cast<float>(ratio);
     const int w = static_cast<int>(std::lround(cssW * ratio)),
               h = static_cast<int>(std::lround(cssH * ratio));
     int curW = 0, curH = 0;
     emscripten_get_canvas_element_size("#canvas", &curW, &curH);
     if (curW != w || curH != h) emscripten_set_canvas_element_size("#canvas", w, h);
+#endif
+}
+
+float Window::pixelRatio() const {
+    return impl_->pixelRatio;
+}
+
+bool Window::contextLost() const {
+    return impl_->gl.lost;
+}
+
+int Window::contextRestores() const {
+    return impl_->gl.restores;
+}
+
+void Window::NoteRenderScale(float scale) {
+    if (scale == impl_->noted) return;
+    impl_->noted = scale;
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ Module.kartRenderScale = $0; }, scale);
 #endif
 }
 

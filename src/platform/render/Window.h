@@ -21,10 +21,10 @@ struct WindowConfig {
     // error unless asked for (tools that only want screenshots).
     bool allowOffscreen = false;
     // Browser: the page's canvas fills the page, and draws at the device pixel ratio up to this
-    // cap and up to maxPixels (phones report ratios of 3 and more, which no phone GPU holds at 60
-    // frames a second). Other hosts ignore both.
-    float maxPixelRatio = 2.0f;
-    int maxPixels = 1920 * 1080;
+    // cap and up to maxPixels (0: no limit). The 3D scene keeps its frame rate by the renderer's
+    // resolution scale; the interface stays sharp at the canvas's size. Other hosts ignore both.
+    float maxPixelRatio = 3.0f;
+    int maxPixels = 0;
 };
 
 class Window {
@@ -50,6 +50,15 @@ public:
     void Swap();
     // Browser: the canvas's drawing size for the page's current layout (done by Swap).
     void FollowPage();
+    // Drawing-buffer pixels per CSS pixel (1 on the desktop).
+    float pixelRatio() const;
+    // Browser: true from the page's webglcontextlost to its webglcontextrestored; nothing drawn
+    // then reaches the screen.
+    bool contextLost() const;
+    // How often the context has come back: each time every GL object made before is gone.
+    int contextRestores() const;
+    // Browser: tells the page the 3D scene's resolution scale (Module.kartRenderScale).
+    void NoteRenderScale(float scale);
 
 private:
     struct Impl;

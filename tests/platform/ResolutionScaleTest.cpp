@@ -1,0 +1,59 @@
+#include "platform/render/ResolutionScale.h"
+
+#include <gtest/gtest.h>
+
+using eng::ResolutionScale;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+float Frames(ResolutionScale& r, float seconds, int frames) {
+    for (int i = 0; i < frames; ++i) r.Frame(seconds);
+    return r.scale();
+}
+
+}  // namespace
+
+TEST(ResolutionScale, DropsWhileFramesRunLongButNeverBelowOneCssPixel) {
+    ResolutionScale r;
+    r.SetFloor(1.0f / 3.0f);  // pixel ratio 3
+    EXPECT_FLOAT_EQ(Frames(r, kFrame, 200), 1.0f);  // room to spare: full density
+    const float once = Frames(r, 2 * kFrame, 20);    // one window of 30 fps
+    EXPECT_NEAR(once, 0.85f, 1e-4);
+    EXPECT_FLOAT_EQ(Frames(r, 2 * kFrame, 400), 1.0f / 3.0f);
+    EXPECT_TRUE(r.atFloor());
+}
+
+TEST(ResolutionScale, RisesSlowlyWhenThereIsRoomAndKeepsOffTheSizeThatWasTooMuch) {
+    ResolutionScale r;
+    r.SetFloor(0.5f);
+    Frames(r, 2 * kFrame, 20);
+    const float dropped = r.scale();
+    ASSERT_LT(dropped, 1.0f);
+    // Smooth again: rises a step per second, but stays under the size that stuttered...
+    const float back = Frames(r, kFrame, 300);
+    EXPECT_GT(back, dropped);
+    EXPECT_LT(back, 1.0f);
+    // ...until that has been out of reach for ten seconds.
+    EXPECT_FLOAT_EQ(Frames(r, kFrame, 900), 1.0f);
+}
+
+TEST(ResolutionScale, SkipsGapsThatAreNotTheScenesCost) {
+    struct Case {
+        const char* what;
+        float seconds;
+    } cases[] = {{"a hidden page", 5.0f}, {"a scene load", 0.2f}, {"no time", 0.0f}, {"a clock step back", -1.0f}};
+    for (const Case& c : cases) {
+        ResolutionScale r;
+        r.SetFloor(0.25f);
+        EXPECT_FLOAT_EQ(Frames(r, c.seconds, 100), 1.0f) << c.what;
+    }
+}
+
+TEST(ResolutionScale, AFloorOfOneOrMoreKeepsFullSize) {
+    ResolutionScale r;
+    r.SetFloor(1.0f);
+    EXPECT_FLOAT_EQ(Frames(r, 3 * kFrame, 200), 1.0f);
+    EXPECT_TRUE(r.atFloor());
+}
