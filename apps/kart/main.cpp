@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 #include "Options.h"
 #include "content/data/GameData.h"
@@ -80,7 +82,10 @@ struct Game {
             exitCode = 1;
             return false;
         }
-        content::RegisterMenuScenes(e, {.exitButton = eng::Application::CanQuit()});
+        // The page has shown its own loading screen already: the splash lasts as long as the
+        // menu takes to load, no longer.
+        content::RegisterMenuScenes(e, {.splashSeconds = eng::MainLoopReturnsAtOnce() ? 0 : 2,
+                                        .exitButton = eng::Application::CanQuit()});
         content::RaceSceneOptions race{.autopilot = o.autopilot, .presentation = true};
         if (!o.thumb.empty()) {
             race.thumbDriver = true;
@@ -183,14 +188,20 @@ int Run(int argc, char** argv) {
         std::cerr << "kart: " << e.what() << '\n';
         return 2;
     }
-    if (o.vehicle > static_cast<int>(data->vehicles.size())) {
-        std::cerr << "kart: --vehicle must be from 1 to " << data->vehicles.size() << ", got " << o.vehicle
-                  << '\n';
-        return 2;
-    }
-    if (o.animal > static_cast<int>(data->animals.size())) {
-        std::cerr << "kart: --animal must be from 1 to " << data->animals.size() << ", got " << o.animal
-                  << '\n';
+    // Only the game knows how many there are. A page's address (a stale or mistyped link) is
+    // dropped like the page drops every other value the game would refuse: the game starts.
+    const Options defaults;
+    for (auto [flag, value, count, fallback] :
+         {std::tuple{"vehicle", &o.vehicle, data->vehicles.size(), defaults.vehicle},
+          std::tuple{"animal", &o.animal, data->animals.size(), defaults.animal}}) {
+        if (*value <= static_cast<int>(count)) continue;
+        if (eng::MainLoopReturnsAtOnce()) {
+            eng::PageWarning("kart: the page address's '" + std::string(flag) + "=" + std::to_string(*value) +
+                             "' is not a value the game takes (1 to " + std::to_string(count) + "); ignored");
+            *value = fallback;
+            continue;
+        }
+        std::cerr << "kart: --" << flag << " must be from 1 to " << count << ", got " << *value << '\n';
         return 2;
     }
     if (!HasDisplay()) {

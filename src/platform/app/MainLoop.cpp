@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #endif
 
+#include <iostream>
 #include <memory>
 
 namespace eng {
@@ -44,6 +45,10 @@ void MarkFirstFrameDrawn() {
     kart_first_frame();
 }
 
+void PageWarning(const std::string& text) {
+    EM_ASM({ console.warn(UTF8ToString($0)); }, text.c_str());
+}
+
 void ReportFailedExit(int status) {
     // A plain exit keeps the runtime alive (EXIT_RUNTIME=0) and tells the page nothing.
     if (status != 0) emscripten_force_exit(status);
@@ -62,6 +67,10 @@ void RunMainLoop(std::function<bool()> frame) {
 }
 
 void MarkFirstFrameDrawn() {}
+
+void PageWarning(const std::string& text) {
+    std::cerr << text << '\n';
+}
 
 void ReportFailedExit(int) {}
 

@@ -3,6 +3,7 @@
 // to the page (which draws it and delivers input), so frames run from the browser's animation
 // callback and RunMainLoop returns at once, leaving the loop running after main has returned.
 #include <functional>
+#include <string>
 
 namespace eng {
 
@@ -18,6 +19,10 @@ void MarkFirstFrameDrawn();
 // that the page hears of it (Module.onExit) instead of showing its loading screen for ever; on
 // the desktop nothing happens (main returns the status).
 void ReportFailedExit(int status);
+
+// One warning line for the page's console (console.warn, which the page's tests read apart from
+// the game's log); stderr on the desktop.
+void PageWarning(const std::string& text);
 
 // True where RunMainLoop returns before the loop ends (the browser).
 constexpr bool MainLoopReturnsAtOnce() {
