@@ -79,7 +79,11 @@ add_custom_target(kart_web_font DEPENDS ${KART_WEB_FONT})
 
 add_compile_definitions(KART_FONT_FILE="/assets/kart-ui.ttf")
 
-# What the page needs, and nothing else: index.html, kart.js, kart.wasm and kart.data.
+# emscripten runs on node already; the page's finishing step does too.
+find_program(KART_NODE NAMES node nodejs REQUIRED)
+
+# What the page needs, and nothing else: index.html, kart.js, kart.wasm and kart.data, then what
+# installs it on a phone (manifest, icons, service worker).
 set(KART_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page and its files are written")
 function(kart_web_app target)
   set(content ${PROJECT_SOURCE_DIR}/content)
@@ -94,6 +98,10 @@ function(kart_web_app target)
     "SHELL:--exclude-file *.cpp" "SHELL:--exclude-file *.h"
     "SHELL:--preload-file ${KART_WEB_FONT}@/assets/kart-ui.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KART_WEB_FONT})
+  # Then the manifest, icons, service worker and compressed copies (web/package-page.mjs).
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${KART_WEB_OUT}/index.html)
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${KART_WEB_OUT}/index.html
+    COMMAND ${KART_NODE} ${PROJECT_SOURCE_DIR}/web/package-page.mjs ${KART_WEB_OUT})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/package-page.mjs
+               ${PROJECT_SOURCE_DIR}/web/index.html)
 endfunction()

@@ -13,37 +13,64 @@ const TYPES = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
-// Serves `dir` on 127.0.0.1 at a free port, gzip-compressed when the browser asks (as a real
-// server would); counts the bytes sent. Resolves to {url, close(), sent}.
-export async function servePage(pageDir) {
+// Serves `dir` as a real server would: the build's brotli copy (FILE.br) where the browser takes
+// brotli, else its gzip copy (or gzip made here), with an ETag so that a revisit only asks;
+// counts the bytes sent. `host` and `port` default to 127.0.0.1 and a free port. Resolves to
+// {url, close(), stats}.
+export async function servePage(pageDir, { host = '127.0.0.1', port = 0, log = null } = {}) {
   const dir = path.resolve(pageDir);
   if (!fs.existsSync(path.join(dir, 'index.html'))) throw new Error(`${dir}/index.html is missing: run make web`);
-  const stats = { sent: 0, gzipSent: 0 };
-  const cache = new Map();
+  const stats = { sent: 0, gzipSent: 0, requests: 0 };
+  const gzipped = new Map();
   const server = http.createServer((req, res) => {
+    stats.requests++;
     const name = new URL(req.url, 'http://127.0.0.1').pathname;
     const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
+      log?.(`404 ${req.url}`);
       return;
     }
-    let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 9 }));
-      body = cache.get(file);
+    const stat = fs.statSync(file);
+    const headers = {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+      ETag: `"${stat.size.toString(36)}-${Math.round(stat.mtimeMs).toString(36)}"`,
+      Vary: 'Accept-Encoding',
+    };
+    if (req.headers['if-none-match'] === headers.ETag) {
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
+    const accepts = req.headers['accept-encoding'] || '';
+    let body;
+    if (/\bbr\b/.test(accepts) && fs.existsSync(`${file}.br`)) {
+      body = fs.readFileSync(`${file}.br`);
+      headers['Content-Encoding'] = 'br';
+    } else if (/\bgzip\b/.test(accepts)) {
+      if (fs.existsSync(`${file}.gz`)) body = fs.readFileSync(`${file}.gz`);
+      else {
+        if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
+        body = gzipped.get(file);
+      }
       headers['Content-Encoding'] = 'gzip';
       stats.gzipSent += body.length;
+    } else {
+      body = fs.readFileSync(file);
     }
     stats.sent += body.length;
     res.writeHead(200, headers);
     res.end(body);
+    log?.(`200 ${req.url} ${body.length} bytes${headers['Content-Encoding'] ? ` ${headers['Content-Encoding']}` : ''}`);
   });
-  await new Promise((resolve, reject) => server.listen(0, '127.0.0.1', resolve).on('error', reject));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)), stats };
+  await new Promise((resolve, reject) => server.listen(port, host, resolve).on('error', reject));
+  return { url: `http://${host}:${server.address().port}/`, close: () => new Promise((r) => server.close(r)), stats };
 }
 
 // Chromium from $KART_CHROMIUM, else from PATH.
