@@ -1,9 +1,12 @@
 // The browser test: the built page in headless Chromium, played by touch as on a phone.
 //   node web/test.mjs [PAGE_DIR] [OUT_DIR]      (make test-web; part of make test)
-// Splash, main menu, garage (the simulated rewarded video pays 5000 coins), level selection,
-// level 1 with throttle and steering held by two fingers at once; then the coins must still be
-// there after a reload and after a browser restart. Any console error fails the test. The race's
-// screenshot is kept in OUT_DIR.
+// Splash and main menu with the storage quota used up (the red line shows; once there is room the
+// save is written), garage (the simulated rewarded video pays 5000 coins), level selection,
+// level 1 with throttle and steering held by two fingers at once; the race pauses and goes quiet
+// while the page is hidden, and draws again after its GL context was lost; a second tab only
+// reads until it takes over, so no coin is lost or counted twice; then the coins must still be
+// there after a reload, after a browser restart and with no network at all. Any console error
+// fails the test. The race's screenshot is kept in OUT_DIR.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -25,10 +28,16 @@ function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ` (${detail})` : ''}`);
 }
 
-async function openGame(browser, url) {
+async function openGame(browser, url, query = '', quotaSize = undefined) {
   const page = await phonePage(browser, PHONE);
+  // Before the game opens its database (Chromium applies a quota to the connections opened
+  // after), from a page of the origin.
+  if (quotaSize !== undefined) {
+    await page.goto(`${url}manifest.webmanifest`);
+    await setQuota(page, url, quotaSize);
+  }
   const started = Date.now();
-  await page.goto(`${url}?fullscreen=0`);
+  await page.goto(`${url}?fullscreen=0${query ? `&${query}` : ''}`);
   await waitFor(page, 'the first frame', () => page.evaluate(() => Boolean(window.Module?.kartFirstFrameAt)), 30);
   page.firstFrameMs = Date.now() - started;
   return page;
@@ -68,17 +77,137 @@ async function race(page) {
   const picture = await pictureStats(page, png);
   check('the race frame is not blank', picture.colours > 60 && picture.lumaSpread > 12,
     `${picture.colours} colours, luma spread ${picture.lumaSpread.toFixed(0)}`);
+  await interruptions(page);
+  await lostPicture(page);
+}
+
+const audioStates = (page) => page.evaluate(() => window.kartAudioContexts.map((c) => c.state));
+const paused = async (page) => (await ask(page, 'rect ResumeButton')).found;
+async function raceClock(page) {
+  return { clock: (await ask(page, 'text TimeText')).text, at: await ask(page, 'position tag:Player') };
+}
+
+// Another app in front (a second page brought forward hides this one), with the throttle held:
+// the race pauses on its panel, its clock and karts stand still and every sound stops; back in
+// front the sound returns and the race waits for the player's tap on resume.
+async function interruptions(page) {
+  const throttle = await centreOf(page, 'RaceButton');
+  await touch(page, 'touchStart', [{ id: 1, ...throttle }]);
+  await sleep(300);
+  const other = await page.browser().newPage();
+  await other.bringToFront();
+  await waitFor(page, 'the page hidden', () => page.evaluate(() => document.visibilityState === 'hidden'), 5);
+  await sleep(300);
+  const hiddenAudio = await audioStates(page);
+  check('hidden: every audio context is suspended', hiddenAudio.length > 0 && hiddenAudio.every((s) => s === 'suspended'),
+    hiddenAudio.join(', '));
+  await sleep(1200);
+  await page.bringToFront();
+  await other.close();
+  await waitFor(page, 'the page shown', () => page.evaluate(() => document.visibilityState === 'visible'), 5);
+  await sleep(300);
+  const before = await raceClock(page);
+  await sleep(1500);
+  const after = await raceClock(page);
+  const moved = Math.hypot(after.at.x - before.at.x, after.at.z - before.at.z);
+  check('shown again: the race waits on its pause panel, clock and kart still', await paused(page) &&
+    before.clock === after.clock && moved < 0.01, `clock ${before.clock} / ${after.clock}, moved ${moved.toFixed(3)} m`);
+  const shownAudio = await audioStates(page);
+  check('shown again: the sound is back', shownAudio.includes('running'), shownAudio.join(', '));
+  await touch(page, 'touchEnd', []);
+  await tap(page, 'ResumeButton');
+  const released = await raceClock(page);
+  await sleep(1200);
+  const later = await raceClock(page);
+  check('the held throttle was let go: resumed, the kart is not driven on', !(await paused(page)) &&
+    later.clock !== released.clock, `clock ${released.clock} -> ${later.clock}`);
+}
+
+// The GPU taken away and given back: the page says so meanwhile, the game builds its GPU objects
+// again and draws, its race paused.
+async function lostPicture(page) {
+  await page.evaluate(() => {
+    window.kartLoseContext = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.kartLoseContext.loseContext();
+  });
+  const notice = await waitFor(page, 'the lost-picture notice',
+    () => page.evaluate(() => document.getElementById('lost').style.display === 'flex'), 5).catch(() => false);
+  check('a lost GL context is said on the page', notice);
+  await sleep(300);
+  await page.evaluate(() => window.kartLoseContext.restoreContext());
+  await waitFor(page, 'the notice gone', () => page.evaluate(() => document.getElementById('lost').style.display === 'none'), 5);
+  await sleep(500);
+  const picture = await pictureStats(page, await page.screenshot());
+  check('the restored context draws the race again, paused', picture.colours > 60 && await paused(page),
+    `${picture.colours} colours, luma spread ${picture.lumaSpread.toFixed(0)}`);
+  await tap(page, 'ResumeButton');
+}
+
+const saveLine = async (page) => (await ask(page, 'text SaveStatusText')).text || '';
+async function setQuota(page, url, quotaSize) {
+  const origin = new URL(url).origin;
+  await page.touch.send('Storage.overrideQuotaForOrigin', quotaSize === undefined ? { origin } : { origin, quotaSize });
+}
+
+// Started with the origin's storage full: the failed write-back is on the red line within 2 s of
+// the first frame, and once there is room a later try saves and the line goes.
+async function fullStorage(page) {
+  const line = await waitFor(page, 'the red line', async () => (await saveLine(page)) || null, 10).catch(() => '');
+  const after = await page.evaluate(() => performance.now() - Module.kartFirstFrameAt);
+  check('a full storage quota shows on the red line within 2 s', line !== '' && after < 2000 + 1000,
+    `"${line || 'nothing'}", ${Math.round(after)} ms after the first frame`);
+  await setQuota(page, page.url(), undefined);
+  const cleared = await waitFor(page, 'the red line gone', async () => (await saveLine(page)) === '', 8).catch(() => false);
+  check('room again: a later try saves and the red line goes', cleared);
+  // Said on the console too, as it should be; only those lines are expected here.
+  page.problems = page.problems.filter((p) => !/saving progress to the browser's storage failed: QuotaExceededError/.test(p));
+}
+
+// A second tab of the game only reads the save and says so; taking over there turns the first
+// one read-only, and the coins earned in the second are kept, with those of the first.
+async function secondTab(browser, url, first) {
+  const second = await openGame(browser, url, 'scene=MainMenu');
+  const banner = await waitFor(second, 'the open-elsewhere banner',
+    () => second.evaluate(() => getComputedStyle(document.getElementById('elsewhere')).display !== 'none'), 10).catch(() => false);
+  check('a second tab says the game is open elsewhere and keeps nothing', banner && (await saveLine(second)) !== '');
+  await second.evaluate(() => document.getElementById('takeover').click());
+  await waitFor(second, 'the second tab reloaded as the writer', async () => {
+    const ready = await second.evaluate(() => Boolean(window.Module?.kartFirstFrameAt) && !window.Module.kartStorage?.elsewhere);
+    return ready && (await ask(second, 'scene')).scene === 'MainMenu';
+  }, 20);
+  const firstBanner = await first.evaluate(() => getComputedStyle(document.getElementById('elsewhere')).display !== 'none');
+  check('taking over turns the first tab read-only', firstBanner);
+  const coins = await coinsInMenu(second);
+  await tap(second, 'PlayButton');
+  await waitForScene(second, 'PlayerSelection');
+  await tap(second, 'AddMoneyButton');
+  const both = String(2 * Number(VIDEO_COINS));
+  const paid = await waitFor(second, 'the second video', async () => (await ask(second, 'text GarageCoins')).text === both, 10)
+    .catch(() => false);
+  check("the second tab starts from the first one's coins and adds its own", coins === VIDEO_COINS && paid, `${coins}, then ${both}`);
+  return second;
 }
 
 // What the page's address may carry: values the game would refuse are dropped with a warning and
 // the game starts; one only the game can judge (a scene it lacks) shows its reason on the page.
 async function addressParameters(browser, url) {
+  // A context of its own, so that the main run starts on storage no page has opened yet.
+  const context = await browser.createBrowserContext();
+  const result = await addressParametersIn(context, url);
+  await context.close();
+  return result;
+}
+
+async function addressParametersIn(browser, url) {
   let page = await phonePage(browser, PHONE);
-  await page.goto(`${url}?fullscreen=0&level=99&mode=1&mode=2&autopilot=yes&seed=18446744073709551616&zoom=2`);
+  await page.goto(`${url}?fullscreen=0&level=99&mode=1&mode=2&autopilot=yes&seed=18446744073709551616&zoom=2` +
+    '&vehicle=999&animal=999');
   await waitFor(page, 'the first frame with odd parameters', () => page.evaluate(() => Boolean(window.Module?.kartFirstFrameAt)), 30);
   const args = await page.evaluate(() => window.Module.arguments.join(' '));
   const warnings = page.logLines.filter((l) => l.startsWith('warn: kart: the page address'));
-  check('odd address parameters are dropped with a warning each', args === '--mode 1' && warnings.length === 5,
+  // Five the page refuses itself; the vehicle and the animal only the game can count.
+  check('odd address parameters are dropped with a warning each',
+    args === '--mode 1 --vehicle 999 --animal 999' && warnings.length === 7,
     `arguments "${args}", ${warnings.length} warnings`);
   check('the game starts with the rest', page.problems.length === 0, page.problems.join(' | '));
   await page.close();
@@ -106,19 +235,20 @@ const server = await servePage(pageDir);
 let browser = await launch(profile);
 try {
   await addressParameters(browser, server.url);
-  let page = await openGame(browser, server.url);
+  let page = await openGame(browser, server.url, '', 1);
   console.log(`first frame ${page.firstFrameMs} ms after the page was asked for`);
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  check('the canvas draws at the capped pixel ratio', canvas[0] === PHONE.width * 2 && canvas[1] === PHONE.height * 2,
+  check('the canvas draws at the screen\'s pixel ratio', canvas[0] === PHONE.width * 3 && canvas[1] === PHONE.height * 3,
     canvas.join('x'));
 
-  // The splash: the first tap also lets sound start.
-  await touch(page, 'touchStart', [{ id: 1, x: PHONE.width / 2, y: PHONE.height / 2 }]);
+  // The first tap lets sound start (at the top edge: the splash lasts only while the menu loads).
+  await touch(page, 'touchStart', [{ id: 1, x: PHONE.width / 2, y: 4 }]);
   await touch(page, 'touchEnd', []);
   await sleep(200);
   const audio = await page.evaluate(() => window.kartAudioContexts.map((c) => c.state));
   check('the first tap started the sound', audio.includes('running'), audio.join(', ') || 'no audio context');
   check('a fresh browser starts with 0 coins', (await coinsInMenu(page)) === '0');
+  await fullStorage(page);
   check('no exit button in a page', !(await ask(page, 'rect ExitButton')).found);
   // With no language chosen yet the game follows the browser's.
   const language = await page.evaluate(() => navigator.language);
@@ -140,15 +270,28 @@ try {
   await tap(page, 'Level1_1');
   await race(page);
 
+  const second = await secondTab(browser, server.url, page);
+  const problems = [...page.problems];
+  await page.close();
+  page = second;
+  const kept = String(2 * Number(VIDEO_COINS));
+
   // The coins were written to the page's storage: a reload and a new browser still have them.
   await page.reload();
   await waitFor(page, 'the first frame after reload', () => page.evaluate(() => Boolean(window.Module?.kartFirstFrameAt)), 30);
-  check('coins kept across a reload', (await coinsInMenu(page)) === VIDEO_COINS);
-  const problems = [...page.problems];
+  check('coins kept across a reload', (await coinsInMenu(page)) === kept);
+  problems.push(...page.problems);
   await browser.close();
   browser = await launch(profile);
   page = await openGame(browser, server.url);
-  check('coins kept across a browser restart', (await coinsInMenu(page)) === VIDEO_COINS);
+  check('coins kept across a browser restart', (await coinsInMenu(page)) === kept);
+  // Installed by the first visits: the page starts with no network at all.
+  await page.setOfflineMode(true);
+  await page.reload();
+  const offline = await waitFor(page, 'the first frame offline', () => page.evaluate(() => Boolean(window.Module?.kartFirstFrameAt)), 30)
+    .catch(() => false);
+  check('with no network the game starts from the service worker\'s cache', offline && (await coinsInMenu(page)) === kept);
+  await page.setOfflineMode(false);
   problems.push(...page.problems);
   check('no console error, page error or failed request', problems.length === 0, problems.join(' | '));
   if (problems.length) console.log(page.logLines.join('\n'));

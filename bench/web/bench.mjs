@@ -1,11 +1,12 @@
 // The browser build's speed in headless Chromium on SwiftShader (WebGL 2 on the CPU, as on a
 // machine without a GPU): frames per second and the game's main-thread milliseconds per frame for
-// the menu and for races, at a phone's 915x412 and at 1280x720, the time from asking for the page
-// to the game's first frame, and the download sizes. make bench-web; docs/benchmarks.md keeps the
-// figures.
+// the menu and for races, at a phone's 915x412 at pixel ratios 1, 2 and 3, at 1280x720, and with
+// the CPU slowed 4x (a mid-range phone); the time from asking for the page to the game's first
+// frame, from 127.0.0.1 and over a simulated 4G link with the slow CPU, first and second visit;
+// and the download sizes. make bench-web; docs/benchmarks.md keeps the figures.
 //   node bench/web/bench.mjs [PAGE_DIR] [SECONDS]
 // KART_BENCH_QUERY adds page settings to every run (e.g. "dev": development mode, which asks the
-// GL driver for errors every frame).
+// GL driver for errors every frame). KART_BENCH_ONLY=frames or =load runs one half.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -15,60 +16,125 @@ import { launch, measureFrames, phonePage, servePage, sleep, waitFor, waitForSce
 const pageDir = path.resolve(process.argv[2] || 'build/web');
 const seconds = Number(process.argv[3] || 6);
 const extra = process.env.KART_BENCH_QUERY ? `&${process.env.KART_BENCH_QUERY}` : '';
-const SIZES = [{ width: 915, height: 412 }, { width: 1280, height: 720 }];
+const only = process.env.KART_BENCH_ONLY || '';
+const PHONE = { width: 915, height: 412 };
+const DESKTOP = { width: 1280, height: 720 };
 // Level 1 has 4 karts; level 8 is the first with 6 (the player and 5 computer karts).
-const SCENES = [
-  { name: 'menu', query: '', scene: 'MainMenu', settle: 1 },
-  { name: 'level 1 race (4 karts)', query: 'level=1&mode=2&autopilot&seed=7', scene: 'Gameplay', settle: 7 },
-  { name: 'level 8 race (6 karts)', query: 'level=8&mode=2&autopilot&seed=7', scene: 'Gameplay', settle: 7 },
+const MENU = { name: 'menu', query: '', scene: 'MainMenu', settle: 1 };
+const LEVEL1 = { name: 'level 1 race (4 karts)', query: 'level=1&mode=2&autopilot&seed=7', scene: 'Gameplay', settle: 7 };
+const LEVEL8 = { name: 'level 8 race (6 karts)', query: 'level=8&mode=2&autopilot&seed=7', scene: 'Gameplay', settle: 7 };
+const FRAME_ROWS = [
+  ...[MENU, LEVEL1, LEVEL8].map((s) => ({ ...s, size: PHONE, ratio: 1 })),
+  ...[LEVEL1, LEVEL8].flatMap((s) => [2, 3].map((ratio) => ({ ...s, size: PHONE, ratio }))),
+  ...[LEVEL1, LEVEL8].map((s) => ({ ...s, size: PHONE, ratio: 3, throttle: 4 })),
+  ...[MENU, LEVEL1, LEVEL8].map((s) => ({ ...s, size: DESKTOP, ratio: 1 })),
 ];
+// 4G as the DevTools presets have it: 9 Mbit/s down, 60 ms round trip.
+const FOUR_G = { offline: false, latency: 60, downloadThroughput: (9e6 / 8), uploadThroughput: (1.5e6 / 8) };
 
 function sizes() {
   const out = {};
   for (const f of fs.readdirSync(pageDir)) {
+    if (/\.(br|gz)$/.test(f)) continue;
     const body = fs.readFileSync(path.join(pageDir, f));
-    out[f] = { bytes: body.length, gzip: zlib.gzipSync(body, { level: 9 }).length };
+    const br = fs.existsSync(path.join(pageDir, `${f}.br`)) ? fs.statSync(path.join(pageDir, `${f}.br`)).size
+      : zlib.brotliCompressSync(body).length;
+    out[f] = { bytes: body.length, gzip: zlib.gzipSync(body, { level: 9 }).length, br };
+  }
+  return out;
+}
+
+async function firstFrame(page) {
+  await waitFor(page, 'the first frame', () => page.evaluate(() => Boolean(window.Module?.kartFirstFrameAt)), 60);
+  return page.evaluate(() => Module.kartFirstFrameAt);
+}
+
+async function frameRow(browser, url, row) {
+  const page = await phonePage(browser, { ...row.size, ratio: row.ratio });
+  await page.goto(`${url}?fullscreen=0${row.query ? `&${row.query}` : ''}${extra}`);
+  const firstFrameMs = await firstFrame(page);
+  await waitForScene(page, row.scene, 30);
+  if (row.throttle) await page.touch.send('Emulation.setCPUThrottlingRate', { rate: row.throttle });
+  await sleep(row.settle * 1000);  // past the countdown and the computer karts' start
+  const m = await measureFrames(page, seconds);
+  const canvas = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
+  const scale = await page.evaluate(() => Module.kartRenderScale ?? 1);
+  const heapMB = await page.evaluate(() => (Module.HEAP8 ? Module.HEAP8.length / 1048576 : NaN));
+  if (row.throttle) await page.touch.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await page.close();
+  return {
+    scene: row.name, size: `${row.size.width}x${row.size.height}@${row.ratio}${row.throttle ? ` cpu/${row.throttle}` : ''}`,
+    canvas, scale, firstFrameMs, heapMB, ...m, problems: page.problems.length,
+  };
+}
+
+// A first visit in a fresh profile over 4G with a 4x slower CPU, then a second visit to the same
+// page in the same profile (browser caches and the service worker warm).
+async function loadRows(url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kart-bench-load-'));
+  const browser = await launch(profile);
+  const out = [];
+  try {
+    const page = await phonePage(browser, { ...PHONE, ratio: 3 });
+    await page.touch.send('Network.enable');
+    await page.touch.send('Network.emulateNetworkConditions', FOUR_G);
+    await page.touch.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    for (const visit of ['first visit, 4G, cpu/4', 'second visit, 4G, cpu/4']) {
+      await page.goto(`${url}?fullscreen=0&scene=MainMenu`);
+      out.push({ visit, firstFrameMs: await firstFrame(page) });
+      await sleep(1500);  // the service worker installs and fills its cache after the first start
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
   }
   return out;
 }
 
 const server = await servePage(pageDir);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kart-bench-'));
-const browser = await launch(profile);
 const rows = [];
+let loads = [];
 try {
-  for (const size of SIZES) {
-    for (const s of SCENES) {
-      const page = await phonePage(browser, { ...size, ratio: 1 });
-      await page.goto(`${server.url}?fullscreen=0${s.query ? `&${s.query}` : ''}${extra}`);
-      await waitFor(page, 'the first frame', () => page.evaluate(() => Boolean(window.Module?.kartFirstFrameAt)), 30);
-      const firstFrameMs = await page.evaluate(() => Module.kartFirstFrameAt);
-      await waitForScene(page, s.scene, 30);
-      await sleep(s.settle * 1000);  // past the countdown and the computer karts' start
-      const m = await measureFrames(page, seconds);
-      const heapMB = await page.evaluate(() => (Module.HEAP8 ? Module.HEAP8.length / 1048576 : NaN));
-      rows.push({ scene: s.name, size: `${size.width}x${size.height}`, firstFrameMs, heapMB, ...m,
-        problems: page.problems.length });
-      await page.close();
+  if (only !== 'load') {
+    const browser = await launch(profile);
+    try {
+      for (const row of FRAME_ROWS) rows.push(await frameRow(browser, server.url, row));
+    } finally {
+      await browser.close();
     }
   }
+  if (only !== 'frames') {
+    // A few runs, the median kept: one load is noisy on a shared machine.
+    const runs = [];
+    for (let i = 0; i < 3; ++i) runs.push(await loadRows(server.url));
+    loads = runs[0].map((r, i) => {
+      const all = runs.map((run) => run[i].firstFrameMs).sort((a, b) => a - b);
+      return { visit: r.visit, firstFrameMs: all[1], all };
+    });
+  }
 } finally {
-  await browser.close();
   await server.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
 const files = sizes();
-const total = Object.values(files).reduce((a, f) => a + f.gzip, 0);
-console.log('scene                       size       fps  mean fps  main ms (median / p95)  first frame  heap');
-for (const r of rows) {
-  console.log(`${r.scene.padEnd(27)} ${r.size.padEnd(9)} ${r.fps.toFixed(1).padStart(5)} ${r.meanFps.toFixed(1).padStart(8)}` +
-    `  ${r.mainMsMedian.toFixed(2).padStart(7)} / ${r.mainMsP95.toFixed(2).padEnd(12)} ${String(Math.round(r.firstFrameMs)).padStart(7)} ms` +
-    `  ${r.heapMB.toFixed(0)} MB${r.problems ? `  (${r.problems} console errors)` : ''}`);
+const pageFiles = ['index.html', 'kart.js', 'kart.wasm', 'kart.data'].filter((f) => files[f]);
+const totalGzip = pageFiles.reduce((a, f) => a + files[f].gzip, 0);
+const totalBr = pageFiles.reduce((a, f) => a + files[f].br, 0);
+if (rows.length) {
+  console.log('scene                       size              canvas     scale   fps  mean fps  main ms (median / p95)  first frame  heap');
+  for (const r of rows) {
+    console.log(`${r.scene.padEnd(27)} ${r.size.padEnd(17)} ${r.canvas.padEnd(10)} ${r.scale.toFixed(2).padStart(5)} ${r.fps.toFixed(1).padStart(5)} ${r.meanFps.toFixed(1).padStart(8)}` +
+      `  ${r.mainMsMedian.toFixed(2).padStart(7)} / ${r.mainMsP95.toFixed(2).padEnd(12)} ${String(Math.round(r.firstFrameMs)).padStart(7)} ms` +
+      `  ${r.heapMB.toFixed(0)} MB${r.problems ? `  (${r.problems} console errors)` : ''}`);
+  }
 }
+for (const l of loads)
+  console.log(`first frame, ${l.visit.padEnd(24)} ${String(Math.round(l.firstFrameMs)).padStart(6)} ms (median of ${l.all.map(Math.round).join(', ')})`);
 for (const [f, s] of Object.entries(files))
-  console.log(`${f.padEnd(12)} ${(s.bytes / 1048576).toFixed(2)} MB, ${(s.gzip / 1048576).toFixed(2)} MB gzip`);
-console.log(`download: ${(total / 1048576).toFixed(2)} MB gzip in all`);
+  console.log(`${f.padEnd(22)} ${(s.bytes / 1048576).toFixed(2)} MB, ${(s.gzip / 1048576).toFixed(2)} MB gzip, ${(s.br / 1048576).toFixed(2)} MB brotli`);
+console.log(`page download (index.html, kart.js, kart.wasm, kart.data): ${(totalGzip / 1048576).toFixed(2)} MB gzip, ${(totalBr / 1048576).toFixed(2)} MB brotli`);
 const out = path.resolve('build/web-bench');
 fs.mkdirSync(out, { recursive: true });
-fs.writeFileSync(path.join(out, 'results.json'), JSON.stringify({ rows, files, totalGzip: total }, null, 2));
+fs.writeFileSync(path.join(out, 'results.json'), JSON.stringify({ rows, loads, files, totalGzip, totalBr }, null, 2));
