@@ -1,6 +1,6 @@
-#include "platform/render/ResolutionScale.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/render/ResolutionScale.h"
 
 using eng::ResolutionScale;
 
@@ -17,9 +17,9 @@ float Frames(ResolutionScale& r, float seconds, int frames) {
 
 TEST(ResolutionScale, DropsWhileFramesRunLongButNeverBelowOneCssPixel) {
     ResolutionScale r;
-    r.SetFloor(1.0f / 3.0f);  // pixel ratio 3
+    r.SetFloor(1.0f / 3.0f);                        // pixel ratio 3
     EXPECT_FLOAT_EQ(Frames(r, kFrame, 200), 1.0f);  // room to spare: full density
-    const float once = Frames(r, 2 * kFrame, 20);    // one window of 30 fps
+    const float once = Frames(r, 2 * kFrame, 20);   // one window of 30 fps
     EXPECT_NEAR(once, 0.85f, 1e-4);
     EXPECT_FLOAT_EQ(Frames(r, 2 * kFrame, 400), 1.0f / 3.0f);
     EXPECT_TRUE(r.atFloor());
@@ -43,7 +43,8 @@ TEST(ResolutionScale, SkipsGapsThatAreNotTheScenesCost) {
     struct Case {
         const char* what;
         float seconds;
-    } cases[] = {{"a hidden page", 5.0f}, {"a scene load", 0.2f}, {"no time", 0.0f}, {"a clock step back", -1.0f}};
+    } cases[] = {
+        {"a hidden page", 5.0f}, {"a scene load", 0.2f}, {"no time", 0.0f}, {"a clock step back", -1.0f}};
     for (const Case& c : cases) {
         ResolutionScale r;
         r.SetFloor(0.25f);
