@@ -78,12 +78,14 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	$(SANITIZER_ENV) ./fuzz/run.sh $(FUZZ_BUILD) $(SMOKE_SECONDS)
 
-# Every Google Benchmark program under bench/, then whole-race simulation throughput by kart count.
-# docs/benchmarks.md keeps the latest figures.
+# Every Google Benchmark program under bench/, then whole-race simulation throughput by kart count
+# (one race each, then the scaling table from 1 to 64 karts). docs/benchmarks.md keeps the latest
+# figures.
 BENCH_KARTS ?= 1 4 8 16
 bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b" $(BENCH_ARGS); fi; done
 	@set -e; echo "== kart-sim bench"; for k in $(BENCH_KARTS); do ./$(BUILD)/apps/kart-sim bench --karts $$k --seconds 60; done
+	@echo "== bench/kart-scaling"; ./bench/kart-scaling --kart-sim $(BUILD)/apps/kart-sim
 
 web-deps:
 	@KART_WEB_CACHE=$(WEB_CACHE) JOBS=$(WEB_JOBS) ./scripts/install-deps --web

@@ -61,6 +61,21 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
     return true;
 }
 
+// One line per stage, indented under its parent: microseconds per frame or step, and the share of
+// the frame or the step.
+void PrintProfile(const eng::StageProfile& profile, std::ostream& err) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-44s %10s %7s\n", "stage", "µs", "share");
+    err << line;
+    for (const eng::StageProfile::Row& r : profile.Rows()) {
+        const std::string name =
+            std::string(static_cast<size_t>(r.depth) * 2, ' ') + r.path.substr(r.path.find_last_of('/') + 1);
+        std::snprintf(line, sizeof line, "%-44s %10.2f %6.1f%%\n", name.c_str(), r.microseconds,
+                      r.share * 100);
+        err << line;
+    }
+}
+
 }  // namespace
 
 std::string SecondsProblem(double seconds) {
@@ -312,6 +327,7 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
     };
     uint64_t steps0 = engine.time().physicsStepCount();
     const double t0Sim = engine.time().time();
+    engine.profile().Enable(o.profileEvery);
     auto t0 = Clock::now();
     while (engine.time().time() - t0Sim < o.seconds && !allFinished()) run.RunFrames(1);
     double wall = Since(t0);
@@ -330,6 +346,15 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
     j["microsecondsPerStep"] = steps ? wall * 1e6 / static_cast<double>(steps) : 0.0;
     j["physicsSteps"] = steps;
     j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
+    if (o.profileEvery > 0) {
+        // Microseconds per measured frame or step, by stage ("step/physics/bullet/solver").
+        eng::Json profile = eng::Json::object();
+        for (const eng::StageProfile::Row& r : engine.profile().Rows())
+            profile[r.path] = std::round(r.microseconds * 1000) / 1000;
+        j["profile"] = profile;
+        j["profiledSteps"] = engine.profile().measuredSteps();
+        if (o.table) PrintProfile(engine.profile(), err);
+    }
     eng::Json perKart = eng::Json::array();
     for (const Torvane::RouteProgress* p : field) {
         const auto* respawner = p->GetComponent<Torvane::KartRespawner>();

@@ -52,6 +52,8 @@ struct BenchOptions {
     double seconds = 300;  // at most: the race ends when every kart has finished
     int level = 1;
     uint64_t seed = 1;
+    int profileEvery = 8;  // frames and steps between measured ones; 0: no stage profile
+    bool table = false;    // the stage profile as a table on the error stream too
 };
 
 int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err);

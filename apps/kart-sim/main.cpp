@@ -71,6 +71,11 @@ int main(int argc, char** argv) {
         ->check(seconds);
     benchCmd->add_option("--level", bench.level, "Level number (1-11)")->transform(level);
     benchCmd->add_option("--seed", bench.seed, "Random seed")->transform(eng::Digits());
+    benchCmd
+        ->add_option("--profile", bench.profileEvery,
+                     "Time the stages of every N-th frame and physics step (default 8; 0: no profile)")
+        ->transform(eng::WholeRange(0, 1000));
+    benchCmd->add_flag("--table", bench.table, "Also print the stage profile as a table on standard error");
     kartsim::SoakOptions soak;
     auto* soakCmd =
         app.add_subcommand("soak", "Run races back to back and check karts, store and memory (JSON)");

@@ -10,6 +10,10 @@
 
 namespace Torvane {
 
+namespace {
+const eng::Stage kGroundStage = eng::DeclareStage("kart ground check", eng::stages::kStepComponents);
+}  // namespace
+
 using eng::RaycastHit;
 using eng::Vec3;
 using namespace eng::math;
@@ -125,6 +129,7 @@ void Kart::CastCorner(int index) {
 
 void Kart::GroundCheck() {
     if (!HasRig()) return;
+    eng::StageTimer timer(engine().profile(), kGroundStage);
     SizeHitBuffers();
     // Reset.
     rawGroundNormal = kZero;

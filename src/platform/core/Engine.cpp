@@ -230,44 +230,69 @@ void Engine::Frame(float unscaledDt) {
     time_.scaledTime_ += time_.frameTime_;
     time_.frameSinceLoad_ += time_.frameTime_;
 
+    profile_.BeginFrame(time_.frameCount_);
+    StageTimer frame(profile_, stages::kFrame);
+
     // 1. Host messages, input and UI events.
-    std::vector<std::function<void()>> posted;
     {
-        std::lock_guard lock(postedMutex_);
-        posted.swap(posted_);
+        StageTimer timer(profile_, stages::kFrameInput);
+        std::vector<std::function<void()>> posted;
+        {
+            std::lock_guard lock(postedMutex_);
+            posted.swap(posted_);
+        }
+        for (auto& fn : posted) Guard(fn);
+        for (System* s : systems_) Guard([&] { s->BeginFrame(*this); });
     }
-    for (auto& fn : posted) Guard(fn);
-    for (System* s : systems_) Guard([&] { s->BeginFrame(*this); });
 
     // 2. Starts.
-    RunStarts();
+    {
+        StageTimer timer(profile_, stages::kFrameStarts);
+        RunStarts();
+    }
 
     // 3. Physics steps.
-    const double step = time_.physicsStep_;
-    physicsAccumulator_ += time_.frameTime_;
-    while (physicsAccumulator_ + 1e-7 >= step) {
-        physicsAccumulator_ -= step;
-        RunPhysicsStep();
+    {
+        StageTimer timer(profile_, stages::kFramePhysics);
+        const double step = time_.physicsStep_;
+        physicsAccumulator_ += time_.frameTime_;
+        while (physicsAccumulator_ + 1e-7 >= step) {
+            physicsAccumulator_ -= step;
+            RunPhysicsStep();
+        }
+        if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
     }
-    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
 
     // 4. Frame updates.
-    Dispatch<hooks::kFrame>(frameList_, [](Component& c) { c.OnFrame(); });
+    {
+        StageTimer timer(profile_, stages::kFrameUpdate);
+        Dispatch<hooks::kFrame>(frameList_, [](Component& c) { c.OnFrame(); });
+    }
 
     // 5. Routines and delayed calls.
-    ResumeRoutines(WaitKind::Frame);
-    ResumeRoutines(WaitKind::ScaledSeconds);
-    ResumeRoutines(WaitKind::RealSeconds);
-    RunDelayedCalls();
+    {
+        StageTimer timer(profile_, stages::kFrameRoutines);
+        ResumeRoutines(WaitKind::Frame);
+        ResumeRoutines(WaitKind::ScaledSeconds);
+        ResumeRoutines(WaitKind::RealSeconds);
+        RunDelayedCalls();
+    }
 
     // 6. Late frame.
-    Dispatch<hooks::kLateFrame>(lateList_, [](Component& c) { c.OnLateFrame(); });
-    for (System* s : systems_) Guard([&] { s->LateFrame(*this); });
+    {
+        StageTimer timer(profile_, stages::kFrameLate);
+        Dispatch<hooks::kLateFrame>(lateList_, [](Component& c) { c.OnLateFrame(); });
+        for (System* s : systems_) Guard([&] { s->LateFrame(*this); });
+    }
 
     // 7. Render.
-    for (System* s : systems_) Guard([&] { s->Render(*this); });
+    {
+        StageTimer timer(profile_, stages::kFrameRender);
+        for (System* s : systems_) Guard([&] { s->Render(*this); });
+    }
 
     // 8. Destructions and scene loads.
+    StageTimer timer(profile_, stages::kFrameCleanup);
     FlushDestroys();
     if (listsDirty_) CompactLists();
     if (!scenes_.pending_.empty()) {
@@ -303,14 +328,28 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunPhysicsStep() {
-    time_.inPhysicsStep_ = true;
-    const float step = time_.physicsStep_;
-    Dispatch<hooks::kPhysicsStep>(physicsList_, [](Component& c) { c.OnPhysicsStep(); });
-    for (System* s : systems_) Guard([&] { s->PhysicsStep(*this, step); });
-    ++time_.physicsSteps_;
-    ResumeRoutines(WaitKind::PhysicsStep);
-    time_.physicsSinceLoad_ += step;
-    time_.inPhysicsStep_ = false;
+    const bool frameMeasured = profile_.BeginStep(time_.physicsSteps_);
+    {
+        StageTimer whole(profile_, stages::kStep);
+        time_.inPhysicsStep_ = true;
+        const float step = time_.physicsStep_;
+        {
+            StageTimer timer(profile_, stages::kStepComponents);
+            Dispatch<hooks::kPhysicsStep>(physicsList_, [](Component& c) { c.OnPhysicsStep(); });
+        }
+        {
+            StageTimer timer(profile_, stages::kStepServices);
+            for (System* s : systems_) Guard([&] { s->PhysicsStep(*this, step); });
+        }
+        ++time_.physicsSteps_;
+        {
+            StageTimer timer(profile_, stages::kStepRoutines);
+            ResumeRoutines(WaitKind::PhysicsStep);
+        }
+        time_.physicsSinceLoad_ += step;
+        time_.inPhysicsStep_ = false;
+    }
+    profile_.Restore(frameMeasured);
 }
 
 template <uint32_t Hook, class Call>

@@ -24,6 +24,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
@@ -115,6 +116,8 @@ public:
     Random& gameplayRandom() { return gameplayRandom_; }
     Random& presentationRandom() { return presentationRandom_; }
     SceneManager& scenes() { return scenes_; }
+    // Time per stage of the frame and the physics step, when enabled (off by default).
+    StageProfile& profile() { return profile_; }
     // Bumped by every SetParent of this engine's transforms: a cached "which ancestor carries X"
     // is still right while it has not moved.
     uint64_t hierarchyVersion() const { return counters_.hierarchyVersion; }
@@ -261,6 +264,7 @@ private:
     Random gameplayRandom_;
     Random presentationRandom_;
     SceneManager scenes_;
+    StageProfile profile_;
 
     std::vector<std::unique_ptr<void, void (*)(void*)>> services_;
     std::vector<System*> systems_;

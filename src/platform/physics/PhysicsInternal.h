@@ -10,6 +10,7 @@
 #include "platform/physics/BroadphaseRayIndex.h"
 #include "platform/physics/MeshRayGrid.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/ProfiledWorld.h"
 
 namespace eng {
 
@@ -134,12 +135,13 @@ struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
 
+    ProfileSlot profileSlot;  // the stepping engine's profile, during a step
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox, boxSphere;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<ProfiledDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<ProfiledWorld> world;
     std::unique_ptr<btOverlapFilterCallback> overlapFilter;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
 
@@ -171,6 +173,7 @@ struct PhysicsWorld::Impl {
     void AddBodyToWorld(Rigidbody& b);
     void RemoveBodyFromWorld(Rigidbody& b);
     void ApplyBodySettings(Rigidbody& b);
+    void ApplyPending(float dt);
     void Step(float dt, uint64_t hierarchy);
     void SweepFastBodies();
     void WriteBack();

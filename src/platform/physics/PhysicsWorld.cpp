@@ -26,11 +26,11 @@ void EraseOne(std::vector<T*>& v, T* x) {
 
 PhysicsWorld::Impl::Impl()
     : config(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher(std::make_unique<btCollisionDispatcher>(config.get())),
+      dispatcher(std::make_unique<ProfiledDispatcher>(config.get(), profileSlot)),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get())),
+      world(std::make_unique<ProfiledWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(),
+                                            profileSlot)),
       overlapFilter(MakeOverlapFilter(*this)) {
     world->setGravity(ToBt(gravity));
     world->getPairCache()->setOverlapFilterCallback(overlapFilter.get());
@@ -315,8 +315,9 @@ void PhysicsWorld::Impl::SyncPoses(uint64_t hierarchy) {
     for (btCompoundShape* compound : movedCompounds) compound->recalculateLocalAabb();
 }
 
-void PhysicsWorld::Impl::Step(float dt, uint64_t hierarchy) {
-    SyncPoses(hierarchy);
+// Velocities for the step: the forces and impulses gathered since the last one, drag, and the
+// kinematic bodies' set motion.
+void PhysicsWorld::Impl::ApplyPending(float dt) {
     for (Rigidbody* b : bodies) {
         Rigidbody::Impl& bi = *b->impl();
         btRigidBody& body = *bi.body;
@@ -347,11 +348,34 @@ void PhysicsWorld::Impl::Step(float dt, uint64_t hierarchy) {
         bi.pendingDv = bi.pendingAccel = bi.pendingDw = bi.pendingAngAccel = bi.pendingTorque =
             bi.pendingAngImpulse = Vec3(0.0f);
     }
-    ++broadphaseEpoch;
-    world->stepSimulation(dt, 0);
-    ++broadphaseEpoch;
-    SweepFastBodies();
-    WriteBack();
+}
+
+void PhysicsWorld::Impl::Step(float dt, uint64_t hierarchy) {
+    StageProfile& profile = *profileSlot.profile;
+    StageTimer whole(profile, stages::kPhysics);
+    {
+        StageTimer timer(profile, stages::kPhysicsSync);
+        SyncPoses(hierarchy);
+    }
+    {
+        StageTimer timer(profile, stages::kPhysicsVelocities);
+        ApplyPending(dt);
+    }
+    {
+        StageTimer timer(profile, stages::kPhysicsBullet);
+        ++broadphaseEpoch;
+        world->stepSimulation(dt, 0);
+        ++broadphaseEpoch;
+    }
+    {
+        StageTimer timer(profile, stages::kPhysicsSweep);
+        SweepFastBodies();
+    }
+    {
+        StageTimer timer(profile, stages::kPhysicsWriteBack);
+        WriteBack();
+    }
+    StageTimer timer(profile, stages::kPhysicsEvents);
     CollectPairs();
     DispatchEvents();
 }
@@ -437,7 +461,9 @@ bool PhysicsWorld::IsIgnoringCollision(const Collider& a, const Collider& b) con
 }
 
 void PhysicsWorld::PhysicsStep(Engine& engine, float dt) {
+    impl_->profileSlot.profile = &engine.profile();
     impl_->Step(dt, engine.hierarchyVersion());
+    impl_->profileSlot.profile = &ProfileSlot::idle;
 }
 
 void PhysicsWorld::OnDestroyRequested(SceneObject& object) {
