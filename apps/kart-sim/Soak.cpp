@@ -201,7 +201,7 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& err) {
         // Every seventh race the player ends the run from the pause screen instead: alternately within
         // the first minute (it only leaves) and after it (for the consolation reward), if still racing.
         const bool endEarly = race % 7 == 0;
-        const float endAt = race % 14 == 0 ? 20.0f : gc->endRewardAfter + 2;
+        const float endAt = race % 14 == 0 ? 20.0f : gc->rules.endRewardSeconds + 2;
         std::string result = "timeout";
         double sim = 0;
         std::string bad;

@@ -48,6 +48,7 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
                                          Theme::kText, eng::TextAlign::MiddleLeft));
     eng::Button& pause = ui::Button(e, "PauseButton", h, {1, 1}, {20, 16}, {ui::kTouch, ui::kTouch}, "II",
                                     Theme::kButtonAlt, 44);
+    gc.pauseButton = &pause;
     ui::OnClick(pause, gc, [&gc] {
         gc.OnClickPauseButton();
         gc.Pause();

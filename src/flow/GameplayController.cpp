@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "control/KartRespawner.h"
+#include "control/RaceRoute.h"
 #include "host/AdManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
@@ -69,6 +70,7 @@ void GameplayController::OnStart() {
     } else {
         timeBar->SetActive(false);
     }
+    playerProgress_ = player->GetComponent<Torvane::RouteProgress>();
     missile1 = missile2 = missile3 = rules.startMissiles;
     UpdateMissileInventory();
     FadeOut();
@@ -79,7 +81,7 @@ void GameplayController::OnStart() {
 }
 
 void GameplayController::PauseForInterruption() {
-    if (ispause || winPaid_ || failPaid_) return;
+    if (ispause || ResultDecided()) return;
     EnterPause();
 }
 
@@ -154,6 +156,7 @@ void GameplayController::HideFader() {
 }
 
 void GameplayController::OnFrame() {
+    if (pauseButton) pauseButton->interactable = !ResultDecided();
     auto* audio = engine().TryService<eng::AudioSystem>();
     if (ispause) {
         engine().time().SetTimeScale(0);
@@ -165,6 +168,7 @@ void GameplayController::OnFrame() {
 }
 
 void GameplayController::Pause() {
+    if (ResultDecided()) return;
     playButtonClick();
     EnterPause();
 }
@@ -185,6 +189,7 @@ void GameplayController::Resume() {
 }
 
 void GameplayController::OnClickPauseButton() {
+    if (ResultDecided()) return;  // the button does nothing then, so it asks for no panel either
     AdManager::instance(engine()).OnPanelCha();
 }
 
@@ -230,13 +235,39 @@ void GameplayController::gameFail() {
     StartRoutine(GameFailUi());
 }
 
+bool GameplayController::ResultDecided() const {
+    if (winPaid_ || failPaid_) return true;
+    if ((completePanel && completePanel->activeSelf()) || (failedPanel && failedPanel->activeSelf()))
+        return true;
+    const Torvane::RouteProgress* p = playerProgress_.get();
+    return p && p->finished;
+}
+
+GameplayController::EndBlock GameplayController::WhyEndPaysNothing() const {
+    if (ResultDecided()) return EndBlock::Decided;
+    const bool soon = timePassed <= rules.endRewardSeconds;
+    // A race without a route to measure pays for no distance.
+    const Torvane::RouteProgress* p = playerProgress_.get();
+    const bool shortRun =
+        !p || !p->route || p->bestProgress < rules.endRewardRouteShare * p->route->finishProgress();
+    if (soon && shortRun) return EndBlock::TooSoonAndTooShort;
+    if (soon) return EndBlock::TooSoon;
+    if (shortRun) return EndBlock::TooShort;
+    return EndBlock::None;
+}
+
 void GameplayController::EndRace() {
-    // Ending a race at once after its start, then retrying, must not pay more than racing does.
-    if (timePassed > endRewardAfter) {
-        Resume();
-        gameFail();
-    } else {
-        Home();
+    // Ending a race at once after its start, or after standing still, then retrying, must not pay
+    // more than racing does; a race already decided has paid what it pays.
+    switch (WhyEndPaysNothing()) {
+        case EndBlock::None:
+            Resume();
+            gameFail();
+            return;
+        case EndBlock::Decided:
+            return;
+        default:
+            Home();
     }
 }
 

@@ -11,6 +11,10 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Widgets.h"
 
+namespace Torvane {
+class RouteProgress;
+}
+
 struct LevelsData {
     eng::Ref<eng::SceneObject> level;
     eng::Ref<eng::Transform> spawnPoint;
@@ -48,7 +52,7 @@ public:
     int32_t winWait = 0;
     int32_t looseWait = 0;
     eng::Ref<eng::SceneObject> resetBtn;
-    float endRewardAfter = 60;  // race-clock seconds before ending a race pays its fail reward
+    eng::Ref<eng::Button> pauseButton;  // switched off once the result is decided
     bool isDebug = false;
     int32_t currentPlayerDebug = 0, currentLevelDebug = 0, currentModeDebug = 0, currentEnvironmentDebug = 0;
     int32_t totalLapsDebug = 0;
@@ -67,9 +71,15 @@ public:
 
     void gameComplete();
     void gameFail();
-    // The pause panel's end button: the fail reward once the race clock has passed
-    // `endRewardAfter`, before that it leaves like Home, with no reward.
+    // The pause panel's end button: the fail reward when nothing blocks it (WhyEndPaysNothing),
+    // otherwise it leaves like Home; nothing once the result is decided.
     void EndRace();
+    // Why End would pay nothing now; None when it pays.
+    enum class EndBlock { None, TooSoon, TooShort, TooSoonAndTooShort, Decided };
+    EndBlock WhyEndPaysNothing() const;
+    // The race has its result: a win or a fail paid or showing, or the player's route finished.
+    // From then on nothing pauses it.
+    bool ResultDecided() const;
     void UpdateMissileInventory() override;
     bool paused() const override { return ispause; }
     void PickupCoin();
@@ -114,4 +124,5 @@ private:
     eng::Routine GameFailUi();
     bool winPaid_ = false;
     bool failPaid_ = false;
+    eng::Ref<Torvane::RouteProgress> playerProgress_;
 };

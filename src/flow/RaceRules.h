@@ -12,6 +12,12 @@ struct RaceRules {
     int32_t longFreeRoamReward = 3000;  // ... in free mode once the clock is past longFreeRoamSeconds
     float longFreeRoamSeconds = 180;    // race-clock seconds, strictly more
     int32_t coinReward = 50;            // each coin picked up on the track
+    // The pause panel's End pays the fail reward only for a race still being raced that has lasted
+    // endRewardSeconds and in which the player has driven endRewardRouteShare of the way to the
+    // finish (every lap of it); otherwise it leaves like Home. Standing at the start for a minute
+    // pays nothing.
+    float endRewardSeconds = 60;
+    float endRewardRouteShare = 0.5f;
 
     // Levels: each list has this many, and Next after the last one goes home.
     int32_t levelCount = 11;

@@ -149,7 +149,7 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     race().Pause();
     Collect("Race paused");
     race().Resume();
-    race().timePassed = race().endRewardAfter + 1;
+    race().timePassed = race().rules.endRewardSeconds + 1;
     race().Pause();
     Collect("Race paused after a minute");
     race().Resume();

@@ -143,30 +143,58 @@ TEST(RaceFlowTest, ARacePaysOneResult) {
     EXPECT_FALSE(f.race().winPaid());
 }
 
-// Leaving through the pause panel never pays more than racing: ending pays the fail reward only
-// after a minute on the clock, and once; retry and home never pay.
-TEST(RaceFlowTest, ThePausePanelPaysOnlyForARaceEndedAfterAMinute) {
+// Leaving through the pause panel never pays more than racing: End pays the fail reward only for a
+// race still being raced that has lasted its minute and in which the player has driven half the
+// route, and once; otherwise it leaves like Home, and the panel says which. Retry and Home never pay.
+TEST(RaceFlowTest, ThePausePanelPaysOnlyForARaceRacedLongAndFarEnough) {
     struct Case {
-        float clock;
+        int mode;
+        float clockPast;  // race-clock seconds past the rule's minimum
+        float driven;     // share of the route
         const char* button;
         int pay;
         const char* loads;  // the scene it leaves for; none: it stays for the fail panel
+        const char* hint;
     };
-    for (const Case& c : {Case{30, "EndButton", 0, "MainMenu"}, Case{59, "EndButton", 0, "MainMenu"},
-                          Case{30, "RetryButton", 0, "Gameplay"}, Case{30, "HomeButton", 0, "MainMenu"},
-                          Case{61, "RetryButton", 0, "Gameplay"}, Case{61, "EndButton", 1000, nullptr}}) {
-        SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(c.clock));
+    const char* kPays = "结束可得安慰奖励";
+    const char* kTooSoon = "比赛满一分钟后结束才有奖励";
+    const char* kTooShort = "跑完半程后结束才有奖励";
+    const char* kNeither = "比赛满一分钟且跑完半程后结束才有奖励";
+    for (const Case& c : {Case{2, -30, 0.6f, "EndButton", 0, "MainMenu", kTooSoon},
+                          Case{2, -1, 0.6f, "EndButton", 0, "MainMenu", kTooSoon},
+                          Case{2, 1, 0, "EndButton", 0, "MainMenu", kTooShort},  // stood still a minute
+                          Case{2, 1, 0.45f, "EndButton", 0, "MainMenu", kTooShort},
+                          Case{2, -30, 0.1f, "EndButton", 0, "MainMenu", kNeither},
+                          Case{2, 1, 0.55f, "EndButton", 1000, nullptr, kPays},
+                          Case{1, 130, 0, "EndButton", 0, "MainMenu", kTooShort},  // free roam, 190 s idle
+                          Case{1, 130, 0.55f, "EndButton", 3000, nullptr, kPays},
+                          Case{2, -30, 0, "RetryButton", 0, "Gameplay", kNeither},
+                          Case{2, -30, 0, "HomeButton", 0, "MainMenu", kNeither},
+                          Case{2, 1, 0.55f, "RetryButton", 0, "Gameplay", kPays}}) {
+        SCOPED_TRACE(std::string(c.button) + " in mode " + std::to_string(c.mode) + ", " +
+                     std::to_string(c.clockPast) + " s past the minimum, " + std::to_string(c.driven) +
+                     " of the route");
         RaceFixture f;
-        f.Start(2);
+        f.Start(2, c.mode);
         const int before = f.prefs().totalCoinsValue;
         const size_t loads = f.loads.size();
-        f.race().timePassed = c.clock;
+        eng::SceneObject& player = *f.race().player;
+        Torvane::RouteProgress& p = f.progress(player);
+        // As if driven there.
+        const float at = c.driven * p.route->finishProgress();
+        player.transform().SetPosition(f.RoutePoint(player, at));
+        p.ResetTo(at);
+        p.bestProgress = at;
+        f.race().timePassed = f.race().rules.endRewardSeconds + c.clockPast;
         auto press = [&] {
             f.race().Pause();
             for (eng::Button* b : f.race().pausePanel->GetComponentsInChildren<eng::Button>())
                 if (b->object().name() == c.button) b->Click();
             f.run.RunFrames(1);
         };
+        f.race().Pause();
+        EXPECT_EQ(f.Find("EndHint").GetComponent<eng::Text>()->text, c.hint);
+        f.race().Resume();
         press();
         if (!c.loads) press();  // ending again pays nothing more
         EXPECT_EQ(f.prefs().totalCoinsValue, before + c.pay);
@@ -178,6 +206,55 @@ TEST(RaceFlowTest, ThePausePanelPaysOnlyForARaceEndedAfterAMinute) {
             f.run.RunSeconds(f.race().looseWait + 0.2);
             EXPECT_TRUE(f.race().failedPanel->activeSelf());
         }
+    }
+}
+
+// Once a race has its result (won, lost at the finish, or ended), nothing pauses it: the pause
+// button and key do nothing over the result panels, so End cannot pay for a race already decided.
+TEST(RaceFlowTest, NoPauseOnceTheResultIsDecided) {
+    enum class How { Won, LostAtTheFinish, Ended };
+    for (How how : {How::Won, How::LostAtTheFinish, How::Ended}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        RaceFixture f;
+        f.Start(1);
+        GameplayController& race = f.race();
+        race.timePassed = race.rules.endRewardSeconds + 10;
+        Torvane::RouteProgress& p = f.progress(*race.player);
+        p.bestProgress = 0.9f * p.route->finishProgress();
+        switch (how) {
+            case How::Won:
+                f.FinishRace(*race.player);
+                break;
+            case How::LostAtTheFinish:
+                for (eng::SceneObject* o : f.engine.FindAllWithTag("AiCar"))
+                    if (o->GetComponent<Torvane::Kart>()) {
+                        f.FinishRace(*o);
+                        break;
+                    }
+                f.FinishRace(*race.player);
+                ASSERT_TRUE(race.failedPanel->activeSelf());  // over the running race
+                break;
+            case How::Ended:
+                race.gameFail();
+                break;
+        }
+        const int paid = f.prefs().totalCoinsValue;
+        const size_t loads = f.loads.size();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // Before the result panel shows, and again once it does.
+            f.Find("PauseButton").GetComponent<eng::Button>()->Click();
+            f.input->PressKey(eng::Key::P);
+            f.run.RunFrames(1);
+            f.input->ReleaseKey(eng::Key::P);
+            EXPECT_FALSE(race.pausePanel->activeSelf());
+            EXPECT_FALSE(f.Find("PauseButton").GetComponent<eng::Button>()->interactable);
+            race.EndRace();
+            f.run.RunFrames(1);
+            EXPECT_EQ(f.prefs().totalCoinsValue, paid);
+            EXPECT_EQ(f.loads.size(), loads);
+            f.run.RunSeconds(3);
+        }
+        EXPECT_TRUE(race.completePanel->activeSelf() || race.failedPanel->activeSelf());
     }
 }
 
