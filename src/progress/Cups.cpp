@@ -68,17 +68,17 @@ int Standings::PlayerRank() const {
     return 0;
 }
 
-std::string Key(int32_t cup, int32_t difficulty) {
-    return "Cup" + std::to_string(cup) + "_" + std::to_string(difficulty);
+std::string Key(int32_t cup, Difficulty difficulty) {
+    return "Cup" + std::to_string(cup) + "_" + difficulty::Name(difficulty);
 }
 
-Trophy Stored(const eng::SettingsStore& store, int32_t cup, int32_t difficulty) {
+Trophy Stored(const eng::SettingsStore& store, int32_t cup, Difficulty difficulty) {
     const int32_t v = store.GetInt(Key(cup, difficulty));
     return v >= 0 && v <= static_cast<int32_t>(Trophy::Gold) ? static_cast<Trophy>(v) : Trophy::None;
 }
 
 Award AwardTrophy(PlayerPrefsController& prefs, eng::SettingsStore& store, const Catalog& catalog,
-                  int32_t cup, int32_t difficulty, Trophy won) {
+                  int32_t cup, Difficulty difficulty, Trophy won) {
     Award a;
     a.before = Stored(store, cup, difficulty);
     a.now = std::max(a.before, won);

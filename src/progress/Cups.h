@@ -1,7 +1,7 @@
 #pragma once
 // Cups: three tracks raced in a row against the same field, points per place, and a trophy per cup
-// and difficulty kept in the save as "Cup<n>_<difficulty>" (1 bronze, 2 silver, 3 gold). A trophy
-// pays coins once for every trophy level it reaches for the first time; the races themselves pay
+// and difficulty kept in the save as "Cup<n>_<difficulty>" ("Cup2_hard": 1 bronze, 2 silver, 3 gold). A
+// trophy pays coins once for every trophy level it reaches for the first time; the races themselves pay
 // nothing.
 #include <array>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/store/SettingsStore.h"
+#include "progress/Difficulty.h"
 
 class PlayerPrefsController;
 
@@ -68,9 +69,9 @@ private:
     int races_ = 0;
 };
 
-std::string Key(int32_t cup, int32_t difficulty);
+std::string Key(int32_t cup, Difficulty difficulty);
 // The stored trophy; a value outside 0..3 reads as none.
-Trophy Stored(const eng::SettingsStore& store, int32_t cup, int32_t difficulty);
+Trophy Stored(const eng::SettingsStore& store, int32_t cup, Difficulty difficulty);
 
 struct Award {
     Trophy before = Trophy::None;
@@ -81,6 +82,6 @@ struct Award {
 // Keeps the better trophy and pays each trophy level reached for the first time: a first gold
 // pays bronze, silver and gold, a gold after a silver only gold's part.
 Award AwardTrophy(PlayerPrefsController& prefs, eng::SettingsStore& store, const Catalog& catalog,
-                  int32_t cup, int32_t difficulty, Trophy won);
+                  int32_t cup, Difficulty difficulty, Trophy won);
 
 }  // namespace cups

@@ -7,6 +7,7 @@
 namespace {
 
 using cups::Trophy;
+constexpr Difficulty Easy = Difficulty::Easy, Normal = Difficulty::Normal, Hard = Difficulty::Hard;
 
 cups::Catalog Rules() {
     cups::Catalog c;
@@ -73,31 +74,32 @@ TEST(Cups, EachTrophyLevelPaysOnceAndOnlyTheBetterTrophyIsKept) {
     test::ScreenHarness game;
     const cups::Catalog rules = Rules();
     struct Step {
-        int32_t cup, difficulty;
+        int32_t cup;
+        Difficulty difficulty;
         Trophy won, kept;
         int32_t coins;
     } steps[] = {
-        {1, 2, Trophy::Bronze, Trophy::Bronze, 1000},
-        {1, 2, Trophy::Bronze, Trophy::Bronze, 0},  // again: nothing more
-        {1, 2, Trophy::Gold, Trophy::Gold, 5000},   // silver's and gold's parts
-        {1, 2, Trophy::Silver, Trophy::Gold, 0},    // a worse cup keeps the gold
-        {1, 2, Trophy::None, Trophy::Gold, 0},
-        {1, 3, Trophy::Gold, Trophy::Gold, 6000},  // each difficulty has its own
-        {2, 2, Trophy::Silver, Trophy::Silver, 3000},
+        {1, Normal, Trophy::Bronze, Trophy::Bronze, 1000},
+        {1, Normal, Trophy::Bronze, Trophy::Bronze, 0},  // again: nothing more
+        {1, Normal, Trophy::Gold, Trophy::Gold, 5000},   // silver's and gold's parts
+        {1, Normal, Trophy::Silver, Trophy::Gold, 0},    // a worse cup keeps the gold
+        {1, Normal, Trophy::None, Trophy::Gold, 0},
+        {1, Hard, Trophy::Gold, Trophy::Gold, 6000},  // each difficulty has its own
+        {2, Normal, Trophy::Silver, Trophy::Silver, 3000},
     };
     int32_t coins = 0;
     for (const Step& s : steps) {
         const cups::Award a = cups::AwardTrophy(*game.prefs, *game.store, rules, s.cup, s.difficulty, s.won);
         coins += s.coins;
-        EXPECT_EQ(a.coins, s.coins) << s.cup << "/" << s.difficulty;
+        EXPECT_EQ(a.coins, s.coins) << cups::Key(s.cup, s.difficulty);
         EXPECT_EQ(a.now, s.kept);
         EXPECT_EQ(game.store->GetInt(cups::Key(s.cup, s.difficulty)), static_cast<int32_t>(s.kept));
         EXPECT_EQ(game.store->GetInt("TotalCoins"), coins);
     }
-    EXPECT_EQ(cups::Key(1, 2), "Cup1_2");
-    game.store->SetInt("Cup4_1", 7);  // no trophy is 7: counts as none, and a bronze replaces it
-    EXPECT_EQ(cups::Stored(*game.store, 4, 1), Trophy::None);
-    EXPECT_EQ(cups::AwardTrophy(*game.prefs, *game.store, rules, 4, 1, Trophy::Bronze).coins, 1000);
+    EXPECT_EQ(cups::Key(1, Normal), "Cup1_normal");
+    game.store->SetInt("Cup4_easy", 7);  // no trophy is 7: counts as none, and a bronze replaces it
+    EXPECT_EQ(cups::Stored(*game.store, 4, Easy), Trophy::None);
+    EXPECT_EQ(cups::AwardTrophy(*game.prefs, *game.store, rules, 4, Easy, Trophy::Bronze).coins, 1000);
 }
 
 TEST(Cups, ATrophyTheSaveRefusesPaysNothing) {
@@ -105,13 +107,13 @@ TEST(Cups, ATrophyTheSaveRefusesPaysNothing) {
     test::FlakyStore& store = game.StartPrefsOnFlakyStore();
     eng::ScopedLogCapture log;
     store.failing = eng::StoreProblem::DiskFull;
-    const cups::Award a = cups::AwardTrophy(*game.prefs, store, Rules(), 1, 2, Trophy::Gold);
+    const cups::Award a = cups::AwardTrophy(*game.prefs, store, Rules(), 1, Normal, Trophy::Gold);
     EXPECT_FALSE(a.saved);
     EXPECT_EQ(a.coins, 0);
     EXPECT_EQ(game.prefs->PendingCoins(), 0);
-    EXPECT_TRUE(log->Contains("the trophy 'Cup1_2' was not saved, so it paid nothing"));
+    EXPECT_TRUE(log->Contains("the trophy 'Cup1_normal' was not saved, so it paid nothing"));
     store.failing = eng::StoreProblem::None;
-    EXPECT_EQ(cups::AwardTrophy(*game.prefs, store, Rules(), 1, 2, Trophy::Gold).coins, 6000);
+    EXPECT_EQ(cups::AwardTrophy(*game.prefs, store, Rules(), 1, Normal, Trophy::Gold).coins, 6000);
 }
 
 }  // namespace
