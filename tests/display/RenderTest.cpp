@@ -128,6 +128,18 @@ TEST(RenderTest, SameSceneWithOpenGlEsShaders) {
     EXPECT_NE(s.renderer.window().rendererInfo().find("OpenGL ES"), std::string::npos)
         << s.renderer.window().rendererInfo();
     ExpectScene(s);
+    // Every shader variant builds in the phones' subset: each quality, with a glossy box and a sky.
+    auto gloss = Material::Create(Color(0.9f, 0.1f, 0.1f));
+    gloss->gloss = 0.5f;
+    s.engine.Find("red")->GetComponent<MeshRenderer>()->material = gloss;
+    auto skyMat = Material::Create(kSky);
+    skyMat->sky = true;
+    s.engine.CreateObject("sky").AddComponent<MeshRenderer>(Mesh::Cube(Vec3(500)), skyMat);
+    for (Quality q : {Quality::Low, Quality::Medium, Quality::High}) {
+        SCOPED_TRACE(QualityName(q));
+        s.renderer.SetQuality(q);
+        ExpectScene(s);
+    }
 }
 
 TEST(RenderTest, StaticGeometryMergesAndParticlesDrawBlended) {
@@ -154,7 +166,7 @@ TEST(RenderTest, StaticGeometryMergesAndParticlesDrawBlended) {
     EXPECT_GT(s.renderer.lastCapture().Pixel(static_cast<int>(red.x), static_cast<int>(red.y)).r, 0.3f);
 }
 
-TEST(RenderTest, SunShadowDarkensTheGroundUnderABox) {
+TEST(RenderTest, SunShadowUnderABoxAtEachQuality) {
     Scene s(false);
     s.engine.Find("Sun")->transform().SetEulerAngles({60, 0, 0});  // shadows fall towards +z
     auto& ground = s.engine.CreateObject("ground");
@@ -172,18 +184,75 @@ TEST(RenderTest, SunShadowDarkensTheGroundUnderABox) {
     cam.SetEulerAngles({90, 0, 0});
     s.renderer.SetShadows(false);
     s.Capture();
-    float unshadowed = brightness({0, -2, 4.4f});
-    s.renderer.SetShadows(true);
-    s.Capture();
-    float shadowed = brightness({0, -2, 4.4f});
-    float open = brightness({4, -2, 3});
-    EXPECT_LT(shadowed, unshadowed * 0.7f);
-    EXPECT_NEAR(open, unshadowed, 0.05f);
+    const float unshadowed = brightness({0, -2, 4.4f});
+    // Low draws no shadow map (the game puts blobs under its karts instead).
+    const struct {
+        Quality quality;
+        bool shadow;
+    } cases[] = {{Quality::Low, false}, {Quality::Medium, true}, {Quality::High, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QualityName(c.quality));
+        s.renderer.SetQuality(c.quality);
+        s.Capture();
+        const float shadowed = brightness({0, -2, 4.4f});
+        if (c.shadow) {
+            EXPECT_LT(shadowed, unshadowed * 0.7f);
+        } else {
+            EXPECT_NEAR(shadowed, unshadowed, 0.05f);
+        }
+        EXPECT_NEAR(brightness({4, -2, 3}), unshadowed, 0.05f);
+    }
     // A view from the side, kept for looking at.
     cam.SetPosition({0, 3, -6});
     cam.LookAt({0, -1, 3});
     s.renderer.RequestScreenshot(std::string(KART_TEST_BINARY_DIR) + "/shadow_test.png");
     s.engine.Frame(1.0f / 60.0f);
+}
+
+// The sky is drawn behind everything, wherever its dome is: here a dome of 3 m round a camera 6 m
+// from the boxes still leaves them in front.
+TEST(RenderTest, SkyDomeFillsOnlyWhatNothingElseCovers) {
+    Scene s(false);
+    auto skyMat = Material::Create(Color(0.9f, 0.6f, 0.2f), "sky");
+    skyMat->sky = true;
+    skyMat->doubleSided = true;
+    auto& sky = s.engine.CreateObject("sky");
+    sky.AddComponent<MeshRenderer>(Mesh::Cube(Vec3(6)), skyMat).castShadows = ShadowCasting::Off;
+    sky.transform().SetPosition({100, 50, 100});  // drawn round the camera, not here
+    auto& fog = s.engine.CreateObject("fog").AddComponent<RenderSettings>();
+    fog.fog = true;
+    fog.fogStart = 0;
+    fog.fogEnd = 1;
+    fog.fogColor = Color(0, 0, 1);  // the sky takes no fog; the boxes, 6 m off, are all fog
+    const FrameCapture& f = s.Capture();
+    EXPECT_TRUE(Near(f.Pixel(1270, 10), Color(0.9f, 0.6f, 0.2f)));
+    Vec2 red = s.Screen({0, 0, 0});
+    EXPECT_TRUE(Near(f.Pixel(static_cast<int>(red.x), static_cast<int>(red.y)), Color(0, 0, 1)));
+}
+
+// Ambient light comes from the sky above and the ground below: with the sun straight down, a
+// box's top takes sun and sky, its underside only the ground's colour.
+TEST(RenderTest, AmbientFromSkyAboveAndGroundBelow) {
+    Scene s(false);
+    s.engine.Find("Sun")->transform().SetEulerAngles({90, 0, 0});
+    auto& light = s.engine.CreateObject("light").AddComponent<RenderSettings>();
+    light.ambientColor = Color(0.2f, 0.2f, 0.6f);
+    light.groundAmbientColor = Color(0.5f, 0.2f, 0.0f);
+    auto white = Material::Create(Color(1, 1, 1));
+    s.engine.Find("red")->GetComponent<MeshRenderer>()->material = white;
+    auto& cam = s.engine.Find("Camera")->transform();
+    cam.SetPosition({0, -5, 0.01f});
+    cam.LookAt({0, 0, 0});
+    const FrameCapture& below = s.Capture();
+    Vec2 p = s.Screen({0, -0.5f, 0});
+    EXPECT_TRUE(Near(below.Pixel(static_cast<int>(p.x), static_cast<int>(p.y)), Color(0.5f, 0.2f, 0.0f)));
+    cam.SetPosition({0, 5, 0.01f});
+    cam.LookAt({0, 0, 0});
+    const FrameCapture& above = s.Capture();
+    p = s.Screen({0, 0.5f, 0});
+    const Color top = above.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_GT(top.r, 0.9f);  // 0.2 ambient + the sun's 1.0
+    EXPECT_GT(top.b, 0.95f);
 }
 
 TEST(RenderTest, NoDisplayIsAClearErrorNotASilentOffscreenWindow) {

@@ -29,9 +29,11 @@ GLuint Compile(const char* name, GLenum type, const std::string& src) {
 }
 }  // namespace
 
-GLuint BuildProgram(const char* name, const char* vertexBody, const char* fragmentBody, bool gles) {
+GLuint BuildProgram(const char* name, const char* vertexBody, const char* fragmentBody, bool gles,
+                    const std::string& defines) {
     const std::string header =
-        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+        (gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n") +
+        defines;
     GLuint vs = Compile(name, GL_VERTEX_SHADER, header + vertexBody);
     GLuint fs = Compile(name, GL_FRAGMENT_SHADER, header + fragmentBody);
     GLuint p = glCreateProgram();

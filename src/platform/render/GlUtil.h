@@ -8,7 +8,9 @@
 namespace eng::gl {
 
 // Compiles and links; throws std::runtime_error naming the program and the driver's log.
-GLuint BuildProgram(const char* name, const char* vertexBody, const char* fragmentBody, bool gles);
+// `defines` ("#define X 1\n" lines) go after the version line of both stages.
+GLuint BuildProgram(const char* name, const char* vertexBody, const char* fragmentBody, bool gles,
+                    const std::string& defines = {});
 GLint Uniform(GLuint program, const char* name);
 
 }  // namespace eng::gl

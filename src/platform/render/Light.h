@@ -27,7 +27,10 @@ protected:
 
 class RenderSettings : public Component {
 public:
+    // Ambient light is a blend by the way a face points: the sky's from above, light bounced off
+    // the ground from below.
     Color ambientColor{0.35f, 0.38f, 0.45f, 1.0f};
+    Color groundAmbientColor{0.25f, 0.25f, 0.27f, 1.0f};
     bool fog = false;
     Color fogColor{0.7f, 0.78f, 0.86f, 1.0f};
     float fogStart = 50;  // linear fog, distance from the camera

@@ -23,6 +23,12 @@ public:
     bool unlit = false;                // ignores the light (signs, sky, effects)
     bool doubleSided = false;          // no back-face culling
     bool additive = false;             // with transparent: adds instead of blending (flames, sparks)
+    // A sun highlight (paint, chrome, glass): its strength 0..1 and how tight it is.
+    float gloss = 0;
+    float glossSharpness = 32;
+    // The sky: drawn after everything opaque, only where nothing else is, centred on the camera
+    // and at the far plane (so any dome radius works), without fog or light.
+    bool sky = false;
 };
 
 }  // namespace eng

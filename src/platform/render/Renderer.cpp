@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <stdexcept>
 #include <unordered_set>
@@ -20,8 +21,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ScenePrograms.h"
 #include "platform/render/SceneTarget.h"
-#include "platform/render/Shaders.h"
 #include "platform/render/ShadowMap.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/UiSystem.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr float kBatchCell = 64.0f;
 constexpr int kCollectEveryFrames = 120;
 constexpr int kShadowMapSize = 1024;
+constexpr int kHighShadowMapSize = 2048;
 #ifdef NDEBUG
 constexpr bool kCheckGlErrors = false;
 #else
@@ -67,10 +69,9 @@ struct Frustum {
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint program = 0;
-    GLint uModel, uViewProj, uNormalMat, uCamPos, uColor, uTex, uLightDir, uLightColor, uAmbient, uUnlit,
-        uFog, uFogColor;
-    GLint uLightViewProj, uShadow, uShadowParams;
+    explicit Impl(bool gl_es) : gles(gl_es), programs(gl_es) {}
+    bool gles;
+    ScenePrograms programs;
     std::unique_ptr<ShadowMap> shadow;
     GpuResources gpu;
     std::unique_ptr<UiPainter> ui;
@@ -82,8 +83,11 @@ struct Renderer::Impl {
         GpuBuffer buffer;
         Bounds bounds;
         int triangles = 0;
+        bool castShadows = true;
+        float distance = 0;  // from this frame's camera, for drawing near to far
     };
     std::vector<StaticBatch> batches;
+    std::vector<const StaticBatch*> batchOrder;
     std::unordered_set<const MeshRenderer*> batched;
     uint64_t staticSignature = 0;
 
@@ -91,7 +95,8 @@ struct Renderer::Impl {
     std::vector<GpuVertex> scratchV;
     std::vector<uint32_t> scratchI;
     std::vector<std::pair<float, uint32_t>> order;
-    std::vector<const MeshRenderer*> opaque;
+    std::vector<std::pair<float, const MeshRenderer*>> opaque;
+    std::vector<const MeshRenderer*> skies;
     struct Transparent {
         float distance;
         const MeshRenderer* mesh;
@@ -105,6 +110,7 @@ struct Renderer::Impl {
 
     void UpdateStaticBatches(Engine& engine);
     void UseMaterial(const Material& m, RenderStats& stats);
+    void UseShadowMap(int size);
     void Draw(const GpuBuffer& b, const Mat4& model, RenderStats& stats);
     void DrawParticles(const ParticleSystem& ps, const Camera& cam, RenderStats& stats);
 };
@@ -135,28 +141,12 @@ Renderer::Renderer(std::unique_ptr<Window> window) : window_(std::move(window)) 
 // Everything the GPU holds comes from what the game keeps (meshes, textures, the font), so a
 // lost context is made good by building all of it again.
 void Renderer::BuildGpuState() {
-    impl_ = std::make_unique<Impl>();
+    impl_ = std::make_unique<Impl>(window_->gles());
     const Window& win = *window_;
     Impl& im = *impl_;
-    im.program = gl::BuildProgram("scene", shaders::kSceneVertex, shaders::kSceneFragment, win.gles());
-    const std::pair<GLint*, const char*> uniforms[] = {{&im.uModel, "uModel"},
-                                                       {&im.uViewProj, "uViewProj"},
-                                                       {&im.uNormalMat, "uNormalMat"},
-                                                       {&im.uCamPos, "uCamPos"},
-                                                       {&im.uColor, "uColor"},
-                                                       {&im.uTex, "uTex"},
-                                                       {&im.uLightDir, "uLightDir"},
-                                                       {&im.uLightColor, "uLightColor"},
-                                                       {&im.uAmbient, "uAmbient"},
-                                                       {&im.uUnlit, "uUnlit"},
-                                                       {&im.uFog, "uFog"},
-                                                       {&im.uFogColor, "uFogColor"},
-                                                       {&im.uLightViewProj, "uLightViewProj"},
-                                                       {&im.uShadow, "uShadow"},
-                                                       {&im.uShadowParams, "uShadowParams"}};
-    for (auto [slot, name] : uniforms) *slot = gl::Uniform(im.program, name);
+    im.programs.BuildCommon();
     im.ui = std::make_unique<UiPainter>(win.gles());
-    im.shadow = std::make_unique<ShadowMap>(kShadowMapSize, win.gles());
+    im.UseShadowMap(quality_ == Quality::High ? kHighShadowMapSize : kShadowMapSize);
     im.defaultParticles = Material::Create();
     im.defaultParticles->texture = Texture::SoftDot();
     im.defaultParticles->transparent = true;
@@ -172,8 +162,18 @@ void Renderer::ReleaseGpuState() {
     if (!impl_) return;
     for (auto& b : impl_->batches) b.buffer.Release();
     impl_->particleBuffer.Release();
-    glDeleteProgram(impl_->program);
     impl_.reset();
+}
+
+void Renderer::Impl::UseShadowMap(int size) {
+    if (!shadow || shadow->size() != size) shadow = std::make_unique<ShadowMap>(size, gles);
+}
+
+void Renderer::SetQuality(Quality q) {
+    quality_ = q;
+    shadows_ = q != Quality::Low;
+    softShadows_ = q == Quality::High;
+    impl_->UseShadowMap(q == Quality::High ? kHighShadowMapSize : kShadowMapSize);
 }
 
 void Renderer::RequestScreenshot(std::string path) {
@@ -192,6 +192,7 @@ void Renderer::Impl::UpdateStaticBatches(Engine& engine) {
         mix(r->mesh->version());
         mix(r->transform().poseVersion());
         mix(reinterpret_cast<uintptr_t>(r->material.get()));
+        mix(static_cast<uint64_t>(r->castShadows));
     }
     if (sig == staticSignature) return;
     staticSignature = sig;
@@ -206,11 +207,12 @@ void Renderer::Impl::UpdateStaticBatches(Engine& engine) {
         Bounds bounds;
         bool any = false;
     };
-    std::map<std::tuple<const Material*, int, int>, Pending> groups;
+    std::map<std::tuple<const Material*, bool, int, int>, Pending> groups;
     for (const MeshRenderer* r : all) {
         if (!r->isStatic || !r->mesh || (r->material && r->material->transparent)) continue;
         Bounds wb = r->worldBounds();
-        auto key = std::make_tuple(r->material.get(), static_cast<int>(std::floor(wb.center.x / kBatchCell)),
+        auto key = std::make_tuple(r->material.get(), r->castShadows == ShadowCasting::On,
+                                   static_cast<int>(std::floor(wb.center.x / kBatchCell)),
                                    static_cast<int>(std::floor(wb.center.z / kBatchCell)));
         Pending& g = groups[key];
         g.material = r->material ? r->material : defaultMaterial;
@@ -229,14 +231,14 @@ void Renderer::Impl::UpdateStaticBatches(Engine& engine) {
         b.material = g.material;
         b.bounds = g.bounds;
         b.triangles = static_cast<int>(g.i.size() / 3);
+        b.castShadows = std::get<1>(key);
         b.buffer.Upload(g.v, g.i, GL_STATIC_DRAW);
         batches.push_back(std::move(b));
     }
 }
 
 void Renderer::Impl::UseMaterial(const Material& m, RenderStats&) {
-    glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);
+    programs.UseMaterial(m);
     glBindTexture(GL_TEXTURE_2D, gpu.TextureId(m.texture));
     if (m.doubleSided) {
         glDisable(GL_CULL_FACE);
@@ -248,9 +250,7 @@ void Renderer::Impl::UseMaterial(const Material& m, RenderStats&) {
 
 void Renderer::Impl::Draw(const GpuBuffer& b, const Mat4& model, RenderStats& stats) {
     if (b.indexCount == 0) return;
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
-    Mat3 nm = glm::transpose(glm::inverse(Mat3(model)));
-    glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, &nm[0][0]);
+    programs.SetModel(model);
     glBindVertexArray(b.vao);
     glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
@@ -302,6 +302,7 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
     const Light* light = Light::Main(engine);
     im.UpdateStaticBatches(engine);
     stats_.staticBatches = static_cast<int>(im.batches.size());
+    const auto& renderers = ComponentRegistry<MeshRenderer>::Of(engine).items();
 
     // Shadow casters into the sun's depth map.
     Mat4 lightViewProj(1.0f);
@@ -315,10 +316,10 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
         im.shadow->Begin(lightViewProj);
         const Mat4 identity(1.0f);
         for (const auto& b : im.batches)
-            if (lightFrustum.Visible(b.bounds)) im.shadow->DrawCaster(b.buffer, identity);
-        for (const MeshRenderer* r : ComponentRegistry<MeshRenderer>::Of(engine).items()) {
+            if (b.castShadows && lightFrustum.Visible(b.bounds)) im.shadow->DrawCaster(b.buffer, identity);
+        for (const MeshRenderer* r : renderers) {
             if (!r->mesh || r->castShadows == ShadowCasting::Off || im.batched.count(r)) continue;
-            if (r->material && r->material->transparent) continue;
+            if (r->material && (r->material->transparent || r->material->sky)) continue;
             if (!lightFrustum.Visible(r->worldBounds())) continue;
             im.shadow->DrawCaster(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix());
             ++stats_.drawCalls;
@@ -341,65 +342,93 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
 
     const Mat4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
     const Frustum frustum(viewProj);
-    glUseProgram(im.program);
-    glUniformMatrix4fv(im.uLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
-    glUniform1i(im.uShadow, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, im.shadow->depthTexture());
-    glUniform3f(im.uShadowParams, shadowed ? 1.0f : 0.0f, light ? math::Clamp01(light->shadowStrength) : 0.0f,
-                0.75f / static_cast<float>(im.shadow->size()));
-    glUniformMatrix4fv(im.uViewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform3f(im.uCamPos, camPos.x, camPos.y, camPos.z);
-    glUniform1i(im.uTex, 0);
     glActiveTexture(GL_TEXTURE0);
 
-    Vec3 lightDir = math::Normalized(Vec3(0.4f, -1.0f, 0.3f));
+    SceneFrame frame;
+    frame.viewProj = viewProj;
+    frame.lightViewProj = lightViewProj;
+    frame.camPos = camPos;
+    frame.lightDir = math::Normalized(Vec3(0.4f, -1.0f, 0.3f));
     Color lightColor(1, 1, 1, 1);
     float intensity = 1.0f;
     if (light) {
-        lightDir = light->transform().forward();
+        frame.lightDir = light->transform().forward();
         lightColor = light->color;
         intensity = light->intensity;
+        frame.shadowStrength = math::Clamp01(light->shadowStrength);
     }
-    glUniform3f(im.uLightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(im.uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    frame.lightColor = Vec3(lightColor.r, lightColor.g, lightColor.b) * intensity;
+    frame.shadows = shadowed ? (softShadows_ ? 2 : 1) : 0;
+    frame.shadowTexel = 1.0f / static_cast<float>(im.shadow->size());
+    // Two of the map's texels, in metres.
+    if (light) frame.shadowNormalOffset = 2.0f * 1.2f * light->shadowDistance * frame.shadowTexel;
     RenderSettings defaults;
     const RenderSettings* rs = RenderSettings::Main(engine);
     if (!rs) rs = &defaults;
-    glUniform3f(im.uAmbient, rs->ambientColor.r, rs->ambientColor.g, rs->ambientColor.b);
-    glUniform4f(im.uFog, rs->fogStart, rs->fogEnd, rs->fog ? 1.0f : 0.0f, 0.0f);
-    glUniform3f(im.uFogColor, rs->fogColor.r, rs->fogColor.g, rs->fogColor.b);
+    frame.ambient = Vec3(rs->ambientColor.r, rs->ambientColor.g, rs->ambientColor.b);
+    frame.groundAmbient = Vec3(rs->groundAmbientColor.r, rs->groundAmbientColor.g, rs->groundAmbientColor.b);
+    frame.fog = Vec4(rs->fogStart, rs->fogEnd, rs->fog ? 1.0f : 0.0f, 0.0f);
+    frame.fogColor = Vec3(rs->fogColor.r, rs->fogColor.g, rs->fogColor.b);
+    im.programs.BeginFrame(frame);
 
-    // Opaque: merged static geometry, then the rest grouped by material.
+    // Opaque, near to far, so that a software rasteriser's depth test skips most hidden pixels:
+    // merged static geometry, then the moving renderers. The sky goes last, where nothing else is.
     const Mat4 identity(1.0f);
-    for (const auto& b : im.batches) {
+    im.batchOrder.clear();
+    for (auto& b : im.batches) {
         if (!frustum.Visible(b.bounds)) continue;
-        im.UseMaterial(*b.material, stats_);
-        im.Draw(b.buffer, identity, stats_);
+        // The box's nearest point: a long batch the camera stands in is near, not as far as its middle.
+        b.distance = math::Distance(glm::clamp(camPos, b.bounds.min(), b.bounds.max()), camPos);
+        im.batchOrder.push_back(&b);
+    }
+    std::sort(
+        im.batchOrder.begin(), im.batchOrder.end(),
+        [](const Impl::StaticBatch* a, const Impl::StaticBatch* b) { return a->distance < b->distance; });
+    for (const Impl::StaticBatch* b : im.batchOrder) {
+        im.UseMaterial(*b->material, stats_);
+        im.Draw(b->buffer, identity, stats_);
     }
     im.opaque.clear();
     im.transparent.clear();
-    for (const MeshRenderer* r : ComponentRegistry<MeshRenderer>::Of(engine).items()) {
+    im.skies.clear();
+    for (const MeshRenderer* r : renderers) {
         if (!r->mesh || r->mesh->triangles().empty() || im.batched.count(r)) continue;
+        if (r->material && r->material->sky) {
+            im.skies.push_back(r);
+            continue;
+        }
         Bounds wb = r->worldBounds();
         if (!frustum.Visible(wb)) continue;
+        const float distance = math::Distance(wb.center, camPos);
         if (r->material && r->material->transparent) {
-            im.transparent.push_back({math::Distance(wb.center, camPos), r, nullptr});
+            im.transparent.push_back({distance, r, nullptr});
         } else {
-            im.opaque.push_back(r);
+            im.opaque.emplace_back(distance, r);
         }
     }
-    std::sort(im.opaque.begin(), im.opaque.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
-        return a->material.get() < b->material.get();
-    });
+    std::sort(im.opaque.begin(), im.opaque.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     const Material* current = nullptr;
-    for (const MeshRenderer* r : im.opaque) {
+    for (const auto& [distance, r] : im.opaque) {
         const Material* m = r->material ? r->material.get() : im.defaultMaterial.get();
         if (m != current) {
             im.UseMaterial(*m, stats_);
             current = m;
         }
         im.Draw(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix(), stats_);
+    }
+    if (!im.skies.empty()) {
+        glDepthMask(GL_FALSE);
+        const Mat4 atCamera = glm::translate(Mat4(1.0f), camPos);
+        for (const MeshRenderer* r : im.skies) {
+            im.UseMaterial(*r->material, stats_);
+            Mat4 model = r->transform().localToWorldMatrix();
+            model[3] = Vec4(0, 0, 0, 1);
+            im.Draw(im.gpu.MeshBuffer(r->mesh), atCamera * model, stats_);
+        }
+        glDepthMask(GL_TRUE);
     }
 
     // Transparent, back to front, without writing depth.

@@ -13,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Keys.h"
+#include "platform/render/Quality.h"
 #include "platform/render/ResolutionScale.h"
 #include "platform/render/Window.h"
 
@@ -55,8 +56,11 @@ public:
     const std::string& screenshotError() const { return screenshotError_; }
     const FrameCapture& lastCapture() const { return capture_; }
     const RenderStats& stats() const { return stats_; }
-    // Sun shadows: off by default, as they cost about 6 ms a frame on software rendering
-    // (bench_render); a light can also turn its own off.
+    // Low: no shadow map (the game draws blob shadows instead); medium: a 1024 map with hard
+    // edges; high: a 2048 map with soft edges. Medium until set.
+    void SetQuality(Quality q);
+    Quality quality() const { return quality_; }
+    // The sun's shadow map on or off whatever the quality (a light can also turn its own off).
     void SetShadows(bool on) { shadows_ = on; }
     bool shadows() const { return shadows_; }
     // The 3D scene's resolution follows the frame rate (on in the browser, where the canvas
@@ -80,7 +84,9 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Impl> impl_;
     bool captureRequested_ = false;
-    bool shadows_ = false;
+    Quality quality_ = Quality::Medium;
+    bool shadows_ = true;
+    bool softShadows_ = false;
     std::string screenshotPath_;
     int screenshotsSaved_ = 0;
     std::string screenshotError_;

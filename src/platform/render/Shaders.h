@@ -5,6 +5,10 @@
 
 namespace eng::shaders {
 
+// The scene shader is built in variants by defines, because a software rasteriser runs both
+// sides of a branch (texture taps included) for every pixel: LIT (sun, ambient and fog; without
+// it the colour is drawn as it is, fog aside), SHADOWS 1 (one tap) or 2 (four soft taps), GLOSS
+// (a sun highlight), SKY (drawn at the far plane, no fog).
 inline constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -15,19 +19,35 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uCamPos;
 uniform mat4 uLightViewProj;
-out vec4 vLightPos;
+uniform vec3 uShadowParams;  // strength, texel size in the map, receiver offset along the normal (m)
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vDist;
+#if SHADOWS
+out vec4 vLightPos;
+#endif
+#if GLOSS
+out vec3 vView;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
+#if SKY
+    gl_Position = gl_Position.xyww;
+#endif
     vNormal = uNormalMat * aNormal;
     vUv = aUv;
     vColor = aColor;
     vDist = length(world.xyz - uCamPos);
-    vLightPos = uLightViewProj * world;
+#if SHADOWS
+    // Looked up a little off the surface, so that the soft taps' neighbours on a slope do not
+    // shadow the surface itself.
+    vLightPos = uLightViewProj * vec4(world.xyz + normalize(vNormal) * uShadowParams.z, 1.0);
+#endif
+#if GLOSS
+    vView = uCamPos - world.xyz;
+#endif
 }
 )";
 
@@ -36,38 +56,67 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vDist;
+#if SHADOWS
 in vec4 vLightPos;
+uniform highp sampler2DShadow uShadow;
+uniform vec3 uShadowParams;
+#endif
+#if GLOSS
+in vec3 vView;
+uniform vec2 uGloss;  // highlight strength, sharpness
+#endif
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;    // the way the light travels
+uniform vec3 uLightDir;       // the way the light travels
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uUnlit;
-uniform vec4 uFog;         // start, end, on (0 or 1)
+uniform vec3 uAmbient;        // light from the sky, on faces turned up
+uniform vec3 uGroundAmbient;  // light bounced off the ground, on faces turned down
+uniform vec4 uFog;            // start, end, on (0 or 1)
 uniform vec3 uFogColor;
-uniform highp sampler2DShadow uShadow;
-uniform vec3 uShadowParams;  // on (0 or 1), strength, texel size
 out vec4 fragColor;
+#if SHADOWS
 float Lit() {
-    if (uShadowParams.x < 0.5) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOWS == 2
+    // Four linear-filtered taps a texel and a half apart: a soft edge about four texels wide.
+    float o = uShadowParams.y * 1.5;
+    float s = 0.25 * (texture(uShadow, p + vec3(-o, -o, 0.0)) + texture(uShadow, p + vec3(o, -o, 0.0)) +
+                      texture(uShadow, p + vec3(-o, o, 0.0)) + texture(uShadow, p + vec3(o, o, 0.0)));
+#else
     // One linear-filtered comparison: the hardware's 2x2 blend softens the edge enough.
-    return mix(1.0, texture(uShadow, p), uShadowParams.y);
+    float s = texture(uShadow, p);
+#endif
+    // Shadows fade out towards the edge of the map rather than stopping on a line.
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) * step(p.z, 1.0);
+    return mix(1.0, s, uShadowParams.x * fade);
 }
+#endif
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUv);
     vec3 c = base.rgb;
-    if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0) * Lit();
-        c = base.rgb * (uAmbient + uLightColor * diffuse);
-    }
+#if LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#if SHADOWS
+    float lit = Lit();
+#else
+    float lit = 1.0;
+#endif
+    float diffuse = max(dot(n, -uLightDir), 0.0) * lit;
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    c = base.rgb * (ambient + uLightColor * diffuse);
+#if GLOSS
+    vec3 h = normalize(normalize(vView) - uLightDir);
+    c += uLightColor * (uGloss.x * lit * pow(max(dot(n, h), 0.0), uGloss.y));
+#endif
+#endif
+#if !SKY
     if (uFog.z > 0.5) {
         float f = clamp((vDist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
+        c = mix(c, uFogColor, f * (2.0 - f));
     }
+#endif
     fragColor = vec4(c, base.a);
 }
 )";
