@@ -58,6 +58,7 @@ eng::Json RunOne(const Race& r, const PlaytestOptions& o) {
     prefs.currentEnvironment = 1;
     prefs.currentPlayer = r.vehicle;
     prefs.currentAnimal = 1;
+    prefs.difficulty = difficulty::Parse(o.difficulty).value_or(difficulty::kDefault);
     engine.scenes().Load("Gameplay");
     run.RunFrames(1);
 
@@ -273,6 +274,7 @@ int RunPlaytest(const PlaytestOptions& o, std::ostream& out, std::ostream& err) 
                 for (const std::string& s : skills) races.push_back(RunOne({track, vehicle, seed, s}, o));
             }
     eng::Json j;
+    j["difficulty"] = o.difficulty;
     j["summary"] = Summary(races);
     j["races"] = races;
     out << j.dump(1) << '\n';

@@ -23,6 +23,7 @@ struct PlaytestOptions {
     bool autopilot = true;     // also race the autopilot on each, for its time and result
     double maxSeconds = 240;   // per race, before the player's result
     double fieldSeconds = 90;  // after it, for the computer karts to finish
+    std::string difficulty = "normal";
 };
 
 // The thumb driver's log: counts, seconds and the incidents with where they happened.

@@ -56,6 +56,8 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
         return bad("--animal must be from 1 to " + std::to_string(data.animals.size()) + ", got " +
                    std::to_string(o.animal));
     if (std::string why = SecondsProblem(o.maxSeconds); !why.empty()) return bad("--max-seconds " + why);
+    if (!difficulty::Parse(o.difficulty))
+        return bad("--difficulty must be easy, normal or hard, got " + o.difficulty);
     if (!(o.pilotStart >= 0 && o.pilotStart <= 600))
         return bad("--pilot-start must lie within 0..600 seconds, got " + std::to_string(o.pilotStart));
     return true;
@@ -186,6 +188,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     prefs.currentEnvironment = o.environment;
     prefs.currentPlayer = o.vehicle;
     prefs.currentAnimal = o.animal;
+    prefs.difficulty = *difficulty::Parse(o.difficulty);
     const int coinsBefore = prefs.totalCoinsValue;
     const int levelsBefore = prefs.totalLevelsUnlocked1;
 
@@ -238,6 +241,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["mode"] = o.mode;
     j["environment"] = o.environment;
     j["vehicle"] = o.vehicle;
+    j["difficulty"] = o.difficulty;
     j["result"] = result;
     j["raceClock"] = report["raceClock"];
     j["simSeconds"] = simSeconds;

@@ -36,6 +36,7 @@ struct RaceOptions {
     std::string inputs;     // a player script (content/runtime/PlayerScript.h) instead of the autopilot
     std::string thumb;      // a thumb driver's skill ("0.25", "0.25+drift") instead of the autopilot
     double pilotStart = 4;  // seconds from the scene's start to the autopilot's (the countdown)
+    std::string difficulty = "normal";
 };
 
 // "win" once the race has paid the player's win, "lose" once it shows the fail panel, else nullptr.

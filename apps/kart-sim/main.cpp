@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
                      "Drive the player's kart through the touch buttons as a person would: a reaction "
                      "time in seconds, +drift to drift in bends (e.g. 0.25+drift)")
         ->check(eng::NotEmpty());
+    raceCmd
+        ->add_option("--difficulty", race.difficulty,
+                     "The computer drivers' difficulty: easy, normal or hard")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}));
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
@@ -111,6 +115,10 @@ int main(int argc, char** argv) {
         ->transform(eng::Digits());
     bool noAutopilot = false;
     playtestCmd->add_flag("--no-autopilot", noAutopilot, "Leave out the autopilot's races");
+    playtestCmd
+        ->add_option("--difficulty", playtest.difficulty,
+                     "The computer drivers' difficulty: easy, normal or hard")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}));
     playtestCmd
         ->add_option("--max-seconds", playtest.maxSeconds,
                      "Simulated seconds per race before giving up (default 240, at most 3600)")

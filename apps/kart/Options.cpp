@@ -84,6 +84,9 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
     app.add_flag("--dev", o.dev, "Development mode");
     app.add_option("--language", o.language, "Show the game in this language for this run (zh or en)")
         ->check(CLI::IsMember({"zh", "en"}));
+    app.add_option("--difficulty", o.difficulty,
+                   "Race the computer drivers at this difficulty for this run (easy, normal or hard)")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}));
     app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
     app.add_option("--max-pixel-ratio", o.maxPixelRatio,
                    "Browser: draw at most this many pixels per CSS pixel (default 3)")

@@ -24,7 +24,8 @@ struct Options {
     bool dev = false;
     bool novsync = false;
     float maxPixelRatio = 3.0f;
-    std::string language;  // this run only; empty: the stored one
+    std::string language;    // this run only; empty: the stored one
+    std::string difficulty;  // easy, normal or hard, this run only; empty: the stored one
 };
 
 // `--click`: the first button is clicked at this frame, each next one this many frames later

@@ -105,6 +105,7 @@ struct Game {
         e.Frame(0);  // the progress store starts up
         auto& prefs = *PlayerPrefsController::instance(e);
         if (!o.language.empty()) prefs.ShowLanguage(o.language);
+        if (auto d = difficulty::Parse(o.difficulty)) prefs.difficulty = *d;  // not stored
         if (first == "Gameplay") {
             prefs.currentMode = o.mode;
             prefs.currentLevel = std::max(1, o.level);

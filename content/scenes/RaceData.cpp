@@ -36,6 +36,7 @@ const RaceData& LoadRaceData() {
     d->animals = LoadAnimals(dir + "/animals.json");
     d->surfaces = LoadSurfaces(dir + "/surfaces.json");
     d->drivers = LoadDriverProfiles(dir + "/drivers.json");
+    d->difficulties = LoadDifficulties(dir + "/difficulty.json");
     // Not race data, but checked with it, so that a bad table stops either app before it starts.
     EnglishTexts();
     for (size_t i = 0; i < d->vehicles.size(); ++i) {

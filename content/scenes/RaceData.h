@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/data/Difficulties.h"
 #include "content/data/DriverProfiles.h"
 #include "content/data/GameData.h"
 #include "content/data/Surfaces.h"
@@ -25,6 +26,7 @@ struct RaceData {
     std::vector<AnimalInfo> animals;
     std::vector<Torvane::KartPresetSet> presets;  // one per vehicle
     DriverProfiles drivers;                       // the computer drivers' profiles
+    DifficultyTable difficulties;                 // what each difficulty does to them
     SurfaceTable surfaces;
     std::vector<TrackLayout> layouts;  // [0] the free-mode arena, [1..11] the levels
     // Built on first use; index as layouts.

@@ -149,6 +149,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     in.animals = &data.animals;
     in.presets = &data.presets;
     in.drivers = &data.drivers;
+    in.difficulty = &data.difficulties[prefs.difficulty];
     in.palette = palette;
     in.props = options.presentation;
     BuiltTrack built;

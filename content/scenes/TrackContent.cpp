@@ -4,6 +4,7 @@
 #include "content/models/Shapes.h"
 #include "content/models/Textures.h"
 #include "content/scenes/GameKart.h"
+#include "content/scenes/RaceDifficulty.h"
 #include "content/scenes/SceneBuild.h"
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
@@ -344,13 +345,14 @@ BuiltTrack BuildTrackContent(eng::Engine& e, eng::SceneObject& rootObj, const Tr
         ko.name = "AI" + std::to_string(i + 1) + " " + (*in.vehicles)[vi].name;
         ko.vehicle = &(*in.vehicles)[vi];
         ko.presets = &(*in.presets)[vi];
-        ko.skill = ai.skill;
+        ko.skill = ai.skill * (in.difficulty ? in.difficulty->speed : 1.0f);
         ko.tag = "AiCar";
         ko.riders = {&(*in.animals)[(i + 1) % in.animals->size()]};
         Pose pose = g.GridPoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
         auto kart = BuildGameKart(e, ko, driver.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
         AddRouteKeeping(*kart.object, raceRoute);
+        if (in.difficulty && in.difficulty->catchUp.on) AddCatchUp(*kart.object, in.difficulty->catchUp);
         ApplyDriverProfile(driver, *kart.object->GetComponent<Torvane::RouteGuide>());
         if (driver.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();

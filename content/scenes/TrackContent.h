@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/data/Difficulties.h"
 #include "content/data/DriverProfiles.h"
 #include "content/data/GameData.h"
 #include "content/data/Surfaces.h"
@@ -48,6 +49,7 @@ struct TrackContentInputs {
     const std::vector<AnimalInfo>* animals = nullptr;
     const std::vector<Torvane::KartPresetSet>* presets = nullptr;  // one per vehicle
     const DriverProfiles* drivers = nullptr;
+    const DifficultyTuning* difficulty = nullptr;  // none: the computer karts race as the track sets them
     TrackPalette palette;
     bool props = true;
 };
