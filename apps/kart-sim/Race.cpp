@@ -56,6 +56,9 @@ bool Validate(const RaceOptions& o, const content::RaceData& data, std::ostream&
         return bad("--animal must be from 1 to " + std::to_string(data.animals.size()) + ", got " +
                    std::to_string(o.animal));
     if (std::string why = SecondsProblem(o.maxSeconds); !why.empty()) return bad("--max-seconds " + why);
+    if (!o.upgrades.empty() && o.upgrades.size() != 3)
+        return bad("--upgrades takes three levels (speed,braking,handling), got " +
+                   std::to_string(o.upgrades.size()));
     if (!difficulty::Parse(o.difficulty))
         return bad("--difficulty must be easy, normal or hard, got " + o.difficulty);
     if (!(o.pilotStart >= 0 && o.pilotStart <= 600))
@@ -189,6 +192,13 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     prefs.currentPlayer = o.vehicle;
     prefs.currentAnimal = o.animal;
     prefs.difficulty = *difficulty::Parse(o.difficulty);
+    if (!o.upgrades.empty()) {
+        eng::SettingsStore& store = engine.Service<eng::SettingsStore>();
+        const int32_t garageIndex = o.vehicle - 1;
+        store.SetInt(PlayerPrefsController::speedUpgrade + std::to_string(garageIndex), o.upgrades[0]);
+        store.SetInt(PlayerPrefsController::brakingUpgrade + std::to_string(garageIndex), o.upgrades[1]);
+        store.SetInt(PlayerPrefsController::handlingUpgrade + std::to_string(garageIndex), o.upgrades[2]);
+    }
     const int coinsBefore = prefs.totalCoinsValue;
     const int levelsBefore = prefs.totalLevelsUnlocked1;
 
@@ -242,6 +252,8 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["environment"] = o.environment;
     j["vehicle"] = o.vehicle;
     j["difficulty"] = o.difficulty;
+    const upgrades::Levels levels = prefs.UpgradeLevels(o.vehicle - 1);
+    j["upgrades"] = {levels.speed, levels.braking, levels.handling};
     j["result"] = result;
     j["raceClock"] = report["raceClock"];
     j["simSeconds"] = simSeconds;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace content {
 struct RaceData;
@@ -37,6 +38,7 @@ struct RaceOptions {
     std::string thumb;      // a thumb driver's skill ("0.25", "0.25+drift") instead of the autopilot
     double pilotStart = 4;  // seconds from the scene's start to the autopilot's (the countdown)
     std::string difficulty = "normal";
+    std::vector<int> upgrades;  // speed, braking, handling levels of the chosen vehicle; empty: the save's
 };
 
 // "win" once the race has paid the player's win, "lose" once it shows the fail panel, else nullptr.

@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
         ->add_option("--difficulty", race.difficulty,
                      "The computer drivers' difficulty: easy, normal or hard")
         ->check(CLI::IsMember({"easy", "normal", "hard"}));
+    raceCmd
+        ->add_option("--upgrades", race.upgrades,
+                     "The chosen vehicle's upgrade levels, speed,braking,handling (0-3 each), for this run")
+        ->delimiter(',')
+        ->transform(eng::WholeRange(0, 3));
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");

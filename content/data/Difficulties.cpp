@@ -30,7 +30,8 @@ CatchUpTuning ReadCatchUp(const eng::JsonReader& r) {
     c.behindFrom = Within(r, "behindFrom", c.behindFrom, 0, 10000);
     c.behindFull = Within(r, "behindFull", c.behindFull, 0, 10000);
     c.push = Within(r, "push", c.push, 0, 0.5f);
-    if (c.aheadFull <= c.aheadFrom) r["aheadFull"].Fail("must lie beyond aheadFrom (" + Num(c.aheadFrom) + ")");
+    if (c.aheadFull <= c.aheadFrom)
+        r["aheadFull"].Fail("must lie beyond aheadFrom (" + Num(c.aheadFrom) + ")");
     if (c.behindFull <= c.behindFrom)
         r["behindFull"].Fail("must lie beyond behindFrom (" + Num(c.behindFrom) + ")");
     return c;

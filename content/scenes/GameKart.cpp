@@ -53,12 +53,20 @@ Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& 
             k.object->SetTag(o.tag);
             k.rotator->object().SetTag(o.tag);
         }
-        // Tuning: this kart's own copies, so a skill factor never leaks into the shared presets.
+        // Tuning: this kart's own copies, so a skill factor or an upgrade never leaks into the
+        // shared presets.
         if (o.presets) {
             Torvane::KartPresetSet set = *o.presets;
             if (set.speedPreset) {
                 set.speedPreset = std::make_shared<Torvane::KartSpeedPreset>(*set.speedPreset);
-                set.speedPreset->maxSpeed *= o.skill;
+                set.speedPreset->maxSpeed *= o.skill * upgrades::SpeedFactor(o.upgrades.speed);
+                set.speedPreset->brakeForce *= upgrades::BrakingFactor(o.upgrades.braking);
+            }
+            if (set.steerPreset && o.upgrades.handling != 0) {
+                set.steerPreset = std::make_shared<Torvane::KartSteerPreset>(*set.steerPreset);
+                const float handling = upgrades::HandlingFactor(o.upgrades.handling);
+                set.steerPreset->maxSteer *= handling;
+                set.steerPreset->minSteer *= handling;
             }
 #define TORVANE_ASSIGN_SLOT(Name, slot, Op, FIELDS) k.presets->slot = set.slot;
             TORVANE_KART_PRESETS(TORVANE_ASSIGN_SLOT)

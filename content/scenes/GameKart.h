@@ -8,6 +8,7 @@
 #include "content/data/GameData.h"
 #include "kart/KartFixture.h"
 #include "kart/KartPresets.h"
+#include "progress/Upgrades.h"
 
 namespace content {
 
@@ -15,8 +16,9 @@ struct GameKartOptions {
     std::string name;
     const VehicleInfo* vehicle = nullptr;
     const Torvane::KartPresetSet* presets = nullptr;
-    float skill = 1;  // multiplies the tuned top speed (computer karts)
-    std::string tag;  // "Player" or "AiCar"; also on the rotator, whose collider enters triggers
+    float skill = 1;            // multiplies the tuned top speed (computer karts)
+    upgrades::Levels upgrades;  // the garage's upgrades of this vehicle (the player's)
+    std::string tag;            // "Player" or "AiCar"; also on the rotator, whose collider enters triggers
     // Riders: all animals for a player's vehicle (an AnimalControl picks one), or one for a computer kart.
     std::vector<const AnimalInfo*> riders;
     bool animalControl = false;

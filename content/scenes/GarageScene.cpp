@@ -74,14 +74,15 @@ void BuildVehiclePage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
         eng::Ref<eng::Slider> Garage::*bar;
         eng::Ref<eng::Button> Garage::*button;
         eng::Ref<eng::Text> Garage::*text;
+        eng::Ref<eng::Text> Garage::*effect;
         void (Garage::*upgrade)();
     } stats[] = {
         {"Speed", "速度", &Garage::speedSlider, &Garage::speedUpgrade, &Garage::speedUpgradeText,
-         &Garage::UpgradeSpeed},
+         &Garage::speedUpgradeEffect, &Garage::UpgradeSpeed},
         {"Braking", "刹车", &Garage::brakingSlider, &Garage::brakingUpgrade, &Garage::brakingUpgradeText,
-         &Garage::UpgradeBraking},
+         &Garage::brakingUpgradeEffect, &Garage::UpgradeBraking},
         {"Handling", "操控", &Garage::handlingSlider, &Garage::handlingUpgrade, &Garage::handlingUpgradeText,
-         &Garage::UpgradeHandling},
+         &Garage::handlingUpgradeEffect, &Garage::UpgradeHandling},
     };
     for (int i = 0; i < 3; ++i) {
         const Stat& s = stats[i];
@@ -89,6 +90,9 @@ void BuildVehiclePage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
         ui::Label(e, std::string(s.name) + "Caption", p, {0, 1}, {20, y}, {108, 40}, s.caption, 30);
         g.*s.bar =
             &ui::Bar(e, std::string(s.name) + "Slider", p, {0, 1}, {130, y + 8}, {170, 24}, Theme::kButton);
+        // What the upgrades bought add in a race, beside the bar.
+        g.*s.effect = &ui::Label(e, std::string(s.name) + "Effect", p, {0, 1}, {306, y}, {96, 40}, "", 28,
+                                 Theme::kButton);
         eng::Button& b = Entry(e, g, std::string(s.name) + "Upgrade", p, {0, 1}, {24, y + 44},
                                {276, ui::kTouch}, "升级", s.upgrade, Theme::kButtonAlt);
         g.*s.button = &b;

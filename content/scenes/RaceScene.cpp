@@ -197,6 +197,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         ko.tag = static_cast<int>(i) + 1 == prefs.currentPlayer ? "Player" : "";
         ko.riders = riders;
         ko.animalControl = true;
+        ko.upgrades = prefs.UpgradeLevels(static_cast<int32_t>(i));
         if (auto paint = prefs.vehicleColors.find(static_cast<int32_t>(i));
             paint != prefs.vehicleColors.end())
             ko.bodyColor = &paint->second;

@@ -13,13 +13,13 @@ class RouteProgress;
 
 class CatchUp : public eng::Component {
 public:
-    eng::Ref<Kart> kart;                // found on the object when not set
-    eng::Ref<RouteProgress> progress;   // this kart's; found on the object when not set
-    eng::Ref<RouteProgress> rival;      // the player's; found through the race when not set
-    float aheadFrom = 30, aheadFull = 120;   // m of route ahead of the player
-    float easeOff = 0.1f;                    // share of top speed given up from aheadFull on
-    float behindFrom = 40, behindFull = 150; // m of route behind the player
-    float push = 0.04f;                      // share of top speed added from behindFull on
+    eng::Ref<Kart> kart;                      // found on the object when not set
+    eng::Ref<RouteProgress> progress;         // this kart's; found on the object when not set
+    eng::Ref<RouteProgress> rival;            // the player's; found through the race when not set
+    float aheadFrom = 30, aheadFull = 120;    // m of route ahead of the player
+    float easeOff = 0.1f;                     // share of top speed given up from aheadFull on
+    float behindFrom = 40, behindFull = 150;  // m of route behind the player
+    float push = 0.04f;                       // share of top speed added from behindFull on
 
     float factor = 1;  // state: on the tuned top speed, this step
 

@@ -288,6 +288,13 @@ int32_t PlayerPrefsController::CheckHandlingUpgrade(int32_t playerNumber) {
     return handlingUpgradeValue = store().GetInt(ItemKey(handlingUpgrade, playerNumber));
 }
 
+upgrades::Levels PlayerPrefsController::UpgradeLevels(int32_t playerNumber) const {
+    auto level = [&](std::string_view base) {
+        return upgrades::Counted(store().GetInt(ItemKey(base, playerNumber)));
+    };
+    return {level(speedUpgrade), level(brakingUpgrade), level(handlingUpgrade)};
+}
+
 void PlayerPrefsController::RaiseUpgrade(std::string_view base, int32_t playerNumber,
                                          int32_t (PlayerPrefsController::*check)(int32_t)) {
     const std::string key = ItemKey(base, playerNumber);

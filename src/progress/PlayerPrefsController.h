@@ -16,13 +16,14 @@
 #include "platform/core/Math.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/Difficulty.h"
+#include "progress/Upgrades.h"
 
 class PlayerPrefsController : public eng::Component {
 public:
     // Coins stay within 0..2^31-1; a level list always has its first level.
     static constexpr int32_t kMaxCoins = eng::SettingsStore::kMax;
     static constexpr int32_t kFirstLevel = 1;
-    static constexpr int32_t kTopUpgradeLevel = 3;
+    static constexpr int32_t kTopUpgradeLevel = upgrades::kTopLevel;
     static constexpr int32_t kUpgradePriceStep = 1000;
     // A reward whose write failed is tried again this often (real seconds).
     static constexpr float kRetrySeconds = 2;
@@ -151,6 +152,9 @@ public:
     int32_t CheckSpeedUpgrade(int32_t playerNumber);
     int32_t CheckBrakingUpgrade(int32_t playerNumber);
     int32_t CheckHandlingUpgrade(int32_t playerNumber);
+    // The three stored levels of a vehicle (0-based garage index), each counted within 0..3;
+    // the Check copies above are left as they are.
+    upgrades::Levels UpgradeLevels(int32_t playerNumber) const;
     // Stored level + 1, then the matching check.
     void SetSpeedUpgrade(int32_t n) {
         RaiseUpgrade(speedUpgrade, n, &PlayerPrefsController::CheckSpeedUpgrade);

@@ -1,5 +1,6 @@
 #include "progress/PlayerSelecionController.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -340,19 +341,35 @@ void PlayerSelecionController::ShowUpgradeLevel(int32_t level, eng::Button& butt
     if (cost == 0 || Prefs(engine()).totalCoinsValue < cost) button.interactable = false;
 }
 
+std::string PlayerSelecionController::UpgradeEffect(int32_t level, float step) {
+    const int percent =
+        static_cast<int>(std::lround(100.0f * step * static_cast<float>(upgrades::Counted(level))));
+    // Appended: g++ 12 misreads the operator+ form as an overlapping copy.
+    std::string out = "+";
+    out += std::to_string(percent);
+    out += '%';
+    return out;
+}
+
 void PlayerSelecionController::UpgradeSpeedCost() {
-    ShowUpgradeLevel(Prefs(engine()).CheckSpeedUpgrade(playerNum), *speedUpgrade, *speedUpgradeText,
-                     *speedSlider, CurrentVehicle()->speed, speedUpgradeCost);
+    const int32_t level = Prefs(engine()).CheckSpeedUpgrade(playerNum);
+    ShowUpgradeLevel(level, *speedUpgrade, *speedUpgradeText, *speedSlider, CurrentVehicle()->speed,
+                     speedUpgradeCost);
+    if (eng::Text* t = speedUpgradeEffect.get()) t->text = UpgradeEffect(level, upgrades::kSpeedStep);
 }
 
 void PlayerSelecionController::UpgradeBrakingCost() {
-    ShowUpgradeLevel(Prefs(engine()).CheckBrakingUpgrade(playerNum), *brakingUpgrade, *brakingUpgradeText,
-                     *brakingSlider, CurrentVehicle()->braking, brakingUpgradeCost);
+    const int32_t level = Prefs(engine()).CheckBrakingUpgrade(playerNum);
+    ShowUpgradeLevel(level, *brakingUpgrade, *brakingUpgradeText, *brakingSlider, CurrentVehicle()->braking,
+                     brakingUpgradeCost);
+    if (eng::Text* t = brakingUpgradeEffect.get()) t->text = UpgradeEffect(level, upgrades::kBrakingStep);
 }
 
 void PlayerSelecionController::UpgradeHandlingCost() {
-    ShowUpgradeLevel(Prefs(engine()).CheckHandlingUpgrade(playerNum), *handlingUpgrade, *handlingUpgradeText,
-                     *handlingSlider, CurrentVehicle()->handling, handlingUpgradeCost);
+    const int32_t level = Prefs(engine()).CheckHandlingUpgrade(playerNum);
+    ShowUpgradeLevel(level, *handlingUpgrade, *handlingUpgradeText, *handlingSlider,
+                     CurrentVehicle()->handling, handlingUpgradeCost);
+    if (eng::Text* t = handlingUpgradeEffect.get()) t->text = UpgradeEffect(level, upgrades::kHandlingStep);
 }
 
 void PlayerSelecionController::BuyUpgradeLevel(BuyLevel buy) {

@@ -27,6 +27,8 @@ public:
     eng::Ref<eng::Slider> speedSlider, brakingSlider, handlingSlider;
     eng::Ref<eng::Button> speedUpgrade, brakingUpgrade, handlingUpgrade;
     eng::Ref<eng::Text> speedUpgradeText, brakingUpgradeText, handlingUpgradeText;
+    // Beside each bar, what its upgrades add to the vehicle in a race ("+6%"); optional.
+    eng::Ref<eng::Text> speedUpgradeEffect, brakingUpgradeEffect, handlingUpgradeEffect;
     eng::Ref<eng::SceneObject> animalNextButton, animalPreviousButton, animalBuyButton, animalSelectButton;
     eng::Ref<eng::Button> animalBuyWithCoinButton, animalBuyWithIapButton;
     eng::Ref<eng::Text> animalBuyText, animalPriceText;
@@ -89,6 +91,8 @@ private:
     // The price table of one stat, from its stored level.
     void ShowUpgradeLevel(int32_t level, eng::Button& button, eng::Text& label, eng::Slider& bar, float base,
                           int32_t& cost);
+    // "+6%": what `level` upgrades of `step` each add.
+    static std::string UpgradeEffect(int32_t level, float step);
     using BuyLevel = PlayerPrefsController::BuyResult (PlayerPrefsController::*)(int32_t);
     void BuyUpgradeLevel(BuyLevel buy);
     // Opens a buy dialog for the current item: its message and coin button follow the balance.

@@ -32,7 +32,8 @@ TEST(DifficultiesTest, BadTablesNameFileFieldAndValue) {
          "d.json: difficulties.hard.sped: unknown field"},
         {R"({"difficulties": {)" + easy + normal + R"("hard": {}, "brutal": {}}})",
          "d.json: difficulties.brutal: unknown field"},
-        {R"({"difficulties": {)" + easy + normal + R"("hard": {"catchUp": {"aheadFrom": 50, "aheadFull": 20}}}})",
+        {R"({"difficulties": {)" + easy + normal +
+             R"("hard": {"catchUp": {"aheadFrom": 50, "aheadFull": 20}}}})",
          "d.json: difficulties.hard.catchUp.aheadFull: must lie beyond aheadFrom (50)"},
         {R"({"difficulties": {)" + easy + normal + R"("hard": {"catchUp": {"push": -1}}}})",
          "d.json: difficulties.hard.catchUp.push: must lie within 0..0.5, got -1"},

@@ -53,7 +53,8 @@ struct GarageFixture : ::testing::Test, test::ScreenHarness {
                             &g.handlingUpgrade, &g.animalBuyWithCoinButton, &g.animalBuyWithIapButton})
             *field = &AddButton("Button");
         for (auto* field : {&g.buyText, &g.priceText, &g.speedUpgradeText, &g.brakingUpgradeText,
-                            &g.handlingUpgradeText, &g.animalBuyText, &g.animalPriceText})
+                            &g.handlingUpgradeText, &g.animalBuyText, &g.animalPriceText,
+                            &g.speedUpgradeEffect, &g.brakingUpgradeEffect, &g.handlingUpgradeEffect})
             *field = &AddLabel("Label");
         for (auto* field : {&g.speedSlider, &g.brakingSlider, &g.handlingSlider})
             *field = &Object("Bar").AddComponent<Slider>();
@@ -256,8 +257,10 @@ TEST_F(GarageFixture, UpgradePricesFollowTheStoredLevel) {
     Start(kThree, kTwo, 2500);
     EXPECT_TRUE(g().speedUpgrade->interactable);
     EXPECT_EQ(g().speedUpgradeText->text, "升级花费 : 1000");
+    EXPECT_EQ(g().speedUpgradeEffect->text, "+0%");
     ScopedLogCapture log;
     g().UpgradeSpeed();
+    EXPECT_EQ(g().speedUpgradeEffect->text, "+3%") << "what a level adds in the race";
     EXPECT_TRUE(log->Contains("Speed Upgrade"));
     EXPECT_EQ(prefs->totalCoinsValue, 1500);
     EXPECT_EQ(g().speedUpgradeText->text, "升级花费 : 2000");
@@ -276,6 +279,8 @@ TEST_F(GarageFixture, UpgradePricesFollowTheStoredLevel) {
     EXPECT_FALSE(g().brakingUpgrade->interactable);
     EXPECT_FLOAT_EQ(g().brakingSlider->value(), 0.8f);
     EXPECT_EQ(g().brakingUpgradeCost, 0);
+    EXPECT_EQ(g().brakingUpgradeEffect->text, "+24%");
+    EXPECT_EQ(g().handlingUpgradeEffect->text, "+0%");
 
     // A level the table does not know leaves label, price and bar as they were shown; the
     // refresh has switched the button off first and nothing switches it on again.

@@ -38,14 +38,16 @@ Field Race(Difficulty d) {
         300);
     out.bestComputerTime = 1e9f;
     for (const auto& finish : route.finishes)
-        if (finish.kart != f.race().player->name()) out.bestComputerTime = std::min(out.bestComputerTime, finish.time);
+        if (finish.kart != f.race().player->name())
+            out.bestComputerTime = std::min(out.bestComputerTime, finish.time);
     return out;
 }
 
 }  // namespace
 
 TEST(DifficultyTest, EasyIsSlowerAndHardFasterThanNormalForTheSameRace) {
-    const Field easy = Race(Difficulty::Easy), normal = Race(Difficulty::Normal), hard = Race(Difficulty::Hard);
+    const Field easy = Race(Difficulty::Easy), normal = Race(Difficulty::Normal),
+                hard = Race(Difficulty::Hard);
     EXPECT_LT(easy.meanTopSpeed, normal.meanTopSpeed);
     EXPECT_LT(normal.meanTopSpeed, hard.meanTopSpeed);
     EXPECT_GT(easy.bestComputerTime, normal.bestComputerTime);
