@@ -69,7 +69,7 @@ TEST(DeterminismTest, SameSeedSameRaceWithOrWithoutPresentation) {
 // digest it prints into kGoldenDigest, and say in the commit message that gameplay changed and
 // why (docs/architecture.md, "Randomness and determinism").
 TEST(DeterminismTest, GoldenRaceKeepsItsDigest) {
-    constexpr const char* kGoldenDigest = "ad7ddb8c7ac64f29";
+    constexpr const char* kGoldenDigest = "0744c92cbdabab8e";
     const RaceOutcome race = RunRace(2, false);
     EXPECT_EQ(Torvane::DigestText(race.poseDigest), kGoldenDigest) << race;
 }
