@@ -37,3 +37,23 @@ if(TARGET kart-sim)
     COMMAND sh -c "a=$($<TARGET_FILE:kart-sim> race --level 3 --seed 7 | grep -o '\"poseDigest\":\"[0-9a-f]\\{16\\}\"') && b=$($<TARGET_FILE:kart-sim> race --level 3 --seed 7 | grep -o '\"poseDigest\":\"[0-9a-f]\\{16\\}\"') && test -n \"$a\" && test \"$a\" = \"$b\" && echo \"same $a\"")
   set_tests_properties(kart-sim.race_digest PROPERTIES PASS_REGULAR_EXPRESSION "^same \"poseDigest\"")
 endif()
+
+# The race modes headless: the day's challenge from the date alone (and a date that is not one
+# refused), a whole cup with its trophy, and a time trial raced twice on one save, the second run
+# against the first one's ghost.
+if(TARGET kart-sim)
+  add_test(NAME kart-sim.challenge COMMAND kart-sim challenge --date 2027-01-04)
+  set_tests_properties(kart-sim.challenge PROPERTIES PASS_REGULAR_EXPRESSION
+    "^\\{\"date\":\"2027-01-04\",\"level\":7,\"track\":\"[^\"]+\",\"vehicle\":6,\"vehicleName\":\"Rocket\",\"goal\":\"win\",\"seconds\":null,\"reward\":1700\\}")
+  add_test(NAME kart-sim.challenge.bad_date
+    COMMAND sh -c "out=$($<TARGET_FILE:kart-sim> challenge --date 2027-02-29 2>&1 >/dev/null); test $? -eq 2 && printf '%s\\n' \"$out\"")
+  set_tests_properties(kart-sim.challenge.bad_date PROPERTIES PASS_REGULAR_EXPRESSION
+    "--date must be a day from 2000-01-01 on, written YYYY-MM-DD, got \"2027-02-29\"")
+  add_test(NAME kart-sim.cup COMMAND kart-sim cup 1)
+  set_tests_properties(kart-sim.cup PROPERTIES PASS_REGULAR_EXPRESSION
+    "\"standings\":\\[\\{\"kart\":\"[^\"]+\",\"player\":(true|false),\"points\":[0-9]+,\"places\":\\[[0-9]+,[0-9]+,[0-9]+\\]\\}.*\"trophy\":\"(none|bronze|silver|gold)\"")
+  add_test(NAME kart-sim.time_trial
+    COMMAND sh -c "d=$(mktemp -d) && $<TARGET_FILE:kart-sim> race --time-trial --level 2 --data-dir \"$d\" >/dev/null && $<TARGET_FILE:kart-sim> race --time-trial --level 2 --thumb 0.25 --data-dir \"$d\"; rc=$?; rm -rf \"$d\"; exit $rc")
+  set_tests_properties(kart-sim.time_trial PROPERTIES PASS_REGULAR_EXPRESSION
+    "\"coinsAfter\":0,.*\"ghost\":\\{\"bestBefore\":[0-9.]+,\"time\":[0-9.]+,\"gapAtFinish\":-?[0-9.]+,\"replaced\":(true|false)\\}")
+endif()

@@ -19,12 +19,14 @@
 #include "flow/GameplayController.h"
 #include "flow/RaceStartDelay.h"
 #include "flow/RaceTriggers.h"
+#include "flow/TimeTrial.h"
 #include "kart/Kart.h"
 #include "kart/PoseDigest.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/core/Json.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/RacePlan.h"
 
 namespace kartsim {
 
@@ -125,6 +127,15 @@ void ReportRace(eng::Engine& engine, eng::Json& j) {
     j["finishTimes"] = times;
 }
 
+eng::Json GhostReport(const TimeTrial& trial) {
+    const TimeTrial::Outcome& o = trial.outcome();
+    auto seconds = [](float s, bool known) { return known ? eng::Json(Rounded(s)) : eng::Json(); };
+    return {{"bestBefore", seconds(o.bestBefore, o.bestBefore > 0)},
+            {"time", seconds(o.time, o.finished)},
+            {"gapAtFinish", seconds(o.gapAtFinish, !std::isnan(o.gapAtFinish))},
+            {"replaced", o.replaced}};
+}
+
 const char* RaceResult(const GameplayController& race) {
     if (race.winPaid()) return "win";
     if (race.failedPanel && race.failedPanel->activeSelf()) return "lose";
@@ -201,6 +212,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     }
     const int coinsBefore = prefs.totalCoinsValue;
     const int levelsBefore = prefs.totalLevelsUnlocked1;
+    if (o.timeTrial) RacePlan::Of(engine).kind = RacePlan::Kind::TimeTrial;
 
     engine.scenes().Load("Gameplay");
     run.RunFrames(1);
@@ -270,6 +282,7 @@ int RunRace(const RaceOptions& o, std::ostream& out, std::ostream& err) {
     j["respawns"] = report["respawns"];
     j["projectiles"] = report["projectiles"];
     j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
+    if (const auto* trial = engine.FindObjectOfType<TimeTrial>()) j["ghost"] = GhostReport(*trial);
     if (race->player)
         if (const auto* thumb = race->player->GetComponent<Torvane::ThumbDriver>())
             j["thumb"] = ThumbReport(*thumb);

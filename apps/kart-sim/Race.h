@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Json.h"
+
 namespace content {
 struct RaceData;
 struct RaceSceneOptions;
@@ -13,6 +15,7 @@ namespace eng {
 class Engine;
 }
 class GameplayController;
+class TimeTrial;
 
 namespace kartsim {
 
@@ -39,7 +42,12 @@ struct RaceOptions {
     double pilotStart = 4;  // seconds from the scene's start to the autopilot's (the countdown)
     std::string difficulty = "normal";
     std::vector<int> upgrades;  // speed, braking, handling levels of the chosen vehicle; empty: the save's
+    bool timeTrial = false;     // alone against the stored ghost of the level and vehicle
 };
+
+// A time trial's ghost: the best before this run, this run, the gap at the finish (seconds, null
+// where there is none) and whether this run is the ghost now.
+eng::Json GhostReport(const TimeTrial& trial);
 
 // "win" once the race has paid the player's win, "lose" once it shows the fail panel, else nullptr.
 const char* RaceResult(const GameplayController& race);

@@ -1,6 +1,8 @@
 // kart-sim: headless kart simulation tool.
 //   kart-sim scenario FILE.json   scripted kart physics run, JSON-lines trace on stdout
 //   kart-sim race [options]       one race through the real scene flow, with the autopilot
+//   kart-sim cup N [options]      a whole cup with the autopilot: standings, points, trophy
+//   kart-sim challenge [--date D] the day's challenge (--play: raced with the autopilot)
 //   kart-sim bench [options]      all-computer race throughput
 //   kart-sim soak [options]       races back to back, checking state, store and memory
 //   kart-sim playtest [options]   every level and vehicle driven as a person on a phone would
@@ -8,6 +10,7 @@
 #include <iostream>
 
 #include "Mix.h"
+#include "Modes.h"
 #include "Playtest.h"
 #include "Race.h"
 #include "Scenario.h"
@@ -69,6 +72,29 @@ int main(int argc, char** argv) {
                      "The chosen vehicle's upgrade levels, speed,braking,handling (0-3 each), for this run")
         ->delimiter(',')
         ->transform(eng::WholeRange(0, 3));
+    raceCmd->add_flag(
+        "--time-trial", race.timeTrial,
+        "Race alone against the stored ghost of the level and vehicle (keep one with --data-dir)");
+    kartsim::CupOptions cup;
+    auto* cupCmd =
+        app.add_subcommand("cup", "Run a whole cup with the autopilot and print its standings (JSON)");
+    cupCmd->add_option("CUP", cup.cup, "Cup number (1-4)")->required()->transform(eng::WholeRange(1, 100));
+    cupCmd->add_option("--difficulty", cup.difficulty, "easy, normal or hard (default normal)")
+        ->check(eng::NotEmpty());
+    cupCmd->add_option("--vehicle", cup.vehicle, "Vehicle number (1-based)")
+        ->transform(eng::WholeRange(1, 1000));
+    cupCmd->add_option("--seed", cup.seed, "Random seed")->transform(eng::Digits());
+    cupCmd->add_option("--data-dir", cup.dataDir, "Progress store directory (default: a temporary store)")
+        ->check(eng::NotEmpty());
+    kartsim::ChallengeOptions challenge;
+    auto* challengeCmd = app.add_subcommand("challenge", "Print the daily challenge of a date (JSON)");
+    challengeCmd->add_option("--date", challenge.date, "The date, YYYY-MM-DD (default today)")
+        ->check(eng::NotEmpty());
+    challengeCmd->add_flag("--play", challenge.play,
+                           "Also race it with the autopilot and say whether it paid");
+    challengeCmd->add_option("--seed", challenge.seed, "Random seed (with --play)")->transform(eng::Digits());
+    challengeCmd->add_option("--data-dir", challenge.dataDir, "Progress store directory (with --play)")
+        ->check(eng::NotEmpty());
     kartsim::BenchOptions bench;
     auto* benchCmd =
         app.add_subcommand("bench", "Simulate an all-computer race and print its throughput (JSON)");
@@ -148,6 +174,8 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (*raceCmd) return kartsim::RunRace(race, std::cout, std::cerr);
+    if (*cupCmd) return kartsim::RunCup(cup, std::cout, std::cerr);
+    if (*challengeCmd) return kartsim::RunChallenge(challenge, std::cout, std::cerr);
     if (*benchCmd) return kartsim::RunBench(bench, std::cout, std::cerr);
     if (*soakCmd) return kartsim::RunSoak(soak, std::cout, std::cerr);
     if (*playtestCmd) {

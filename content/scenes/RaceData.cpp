@@ -51,6 +51,9 @@ const RaceData& LoadRaceData() {
         }
     }
     for (int i = 0; i <= kLevelCount; ++i) d->layouts.push_back(LoadTrackLayout(TrackLayoutPath(i)));
+    const int vehicles = static_cast<int>(d->vehicles.size());
+    d->cups = ParseCups(dir + "/cups.json", eng::ReadJsonFile(dir + "/cups.json"), kLevelCount, vehicles);
+    d->daily = ParseDaily(dir + "/daily.json", eng::ReadJsonFile(dir + "/daily.json"), kLevelCount, vehicles);
     // The surfaces' tyre sounds and skid-mark materials.
     const SoundBank& bank = Sounds();
     for (auto& [name, info] : d->surfaces) {

@@ -9,6 +9,7 @@
 #include "content/data/Difficulties.h"
 #include "content/data/DriverProfiles.h"
 #include "content/data/GameData.h"
+#include "content/data/ModeData.h"
 #include "content/data/Surfaces.h"
 #include "content/tracks/TrackBuilder.h"
 #include "flow/RaceRules.h"
@@ -29,6 +30,8 @@ struct RaceData {
     DifficultyTable difficulties;                 // what each difficulty does to them
     SurfaceTable surfaces;
     std::vector<TrackLayout> layouts;  // [0] the free-mode arena, [1..11] the levels
+    cups::Catalog cups;
+    daily::Catalog daily;
     // Built on first use; index as layouts.
     const TrackGeometry& Geometry(size_t index) const;
 

@@ -9,6 +9,7 @@
 #include "content/scenes/KartDressing.h"
 #include "content/scenes/RaceHud.h"
 #include "content/scenes/RaceItems.h"
+#include "content/scenes/RaceModes.h"
 #include "content/scenes/TrackContent.h"
 #include "control/Autopilot.h"
 #include "control/InputManager.h"
@@ -160,6 +161,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         rec.level = &lvl;
         if (mode != 1 && n == level) {
             layout = data.layouts[static_cast<size_t>(n)];
+            layout.aiKarts = FieldOfRace(RacePlan::Of(e), layout, data);
             if (options.computerKarts >= 0)
                 layout.aiKarts = GridOfKarts(options.computerKarts, data.vehicles.size());
             in.layout = &layout;
@@ -175,7 +177,9 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     }
     eng::SceneObject& free = e.CreateObject("FreeMode");
     if (mode == 1) {
-        in.layout = &data.layouts[0];
+        layout = data.layouts[0];
+        layout.aiKarts = FieldOfRace(RacePlan::Of(e), layout, data);
+        in.layout = &layout;
         in.geometry = &data.Geometry(0);
         built = BuildTrackContent(e, free, in);
         gc.FreeModeSpawnPoint = built.spawnPoint;
@@ -227,6 +231,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         const KartClips clips = KartClipsFrom(Sounds());
         for (Torvane::Kart* k : e.FindObjectsOfType<Torvane::Kart>(true)) DressKart(*k, clips);
     }
+    AddRaceMode(e, gc, data, built, playerKart);
     if (status) status->targetKart = playerKart;
     items.tally->route = built.route;
 }

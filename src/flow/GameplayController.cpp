@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/RacePlan.h"
 #include "progress/ScreenSounds.h"
 
 namespace Log = eng::Log;
@@ -307,11 +308,29 @@ void GameplayController::LeaveTo(const char* scene) {
 }
 
 void GameplayController::Next() {
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine());
+    RacePlan& plan = RacePlan::Of(engine());
+    // A cup goes on to its next track; after its last, and after the day's challenge, the way
+    // back is the menu the mode was chosen from.
+    if (plan.kind == RacePlan::Kind::Cup) {
+        if (plan.NextCupRace(prefs)) {
+            LeaveTo("Gameplay");
+            return;
+        }
+        plan.Reset(prefs);
+        LeaveTo("LevelSelection");
+        return;
+    }
+    if (plan.kind == RacePlan::Kind::Daily) {
+        plan.Reset(prefs);
+        LeaveTo("MainMenu");
+        return;
+    }
     if (currentLevel == rules.levelCount) {
         LeaveTo("MainMenu");
         return;
     }
-    PlayerPrefsController::instance(engine())->showLevels = true;
+    prefs.showLevels = true;
     LeaveTo("LevelSelection");
 }
 

@@ -24,6 +24,7 @@ struct Cup {
     std::string name;  // shown as it is, through the texts table
     int32_t environment = 1;
     std::vector<int32_t> levels;  // raced in this order
+    float skill = 1;              // the field's pace on this cup's tracks (times each kart's own)
 };
 
 // A kart of the cup's field, on every track of the cup.

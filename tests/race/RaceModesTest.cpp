@@ -1,0 +1,144 @@
+// The kinds of race beyond a plain one, through the real race scene: the time trial, a cup, the
+// day's challenge. Karts are carried to the finish (RaceFixture::FinishRace), so each race is a
+// few simulated seconds.
+#include <gtest/gtest.h>
+
+#include "content/scenes/RaceData.h"
+#include "flow/CoinPickup.h"
+#include "flow/CupRace.h"
+#include "flow/DailyRace.h"
+#include "flow/TimeTrial.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/SettingsStore.h"
+#include "progress/RacePlan.h"
+#include "support/RaceFixture.h"
+
+namespace {
+
+eng::SettingsStore& Store(RaceFixture& f) {
+    return f.engine.Service<eng::SettingsStore>();
+}
+
+// The player's finish; its result panel waits a moment.
+void FinishAsPlayer(RaceFixture& f) {
+    f.RunPastCountdown();
+    f.FinishRace(*f.race().player);
+    f.run.RunSeconds(0.2);
+}
+
+TEST(RaceModes, ATimeTrialIsRacedAloneAgainstTheGhostAndPaysNothing) {
+    RaceFixture f;
+    RacePlan::Of(f.engine).kind = RacePlan::Kind::TimeTrial;
+    f.Start(3, 2, 2);
+    EXPECT_EQ(f.engine.FindObjectsOfType<Torvane::Kart>().size(), 1u);  // no computer kart
+    EXPECT_EQ(f.engine.FindObjectsOfType<Torvane::RouteProgress>().size(), 1u);
+    EXPECT_TRUE(f.engine.FindObjectsOfType<CoinPickup>().empty());  // nothing to pick up for nothing
+    TimeTrial* trial = f.engine.FindObjectOfType<TimeTrial>();
+    ASSERT_NE(trial, nullptr);
+    EXPECT_EQ(trial->level, 3);
+    EXPECT_EQ(trial->vehicle, 2);
+    GhostPlayer* ghost = trial->ghostPlayer.get();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_FALSE(ghost->object().activeSelf());  // no run to race yet
+    FinishAsPlayer(f);
+    EXPECT_TRUE(trial->outcome().replaced);
+    EXPECT_TRUE(f.race().winPaid());
+    EXPECT_EQ(f.prefs().totalCoinsValue, 0);
+    const std::optional<ghosts::Run> kept = ghosts::Load(Store(f), 3, 2);
+    ASSERT_TRUE(kept);
+    EXPECT_FLOAT_EQ(kept->finishTime, trial->outcome().time);
+
+    // The next trial races it: a see-through model with nothing that could touch a kart.
+    f.race().Retry();
+    f.run.RunFrames(2);
+    trial = f.engine.FindObjectOfType<TimeTrial>();
+    ASSERT_NE(trial, nullptr);
+    ASSERT_TRUE(trial->ghost());
+    ghost = trial->ghostPlayer.get();
+    EXPECT_TRUE(ghost->object().activeSelf());
+    EXPECT_TRUE(ghost->GetComponentsInChildren<eng::Collider>().empty());
+    EXPECT_EQ(ghost->GetComponentInChildren<Torvane::Kart>(), nullptr);
+    f.run.RunSeconds(5);
+    EXPECT_GT(eng::math::Distance(ghost->transform().position(), kept->samples.front().pose.position), 1.0f);
+}
+
+TEST(RaceModes, ACupScoresEachRaceOncePaysOnlyItsTrophyAndGoesOnToItsNextTrack) {
+    RaceFixture f;
+    const content::RaceData& data = content::LoadRaceData();
+    RacePlan& plan = RacePlan::Of(f.engine);
+    f.prefs().currentPlayer = 1;
+    plan.StartCup(f.prefs(), 2, data.cups.cups[1]);
+    const std::vector<int32_t> tracks = data.cups.cups[1].levels;
+    for (size_t race = 0; race < tracks.size(); ++race) {
+        SCOPED_TRACE("race " + std::to_string(race + 1));
+        f.engine.scenes().Load("Gameplay");
+        f.run.RunFrames(2);
+        EXPECT_EQ(f.race().currentLevel, tracks[race]);
+        // The cup's field on every track of it.
+        EXPECT_EQ(f.engine.FindObjectsOfType<Torvane::RouteProgress>().size(), data.cups.field.size() + 1);
+        FinishAsPlayer(f);
+        const CupRace* cup = f.engine.FindObjectOfType<CupRace>();
+        ASSERT_NE(cup, nullptr);
+        ASSERT_TRUE(cup->result().scored);
+        EXPECT_EQ(cup->result().order.front(), f.race().player->name());
+        EXPECT_EQ(plan.scoredRaces, static_cast<int32_t>(race) + 1);
+        EXPECT_EQ(cup->result().last, race + 1 == tracks.size());
+        if (race == 0) {
+            // Loading the same race again does not score it twice.
+            f.race().Retry();
+            f.run.RunFrames(2);
+            FinishAsPlayer(f);
+            EXPECT_EQ(plan.scoredRaces, 1);
+            EXPECT_EQ(plan.standings.entries().front().points, 10);
+        }
+        if (race + 1 < tracks.size()) {
+            EXPECT_EQ(f.prefs().totalCoinsValue, 0);  // the races themselves pay nothing
+            f.race().Next();
+            f.run.RunFrames(1);
+            EXPECT_EQ(f.loads.back(), "Gameplay");
+        }
+    }
+    const CupRace& last = *f.engine.FindObjectOfType<CupRace>();
+    EXPECT_EQ(last.result().trophy, cups::Trophy::Gold);
+    const int32_t allThree = data.cups.trophyCoins[0] + data.cups.trophyCoins[1] + data.cups.trophyCoins[2];
+    EXPECT_EQ(last.result().award.coins, allThree);
+    EXPECT_EQ(f.prefs().totalCoinsValue, allThree);
+    EXPECT_EQ(Store(f).GetInt("Cup2_normal"), 3);
+    f.race().Next();  // the cup is over: back to the modes
+    f.run.RunFrames(1);
+    EXPECT_EQ(f.loads.back(), "LevelSelection");
+    EXPECT_EQ(plan.kind, RacePlan::Kind::Race);
+}
+
+TEST(RaceModes, TheDaysChallengeLendsItsVehicleAndPaysOnceADay) {
+    RaceFixture f;
+    const content::RaceData& data = content::LoadRaceData();
+    f.prefs().currentPlayer = 1;
+    daily::Challenge ch = daily::Make(20270104, data.daily);
+    ch.goal = daily::Goal::Win;
+    const int32_t lent = ch.vehicle == 1 ? 2 : ch.vehicle;
+    ch.vehicle = lent;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
+        RacePlan::Of(f.engine).StartDaily(f.prefs(), ch);
+        f.engine.scenes().Load("Gameplay");
+        f.run.RunFrames(2);
+        EXPECT_EQ(f.race().currentPlayer, lent);
+        EXPECT_EQ(f.race().currentLevel, ch.level);
+        FinishAsPlayer(f);
+        const DailyRace& day = *f.engine.FindObjectOfType<DailyRace>();
+        ASSERT_TRUE(day.outcome().finished);
+        EXPECT_TRUE(day.outcome().met);
+        EXPECT_EQ(day.outcome().coins, attempt == 0 ? ch.reward : 0);
+        EXPECT_EQ(day.outcome().doneBefore, attempt == 1);
+        // The race's own win pays as ever, the day's reward once.
+        EXPECT_EQ(f.prefs().totalCoinsValue, ch.reward + (attempt + 1) * f.race().rules.winReward);
+        f.race().Next();
+        f.run.RunFrames(1);
+        EXPECT_EQ(f.loads.back(), "MainMenu");
+        EXPECT_EQ(f.prefs().currentPlayer, 1);  // the player's own vehicle again
+    }
+    EXPECT_EQ(Store(f).GetInt("DailyDone"), 20270104);
+}
+
+}  // namespace
