@@ -1,7 +1,6 @@
 #include "progress/Ghosts.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,7 +38,12 @@ public:
     }
     void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+    // memcpy, not std::bit_cast: the browser build's library lacks it.
+    void F32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(bits);
+    }
     void Bytes(const char* p, size_t n) { out_.append(p, n); }
     std::string take() { return std::move(out_); }
 
@@ -61,7 +65,12 @@ public:
     }
     int16_t I16() { return static_cast<int16_t>(U16()); }
     int32_t I32() { return static_cast<int32_t>(U32()); }
-    float F32() { return std::bit_cast<float>(U32()); }
+    float F32() {
+        const uint32_t bits = U32();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
 
 private:
     std::string_view in_;
