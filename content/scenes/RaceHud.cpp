@@ -6,6 +6,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/UiNavigation.h"
 #include "screens/DesktopControls.h"
+#include "screens/KartStatusDisplay.h"
 #include "screens/RaceMinimap.h"
 #include "screens/RaceStandings.h"
 #include "screens/RaceTips.h"
@@ -26,197 +27,189 @@ eng::SceneObject& Toggle(eng::SceneObject& o, bool active) {
     return o;
 }
 
-}  // namespace
+// The race screen's builders, one per feature, called in the order the screen has always been
+// made (siblings draw in the order they were made).
+struct RaceScreen {
+    eng::Engine& e;
+    GameplayController& gc;
+    Torvane::InputManager& input;
+    eng::Transform& c;  // the race canvas
 
-Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input,
-                                bool autopilot) {
-    // The race canvas takes no arrow keys (they drive); its pause and result panels do.
-    eng::SceneObject& canvas = ui::Canvas(e, "Canvas", 0, /*navigation=*/false);
-    eng::Transform& c = canvas.transform();
-
-    // HUD: clock and mode top left, coins top right, missile stock on the right.
-    eng::SceneObject& hud = ui::Panel(e, "HudPanel", c, Color(0, 0, 0, 0));
-    eng::Transform& h = hud.transform();
-    eng::SceneObject& timeBar = ui::Node(e, "TimeBar", h, {0, 1}, {20, 16}, {220, 56});
-    timeBar.AddComponent<eng::Image>().color = Theme::kPanel;
-    gc.timeBar = &timeBar;
-    gc.timeText =
-        &ui::Label(e, "TimeText", timeBar.transform(), {0.5f, 0.5f}, {0, 0}, {200, 48}, "0 : 0", 34);
-    gc.infoText = &ui::Label(e, "InfoText", h, {0, 1}, {20, 76}, {220, 36}, "", 26);
-    ui::Box(e, "CoinIcon", h, {1, 1}, {200, 144}, {40, 40}, Color(1.0f, 0.8f, 0.1f));
-    gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {20, 138}, {170, 52}, "0", 34,
-                                         Theme::kText, eng::TextAlign::MiddleLeft));
-    eng::Button& pause = ui::Button(e, "PauseButton", h, {1, 1}, {20, 16}, {ui::kTouch, ui::kTouch}, "II",
-                                    Theme::kButtonAlt, 44);
-    gc.pauseButton = &pause;
-    ui::OnClick(pause, gc, [&gc] {
-        gc.OnClickPauseButton();
-        gc.Pause();
-    });
-    eng::Button& reset =
-        ui::Button(e, "ResetButton", h, {1, 1}, {148, 16}, {150, ui::kTouch}, "复位", Theme::kButtonAlt, 34);
-    gc.resetBtn = &reset.object();
-    ui::OnClick(reset, gc, [&gc] { gc.ResetAtPosition(); });
-
-    eng::Button* missileButtons[3];
-    eng::Text* missileTexts[3];
-    for (int i = 0; i < 3; ++i) {
-        missileButtons[i] = &ui::Button(e, "MissileButton" + std::to_string(i + 1), h, {1, 0},
-                                        {20 + 132.0f * (2 - i), 364}, {120, ui::kTouch},
-                                        screens::kMissileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
-        missileTexts[i] =
-            &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
-                       {-6, -6}, {40, 30}, "2", 24, Theme::kText);
+    // Clock and mode top left, coins top right, the pause and reset buttons.
+    void TopBar(eng::Transform& h) const {
+        eng::SceneObject& timeBar = ui::Node(e, "TimeBar", h, {0, 1}, {20, 16}, {220, 56});
+        timeBar.AddComponent<eng::Image>().color = Theme::kPanel;
+        gc.timeBar = &timeBar;
+        gc.timeText =
+            &ui::Label(e, "TimeText", timeBar.transform(), {0.5f, 0.5f}, {0, 0}, {200, 48}, "0 : 0", 34);
+        gc.infoText = &ui::Label(e, "InfoText", h, {0, 1}, {20, 76}, {220, 36}, "", 26);
+        ui::Box(e, "CoinIcon", h, {1, 1}, {200, 144}, {40, 40}, Color(1.0f, 0.8f, 0.1f));
+        gc.coinTexts.emplace_back(&ui::Label(e, "CoinText", h, {1, 1}, {20, 138}, {170, 52}, "0", 34,
+                                             Theme::kText, eng::TextAlign::MiddleLeft));
+        eng::Button& pause = ui::Button(e, "PauseButton", h, {1, 1}, {20, 16}, {ui::kTouch, ui::kTouch}, "II",
+                                        Theme::kButtonAlt, 44);
+        gc.pauseButton = &pause;
+        ui::OnClick(pause, gc, [&gc = gc] {
+            gc.OnClickPauseButton();
+            gc.Pause();
+        });
+        eng::Button& reset = ui::Button(e, "ResetButton", h, {1, 1}, {148, 16}, {150, ui::kTouch}, "复位",
+                                        Theme::kButtonAlt, 34);
+        gc.resetBtn = &reset.object();
+        ui::OnClick(reset, gc, [&gc = gc] { gc.ResetAtPosition(); });
     }
-    gc.missileBtn1 = missileButtons[0];
-    gc.missileBtn2 = missileButtons[1];
-    gc.missileBtn3 = missileButtons[2];
-    gc.missle1Text = missileTexts[0];
-    gc.missle2Text = missileTexts[1];
-    gc.missle3Text = missileTexts[2];
-    // A tap fires at once, as keys 1 to 3 do; the held item stays.
-    for (int i = 0; i < 3; ++i)
-        ui::OnControl(*missileButtons[i], input, [&input, i] { input.FireMissile(i + 1); });
-    gc.HudPanel = &hud;
 
-    // The kart's status: boost charge, reserve, jump air time and the held item.
-    auto& status = hud.AddComponent<Torvane::UIControl>();
-    eng::SceneObject& meters = ui::Node(e, "Meters", h, {0, 1}, {20, 116}, {260, 150});
-    meters.AddComponent<eng::Image>().color = Color(0, 0, 0, 0.35f);
-    const char* names[3] = {"加速", "储备", "滞空"};
-    eng::Slider* bars[3];
-    for (int i = 0; i < 3; ++i) {
-        ui::Label(e, std::string("MeterLabel") + std::to_string(i), meters.transform(), {0, 1},
-                  {8, 10.0f + 44.0f * i}, {74, 36}, names[i], 24, Theme::kText, eng::TextAlign::MiddleLeft);
-        bars[i] = &ui::Bar(e, std::string("Meter") + std::to_string(i), meters.transform(), {0, 1},
-                           {84, 16.0f + 44.0f * i}, {164, 24},
-                           i == 0 ? Color(0.2f, 0.9f, 0.3f) : Color(1.0f, 0.6f, 0.1f));
+    // The missile stock on the right: a tap fires at once, as keys 1 to 3 do.
+    void MissileButtons(eng::Transform& h) const {
+        eng::Button* missileButtons[3];
+        eng::Text* missileTexts[3];
+        for (int i = 0; i < 3; ++i) {
+            missileButtons[i] = &ui::Button(
+                e, "MissileButton" + std::to_string(i + 1), h, {1, 0}, {20 + 132.0f * (2 - i), 364},
+                {120, ui::kTouch}, screens::kMissileLabels[i], Color(0.9f, 0.25f + 0.25f * i, 0.2f), 30);
+            missileTexts[i] =
+                &ui::Label(e, "MissileCount" + std::to_string(i + 1), missileButtons[i]->transform(), {1, 1},
+                           {-6, -6}, {40, 30}, "2", 24, Theme::kText);
+        }
+        gc.missileBtn1 = missileButtons[0];
+        gc.missileBtn2 = missileButtons[1];
+        gc.missileBtn3 = missileButtons[2];
+        gc.missle1Text = missileTexts[0];
+        gc.missle2Text = missileTexts[1];
+        gc.missle3Text = missileTexts[2];
+        // A tap fires at once, as keys 1 to 3 do; the held item stays.
+        for (int i = 0; i < 3; ++i)
+            ui::OnControl(*missileButtons[i], input, [&input = input, i] { input.FireMissile(i + 1); });
     }
-    status.boostMeter = bars[0];
-    status.boostReserveMeter = bars[1];
-    status.airTimeMeter = bars[2];
-    // The charge bar's fill turns green when a boost is ready.
-    eng::SceneObject& fill = e.CreateObject("Fill", &bars[0]->transform());
-    auto& fillRect = fill.AddComponent<eng::UiRect>();
-    fillRect.Stretch();
-    fill.AddComponent<eng::Image>().raycastTarget = false;
-    bars[0]->fillRect = &fillRect;
-    status.boostMeterFill = fill.GetComponent<eng::Image>();
-    eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0, 1}, {20, 276}, {260, 64});
-    itemBox.AddComponent<eng::Image>().color = Theme::kPanel;
-    status.itemText = &ui::Label(e, "ItemText", itemBox.transform(), {0, 0.5f}, {14, 0}, {160, 50}, "No Item",
-                                 28, Theme::kText, eng::TextAlign::MiddleLeft);
-    status.ammoText = &ui::Label(e, "AmmoText", itemBox.transform(), {1, 0.5f}, {14, 0}, {60, 50}, "", 30);
 
     // How the player is doing: the place and the route's strip at the top, where a glance goes,
     // the speed above the steering, clear of the kart.
-    auto& standings = hud.AddComponent<screens::RaceStandings>();
-    eng::SceneObject& placeBox = ui::Node(e, "PlaceBox", h, {0.5f, 1}, {0, 12}, {360, 84});
-    placeBox.AddComponent<eng::Image>().color = Theme::kPanel;
-    standings.view.place = &ui::Label(e, "PlaceText", placeBox.transform(), {0.5f, 0.5f}, {0, 0}, {340, 80},
-                                      "", 60, Theme::kButton);
-    eng::Image& strip = ui::Box(e, "ProgressStrip", h, {0.5f, 1}, {0, 112}, {360, 12}, Color(1, 1, 1, 0.35f));
-    strip.raycastTarget = false;
-    standings.view.strip = strip.GetComponent<eng::UiRect>();
-    ui::Box(e, "FinishFlag", strip.transform(), {1, 0.5f}, {-3, 0}, {6, 30}, Theme::kText).raycastTarget =
-        false;
+    screens::RaceStandings& Standings(eng::SceneObject& hud) const {
+        eng::Transform& h = hud.transform();
+        auto& standings = hud.AddComponent<screens::RaceStandings>();
+        eng::SceneObject& placeBox = ui::Node(e, "PlaceBox", h, {0.5f, 1}, {0, 12}, {360, 84});
+        placeBox.AddComponent<eng::Image>().color = Theme::kPanel;
+        standings.view.place = &ui::Label(e, "PlaceText", placeBox.transform(), {0.5f, 0.5f}, {0, 0},
+                                          {340, 80}, "", 60, Theme::kButton);
+        eng::Image& strip =
+            ui::Box(e, "ProgressStrip", h, {0.5f, 1}, {0, 112}, {360, 12}, Color(1, 1, 1, 0.35f));
+        strip.raycastTarget = false;
+        standings.view.strip = strip.GetComponent<eng::UiRect>();
+        ui::Box(e, "FinishFlag", strip.transform(), {1, 0.5f}, {-3, 0}, {6, 30}, Theme::kText).raycastTarget =
+            false;
+        return standings;
+    }
+
     // The map beside the clock, top left: over the sky, clear of the place, the strip and the
     // notices in the middle.
-    eng::SceneObject& mapBox = ui::Node(e, "Minimap", h, {0, 1}, {292, 12}, {160, 160});
-    mapBox.AddComponent<eng::Image>().color = Theme::kPanel;
-    mapBox.GetComponent<eng::Image>()->raycastTarget = false;
-    eng::SceneObject& route =
-        ui::Node(e, "MinimapRoute", mapBox.transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
-    route.AddComponent<eng::Image>().raycastTarget = false;
-    hud.AddComponent<screens::RaceMinimap>().map = route.GetComponent<eng::UiRect>();
-    eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {20, 216}, {230, 60});
-    speedBox.AddComponent<eng::Image>().color = Theme::kPanel;
-    standings.view.speed = &ui::Label(e, "SpeedText", speedBox.transform(), {0.5f, 0.5f}, {0, 0}, {220, 56},
-                                      "0 km/h", 40, Theme::kText);
-    auto notice = [&](const char* name, const char* text, eng::Vec2 at, eng::Vec2 size, const Color& color) {
-        eng::Image& box = ui::Box(e, name, h, {0.5f, 0.5f}, at, size, color);
-        box.raycastTarget = false;
-        ui::Label(e, std::string(name) + "Text", box.transform(), {0.5f, 0.5f}, {0, 0}, size, text,
-                  size.y * 0.62f);
-        return &box.object();
-    };
-    standings.view.wrongWay =
-        notice("WrongWay", "逆行! 请掉头", {0, 130}, {460, 100}, Color(0.8f, 0.1f, 0.08f, 0.88f));
-    standings.view.respawnNotice =
-        notice("RespawnNotice", "已回到赛道", {0, 20}, {400, 72}, Color(0.1f, 0.35f, 0.7f, 0.88f));
+    void Minimap(eng::SceneObject& hud) const {
+        eng::Transform& h = hud.transform();
+        eng::SceneObject& mapBox = ui::Node(e, "Minimap", h, {0, 1}, {292, 12}, {160, 160});
+        mapBox.AddComponent<eng::Image>().color = Theme::kPanel;
+        mapBox.GetComponent<eng::Image>()->raycastTarget = false;
+        eng::SceneObject& route =
+            ui::Node(e, "MinimapRoute", mapBox.transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
+        route.AddComponent<eng::Image>().raycastTarget = false;
+        hud.AddComponent<screens::RaceMinimap>().map = route.GetComponent<eng::UiRect>();
+    }
+
+    // The speed, and the notices in the middle of the view.
+    void SpeedAndNotices(eng::Transform& h, screens::RaceStandings& standings) const {
+        eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {20, 216}, {230, 60});
+        speedBox.AddComponent<eng::Image>().color = Theme::kPanel;
+        standings.view.speed = &ui::Label(e, "SpeedText", speedBox.transform(), {0.5f, 0.5f}, {0, 0},
+                                          {220, 56}, "0 km/h", 40, Theme::kText);
+        auto notice = [&](const char* name, const char* text, eng::Vec2 at, eng::Vec2 size,
+                          const Color& color) {
+            eng::Image& box = ui::Box(e, name, h, {0.5f, 0.5f}, at, size, color);
+            box.raycastTarget = false;
+            ui::Label(e, std::string(name) + "Text", box.transform(), {0.5f, 0.5f}, {0, 0}, size, text,
+                      size.y * 0.62f);
+            return &box.object();
+        };
+        standings.view.wrongWay =
+            notice("WrongWay", "逆行! 请掉头", {0, 130}, {460, 100}, Color(0.8f, 0.1f, 0.08f, 0.88f));
+        standings.view.respawnNotice =
+            notice("RespawnNotice", "已回到赛道", {0, 20}, {400, 72}, Color(0.1f, 0.35f, 0.7f, 0.88f));
+    }
 
     // On-screen driving controls, held buttons wired to the control state.
-    eng::SceneObject& controls = ui::Panel(e, "ControlsPanel", c, Color(0, 0, 0, 0));
-    eng::Transform& k = controls.transform();
-    struct Held {
-        const char* name;
-        const char* label;
-        Vec2 anchor, pos, size;
-        float fontSize;
-        void (Torvane::InputManager::*down)();
-        void (Torvane::InputManager::*up)();
-    };
-    // Steering under the left thumb, pedals, drift and boost under the right, the item and the
-    // look back within reach of either; all well clear of one another.
-    using IM = Torvane::InputManager;
-    // clang-format off
-    const Held held[] = {
-        {"LeftButton", "<", {0, 0}, {20, 20}, {180, 180}, 64, &IM::LeftDown, &IM::LeftUp},
-        {"RightButton", ">", {0, 0}, {216, 20}, {180, 180}, 64, &IM::RightDown, &IM::RightUp},
-        {"RaceButton", "油门", {1, 0}, {20, 20}, {200, 200}, 40, &IM::RaceDown, &IM::RaceUp},
-        {"BrakeButton", "刹车", {1, 0}, {236, 20}, {150, 130}, 36, &IM::BrakeDown, &IM::BrakeUp},
-        {"DriftButton", "漂移", {1, 0}, {236, 166}, {150, 120}, 36, &IM::DriftDown, &IM::DriftUp},
-        {"BoostButton", "加速", {1, 0}, {20, 236}, {200, ui::kTouch}, 36, &IM::BoostDown, &IM::BoostUp},
-        {"ItemButton", "道具", {1, 0}, {402, 20}, {130, 130}, 36, &IM::ItemDown, &IM::ItemUp},
-        {"LookBackButton", "后视", {0.5f, 0}, {0, 20}, {150, ui::kTouch}, 32, &IM::LookBackDown, &IM::LookBackUp},
-    };
-    // clang-format on
-    for (const Held& b : held) {
-        eng::Button& btn =
-            ui::Button(e, b.name, k, b.anchor, b.pos, b.size, b.label, Theme::kControl, b.fontSize);
-        auto down = b.down, up = b.up;
-        ui::OnHold(
-            btn, input, [&input, down] { (input.*down)(); }, [&input, up] { (input.*up)(); });
+    void DrivingControls(bool autopilot) const {
+        eng::SceneObject& controls = ui::Panel(e, "ControlsPanel", c, Color(0, 0, 0, 0));
+        eng::Transform& k = controls.transform();
+        struct Held {
+            const char* name;
+            const char* label;
+            Vec2 anchor, pos, size;
+            float fontSize;
+            void (Torvane::InputManager::*down)();
+            void (Torvane::InputManager::*up)();
+        };
+        // Steering under the left thumb, pedals, drift and boost under the right, the item and the
+        // look back within reach of either; all well clear of one another.
+        using IM = Torvane::InputManager;
+        // clang-format off
+        const Held held[] = {
+            {"LeftButton", "<", {0, 0}, {20, 20}, {180, 180}, 64, &IM::LeftDown, &IM::LeftUp},
+            {"RightButton", ">", {0, 0}, {216, 20}, {180, 180}, 64, &IM::RightDown, &IM::RightUp},
+            {"RaceButton", "油门", {1, 0}, {20, 20}, {200, 200}, 40, &IM::RaceDown, &IM::RaceUp},
+            {"BrakeButton", "刹车", {1, 0}, {236, 20}, {150, 130}, 36, &IM::BrakeDown, &IM::BrakeUp},
+            {"DriftButton", "漂移", {1, 0}, {236, 166}, {150, 120}, 36, &IM::DriftDown, &IM::DriftUp},
+            {"BoostButton", "加速", {1, 0}, {20, 236}, {200, ui::kTouch}, 36, &IM::BoostDown, &IM::BoostUp},
+            {"ItemButton", "道具", {1, 0}, {402, 20}, {130, 130}, 36, &IM::ItemDown, &IM::ItemUp},
+            {"LookBackButton", "后视", {0.5f, 0}, {0, 20}, {150, ui::kTouch}, 32, &IM::LookBackDown, &IM::LookBackUp},
+        };
+        // clang-format on
+        for (const Held& b : held) {
+            eng::Button& btn =
+                ui::Button(e, b.name, k, b.anchor, b.pos, b.size, b.label, Theme::kControl, b.fontSize);
+            auto down = b.down, up = b.up;
+            ui::OnHold(
+                btn, input, [&input = input, down] { (input.*down)(); },
+                [&input = input, up] { (input.*up)(); });
+        }
+        gc.ControlsPanel = &controls;
+        if (autopilot) controls.AddComponent<eng::CanvasGroup>().alpha = 0.4f;
     }
-    gc.ControlsPanel = &controls;
-    if (autopilot) controls.AddComponent<eng::CanvasGroup>().alpha = 0.4f;
 
     // The countdown big in the middle of the view, on a dark plate so it reads over sky and road.
-    gc.CounterText =
-        &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 40}, {460, 300}, "3", 260, Color(1, 0.85f, 0.1f));
-    auto& plate = gc.CounterText->object().AddComponent<eng::Image>();
-    plate.color = Color(0, 0, 0, 0.45f);
-    plate.raycastTarget = false;
-    Toggle(gc.CounterText->object(), false);
+    void Countdown() const {
+        gc.CounterText = &ui::Label(e, "CounterText", c, {0.5f, 0.5f}, {0, 40}, {460, 300}, "3", 260,
+                                    Color(1, 0.85f, 0.1f));
+        auto& plate = gc.CounterText->object().AddComponent<eng::Image>();
+        plate.color = Color(0, 0, 0, 0.45f);
+        plate.raycastTarget = false;
+        Toggle(gc.CounterText->object(), false);
+    }
 
-    // Result and pause panels.
-    auto resultPanel = [&](const char* name, const char* title,
-                           const Color& titleColor) -> eng::SceneObject& {
+    eng::SceneObject& ResultPanel(const char* name, const char* title, const Color& titleColor) const {
         eng::SceneObject& p = ui::Panel(e, name, c, Theme::kPanel);
         p.AddComponent<eng::UiNavigation>();
         ui::Label(e, "Title", p.transform(), {0.5f, 0.5f}, {0, 250}, {700, 110}, title, 80, titleColor);
         return p;
-    };
-    auto leaveButtons = [&](eng::Transform& p, bool next, float y) {
+    }
+
+    void LeaveButtons(eng::Transform& p, bool next, float y) const {
         float x = next ? -300 : -160;
         if (next) {
             ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "下一关"), gc,
-                        [&gc] { gc.Next(); });
+                        [&gc = gc] { gc.Next(); });
             x += 300;
         }
         ui::OnClick(ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "主页",
                                Theme::kButtonAlt),
-                    gc, [&gc] { gc.Home(); });
+                    gc, [&gc = gc] { gc.Home(); });
         x += 300;
         ui::OnClick(ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "重试",
                                Theme::kButtonAlt),
-                    gc, [&gc] { gc.Retry(); });
-    };
+                    gc, [&gc = gc] { gc.Retry(); });
+    }
+
     // The run on the left (place, time, best time, then the reward line), the field's finishing
     // order on the right.
-    constexpr float kRunX = -300, kRunWidth = 580, kOrderX = 330, kOrderTop = 205, kRowFont = 34;
-    constexpr int kRows = screens::RaceStandings::kListedKarts;
-    auto resultLines = [&](eng::Transform& p, const std::string& prefix, screens::ResultView& lines) {
+    static constexpr float kRunX = -300, kRunWidth = 580, kOrderX = 330, kOrderTop = 205, kRowFont = 34;
+    static constexpr int kRows = screens::RaceStandings::kListedKarts;
+    void ResultLines(eng::Transform& p, const std::string& prefix, screens::ResultView& lines) const {
         lines.place = &ui::Label(e, prefix + "Place", p, {0.5f, 0.5f}, {kRunX, 160}, {kRunWidth, 64}, "", 52,
                                  Theme::kButton);
         lines.time = &ui::Label(e, prefix + "Time", p, {0.5f, 0.5f}, {kRunX, 100}, {kRunWidth, 52}, "", 40);
@@ -240,44 +233,81 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
         lines.orderPlaces = column("OrderPlaces", 12, 50, eng::TextAlign::UpperRight);
         lines.orderNames = column("OrderNames", 84, 170, eng::TextAlign::UpperLeft);
         lines.orderTimes = column("OrderTimes", 262, 166, eng::TextAlign::UpperRight);
-    };
-    eng::SceneObject& complete = resultPanel("CompletePanel", "胜利!", Color(1, 0.85f, 0.1f));
-    resultLines(complete.transform(), "Complete", standings.view.complete);
-    gc.rewardTextComplete = &ui::Label(e, "RewardText", complete.transform(), {0.5f, 0.5f}, {kRunX, -10},
-                                       {kRunWidth, 60}, "奖励 : 2000", 44);
-    leaveButtons(complete.transform(), true, -180);
-    gc.completePanel = &complete;
-    eng::SceneObject& failed = resultPanel("FailedPanel", "失败", Color(0.95f, 0.35f, 0.3f));
-    resultLines(failed.transform(), "Failed", standings.view.failed);
-    gc.rewardTextFailed =
-        &ui::Label(e, "RewardText", failed.transform(), {0.5f, 0.5f}, {kRunX, -10}, {kRunWidth, 60}, "", 36);
-    leaveButtons(failed.transform(), true, -180);
-    gc.failedPanel = &failed;
-    eng::SceneObject& paused = resultPanel("PausePanel", "暂停", Theme::kText);
-    ui::OnClick(ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 80}, {360, 120}, "继续"),
-                gc, [&gc] { gc.Resume(); });
-    // Ending a run pays the consolation reward once the race has lasted a minute (3000 after
-    // three minutes of free roam); earlier it only leaves.
-    ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -50}, {360, ui::kTouch},
-                           "结束", Theme::kButtonAlt),
-                gc, [&gc] { gc.EndRace(); });
-    paused.AddComponent<EndRewardHint>().text = &ui::Label(e, "EndHint", paused.transform(), {0.5f, 0.5f},
-                                                           {0, -128}, {800, 40}, "", 26, Theme::kText);
-    leaveButtons(paused.transform(), false, -236);
-    gc.pausePanel = &paused;
+    }
 
-    eng::SceneObject& loading = ui::Panel(e, "LoadingPanel", c, Color(0.02f, 0.02f, 0.05f, 1));
-    ui::Label(e, "LoadingText", loading.transform(), {0.5f, 0.5f}, {0, 0}, {600, 100}, "加载中...", 56);
-    gc.loadingPanel = &Toggle(loading, false);
+    // A result panel: its title, the run's lines and the order, the reward line and the way out.
+    eng::SceneObject& Result(const char* name, const char* title, const Color& titleColor, const char* prefix,
+                             screens::ResultView& lines, eng::Ref<eng::Text>& reward, const char* rewardText,
+                             float rewardFont) const {
+        eng::SceneObject& panel = ResultPanel(name, title, titleColor);
+        ResultLines(panel.transform(), prefix, lines);
+        reward = &ui::Label(e, "RewardText", panel.transform(), {0.5f, 0.5f}, {kRunX, -10}, {kRunWidth, 60},
+                            rewardText, rewardFont);
+        LeaveButtons(panel.transform(), true, -180);
+        return panel;
+    }
 
-    eng::SceneObject& fader = ui::Panel(e, "FaderPanel", c, Color(0, 0, 0, 1));
-    fader.GetComponent<eng::Image>()->raycastTarget = false;
-    fader.AddComponent<eng::CanvasGroup>();
-    fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
-    gc.FaderPanel = &fader;
-    screens::AddFirstRaceTips(e, c);
+    void Results(screens::RaceStandings& standings) const {
+        gc.completePanel = &Result("CompletePanel", "胜利!", Color(1, 0.85f, 0.1f), "Complete",
+                                   standings.view.complete, gc.rewardTextComplete, "奖励 : 2000", 44);
+        gc.failedPanel = &Result("FailedPanel", "失败", Color(0.95f, 0.35f, 0.3f), "Failed",
+                                 standings.view.failed, gc.rewardTextFailed, "", 36);
+    }
+
+    void Pause() const {
+        eng::SceneObject& paused = ResultPanel("PausePanel", "暂停", Theme::kText);
+        ui::OnClick(
+            ui::Button(e, "ResumeButton", paused.transform(), {0.5f, 0.5f}, {0, 80}, {360, 120}, "继续"), gc,
+            [&gc = gc] { gc.Resume(); });
+        // Ending a run pays the consolation reward once the race has lasted a minute (3000 after
+        // three minutes of free roam); earlier it only leaves.
+        ui::OnClick(ui::Button(e, "EndButton", paused.transform(), {0.5f, 0.5f}, {0, -50}, {360, ui::kTouch},
+                               "结束", Theme::kButtonAlt),
+                    gc, [&gc = gc] { gc.EndRace(); });
+        paused.AddComponent<EndRewardHint>().text = &ui::Label(e, "EndHint", paused.transform(), {0.5f, 0.5f},
+                                                               {0, -128}, {800, 40}, "", 26, Theme::kText);
+        LeaveButtons(paused.transform(), false, -236);
+        gc.pausePanel = &paused;
+    }
+
+    // The loading panel and the fader over everything.
+    void LoadingAndFader() const {
+        eng::SceneObject& loading = ui::Panel(e, "LoadingPanel", c, Color(0.02f, 0.02f, 0.05f, 1));
+        ui::Label(e, "LoadingText", loading.transform(), {0.5f, 0.5f}, {0, 0}, {600, 100}, "加载中...", 56);
+        gc.loadingPanel = &Toggle(loading, false);
+
+        eng::SceneObject& fader = ui::Panel(e, "FaderPanel", c, Color(0, 0, 0, 1));
+        fader.GetComponent<eng::Image>()->raycastTarget = false;
+        fader.AddComponent<eng::CanvasGroup>();
+        fader.AddComponent<eng::Animator>().fades.push_back({"IsFadeOut", 1, 0, 1});
+        gc.FaderPanel = &fader;
+    }
+};
+
+}  // namespace
+
+Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane::InputManager& input,
+                                bool autopilot) {
+    // The race canvas takes no arrow keys (they drive); its pause and result panels do.
+    eng::SceneObject& canvas = ui::Canvas(e, "Canvas", 0, /*navigation=*/false);
+    const RaceScreen s{e, gc, input, canvas.transform()};
+    eng::SceneObject& hud = ui::Panel(e, "HudPanel", s.c, Color(0, 0, 0, 0));
+    s.TopBar(hud.transform());
+    s.MissileButtons(hud.transform());
+    gc.HudPanel = &hud;
+    // The kart's status: boost charge, reserve, jump air time and the held item.
+    Torvane::UIControl& status = screens::CreateKartStatusDisplay(e, hud, nullptr);
+    screens::RaceStandings& standings = s.Standings(hud);
+    s.Minimap(hud);
+    s.SpeedAndNotices(hud.transform(), standings);
+    s.DrivingControls(autopilot);
+    s.Countdown();
+    s.Results(standings);
+    s.Pause();
+    s.LoadingAndFader();
+    screens::AddFirstRaceTips(e, s.c);
     // Below the held item; over the panels too, so a reward that could not be saved is seen.
-    ui::SaveStatus(e, c, 132);
+    ui::SaveStatus(e, s.c, 132);
     return &status;
 }
 

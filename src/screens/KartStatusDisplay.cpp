@@ -1,57 +1,49 @@
 #include "screens/KartStatusDisplay.h"
 
+#include <string>
+
 #include "kart/Kart.h"
 #include "screens/UiKit.h"
 
 namespace screens {
 
+using eng::Color;
 using eng::Vec2;
+using ui::Theme;
 
-namespace {
-constexpr Vec2 kBlockSize{300, 150};
-constexpr Vec2 kBarSize{220, 18};
-constexpr float kRowHeight = 28;
-constexpr float kLabelWidth = 70;
-
-// A labelled bar whose fill is an image of its own, so its colour can change.
-eng::Slider& Meter(eng::Engine& e, eng::Transform& block, const char* name, const char* caption, int row,
-                   const eng::Color& fill, eng::Image** fillImage = nullptr) {
-    const float y = 8 + row * kRowHeight;
-    ui::Label(e, std::string(name) + " Label", block, {0, 1}, {0, y}, {kLabelWidth, kBarSize.y}, caption, 18,
-              ui::Theme::kText, eng::TextAlign::MiddleLeft);
-    eng::Slider& bar = ui::Bar(e, name, block, {0, 1}, {kLabelWidth, y}, kBarSize, fill);
-    eng::SceneObject& f = e.CreateObject(std::string(name) + " Fill", &bar.transform());
-    f.AddComponent<eng::UiRect>().Stretch();
-    auto& image = f.AddComponent<eng::Image>();
-    image.color = fill;
-    image.raycastTarget = false;
-    bar.fillRect = f.GetComponent<eng::UiRect>();
-    if (fillImage) *fillImage = &image;
-    return bar;
-}
-}  // namespace
-
-Torvane::UIControl& CreateKartStatusDisplay(eng::Engine& e, eng::Transform& parent, Torvane::Kart* kart,
-                                            Vec2 anchor, Vec2 position) {
-    Torvane::UIControl* display = nullptr;
+Torvane::UIControl& CreateKartStatusDisplay(eng::Engine& e, eng::SceneObject& holder, Torvane::Kart* kart,
+                                            Vec2 position) {
     eng::Engine::CreationBatch batch(e);
-    eng::SceneObject& block = ui::Node(e, "Kart Status", parent, anchor, position, kBlockSize);
-    display = &block.AddComponent<Torvane::UIControl>();
-    display->targetKart = kart;
-    eng::Image* fill = nullptr;
-    display->boostMeter =
-        &Meter(e, block.transform(), "Boost Meter", "BOOST", 0, display->boostNotReadyColor, &fill);
-    display->boostMeterFill = fill;
-    display->boostReserveMeter =
-        &Meter(e, block.transform(), "Boost Reserve Meter", "TURBO", 1, eng::Color(1, 0.6f, 0.1f, 1));
-    display->airTimeMeter =
-        &Meter(e, block.transform(), "Air Time Meter", "AIR", 2, eng::Color(0.3f, 0.7f, 1, 1));
-    const float y = 8 + 3 * kRowHeight;
-    display->itemText = &ui::Label(e, "Item Text", block.transform(), {0, 1}, {0, y}, {200, 30}, "No Item",
-                                   24, ui::Theme::kText, eng::TextAlign::MiddleLeft);
-    display->ammoText = &ui::Label(e, "Ammo Text", block.transform(), {0, 1}, {210, y}, {80, 30}, "", 24,
-                                   ui::Theme::kText, eng::TextAlign::MiddleLeft);
-    return *display;
+    eng::Transform& h = holder.transform();
+    auto& status = holder.AddComponent<Torvane::UIControl>();
+    status.targetKart = kart;
+    eng::SceneObject& meters = ui::Node(e, "Meters", h, {0, 1}, position, {260, 150});
+    meters.AddComponent<eng::Image>().color = Color(0, 0, 0, 0.35f);
+    const char* names[3] = {"加速", "储备", "滞空"};
+    eng::Slider* bars[3];
+    for (int i = 0; i < 3; ++i) {
+        ui::Label(e, std::string("MeterLabel") + std::to_string(i), meters.transform(), {0, 1},
+                  {8, 10.0f + 44.0f * i}, {74, 36}, names[i], 24, Theme::kText, eng::TextAlign::MiddleLeft);
+        bars[i] = &ui::Bar(e, std::string("Meter") + std::to_string(i), meters.transform(), {0, 1},
+                           {84, 16.0f + 44.0f * i}, {164, 24},
+                           i == 0 ? Color(0.2f, 0.9f, 0.3f) : Color(1.0f, 0.6f, 0.1f));
+    }
+    status.boostMeter = bars[0];
+    status.boostReserveMeter = bars[1];
+    status.airTimeMeter = bars[2];
+    // The charge bar's fill is an image of its own, so that it turns green when a boost is ready.
+    eng::SceneObject& fill = e.CreateObject("Fill", &bars[0]->transform());
+    auto& fillRect = fill.AddComponent<eng::UiRect>();
+    fillRect.Stretch();
+    fill.AddComponent<eng::Image>().raycastTarget = false;
+    bars[0]->fillRect = &fillRect;
+    status.boostMeterFill = fill.GetComponent<eng::Image>();
+    eng::SceneObject& itemBox = ui::Node(e, "HeldItem", h, {0, 1}, position + Vec2(0, 160), {260, 64});
+    itemBox.AddComponent<eng::Image>().color = Theme::kPanel;
+    status.itemText = &ui::Label(e, "ItemText", itemBox.transform(), {0, 0.5f}, {14, 0}, {160, 50}, "No Item",
+                                 28, Theme::kText, eng::TextAlign::MiddleLeft);
+    status.ammoText = &ui::Label(e, "AmmoText", itemBox.transform(), {1, 0.5f}, {14, 0}, {60, 50}, "", 30);
+    return status;
 }
 
 }  // namespace screens

@@ -137,7 +137,7 @@ TEST(KartStatusDisplayTest, TheHudBlockShowsTheKartOnceItIsGivenOne) {
     item.itemName = "Boost";
     caster.GiveItem(&item, 2);
     eng::SceneObject& canvas = screens::ui::Canvas(rig.engine(), "Hud");
-    UIControl& display = screens::CreateKartStatusDisplay(rig.engine(), canvas.transform(), nullptr);
+    UIControl& display = screens::CreateKartStatusDisplay(rig.engine(), canvas, nullptr);
     rig.Steps(1);
     EXPECT_EQ(display.itemText->text, "No Item") << "nothing shown yet";
 
