@@ -95,6 +95,15 @@ void PlayerPrefsController::OnStart() {
 }
 
 void PlayerPrefsController::OnFrame() {
+    // Another copy of the game changed the save, or a queued write came out otherwise there: the
+    // copies the screens read follow (coins raise coinsChanged for the labels).
+    if (const eng::SettingsStore* s = engine().TryService<eng::SettingsStore>();
+        s && s->revision() != seenRevision_) {
+        seenRevision_ = s->revision();
+        PlayerPrefTotalCoin();
+        PlayerPrefTotalLevelsUnlocked1();
+        PlayerPrefTotalLevelsUnlocked2();
+    }
     if (pending_.empty()) return;
     // Real time: a paused race (time scale 0) must not hold a reward back.
     sinceRetry_ += engine().time().unscaledFrameTime();
@@ -229,7 +238,12 @@ void PlayerPrefsController::UnlockNextLevel2() {
 std::string PlayerPrefsController::SaveStatus() const {
     const eng::SettingsStore* s = engine().TryService<eng::SettingsStore>();
     if (!s) return {};
-    std::string line = ProblemLine(s->health().problem);
+    const eng::StoreHealth health = s->health();
+    std::string line = ProblemLine(health.problem);
+    // Changes waiting in the store's own queue for the file; said only while it refuses them, as
+    // every write waits there for a moment.
+    if (health.problem != eng::StoreProblem::None && health.pendingWrites > 0)
+        line += "  " + std::to_string(health.pendingWrites) + " 项改动尚未存档，正在重试";
     if (!pending_.empty()) {
         if (!line.empty()) line += "  ";
         const int32_t coins = PendingCoins();

@@ -228,6 +228,7 @@ private:
     void ApplyVolumes();
 
     std::vector<PendingChange> pending_;
+    uint64_t seenRevision_ = 0;
     float sinceRetry_ = 0;
     std::set<std::string, std::less<>> reported_;  // keys whose out-of-range values were logged
 };

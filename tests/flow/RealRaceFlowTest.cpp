@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
@@ -79,4 +84,45 @@ TEST(FlowEndToEnd, ARealRaceWonByTheAutopilotIsKeptAcrossLaunches) {
     EXPECT_EQ(prefs.totalCoinsValue, 5000 - 3000 + 2000);
     EXPECT_FALSE(prefs.CheckPlayerData(1));  // the second vehicle is owned
     EXPECT_EQ(prefs.totalLevelsUnlocked1, 2);
+}
+
+// Another copy of the game holds the save while this one runs its menu: the menu goes on, its coins
+// count at once, the red line says that changes wait for the save, and they reach it once the
+// other copy lets go.
+TEST(FlowEndToEnd, ASaveHeldByAnotherCopyDelaysItsWritesNotTheGame) {
+    TempDir dir;
+    { SqliteStore(dir.path).SetInt("TotalCoins", 100); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        Game g(dir.path.string());
+        g.engine.scenes().Load("MainMenu");
+        g.WaitFor("MainMenu");
+        PlayerPrefsController& prefs = *PlayerPrefsController::instance(g.engine);
+        prefs.AddTotalCoins(50);
+        EXPECT_EQ(prefs.totalCoinsValue, 150);
+        auto line = [&] {
+            SceneObject* o = g.engine.Find("SaveStatusText");
+            return o ? o->GetComponent<Text>()->text : std::string();
+        };
+        // The writes wait on a thread of the store, in real time; the frames go on meanwhile.
+        auto runUntil = [&](const std::function<bool()>& done) {
+            for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 !done() && std::chrono::steady_clock::now() < until;) {
+                g.run.RunFrames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return done();
+        };
+        ASSERT_TRUE(runUntil([&] { return line().starts_with("存档正被另一个游戏使用"); })) << line();
+        EXPECT_NE(line().find(" 项改动尚未存档，正在重试"), std::string::npos) << line();
+        EXPECT_EQ(prefs.totalCoinsValue, 150);
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_TRUE(runUntil([&] { return line().empty(); })) << line();
+    }
+    sqlite3_close(other);
+    SqliteStore file(dir.path);
+    EXPECT_EQ(file.GetInt("TotalCoins"), 150);
+    EXPECT_TRUE(file.HasKey("MusicOn"));  // a start-up write of the held minutes
 }

@@ -10,7 +10,10 @@ namespace eng {
 
 class MemoryStore final : public SettingsStore {
 public:
+    using Values = std::map<std::string, int32_t, std::less<>>;
+
     explicit MemoryStore(StoreHealth health = {}) : health_(std::move(health)) {}
+    explicit MemoryStore(Values values) : values_(std::move(values)) {}
 
     bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
     int32_t GetInt(std::string_view key) const override {
@@ -22,6 +25,7 @@ public:
     }
     StoreHealth health() const override { return health_; }
     size_t size() const { return values_.size(); }
+    const Values& values() const { return values_; }
 
     std::optional<std::string> GetBlob(std::string_view table, std::string_view key) const override {
         CheckBlob(table);
@@ -42,7 +46,7 @@ private:
     static std::pair<std::string, std::string> BlobKey(std::string_view table, std::string_view key) {
         return {std::string(table), std::string(key)};
     }
-    std::map<std::string, int32_t, std::less<>> values_;
+    Values values_;
     std::map<std::pair<std::string, std::string>, std::string> blobs_;
     StoreHealth health_;
 };

@@ -34,7 +34,8 @@ private:
 // How the store is doing, for a line on screen: `problem` is None while writes reach the device.
 struct StoreHealth {
     StoreProblem problem = StoreProblem::None;
-    std::string detail;  // one line naming the file and the cause
+    std::string detail;     // one line naming the file and the cause
+    int pendingWrites = 0;  // changes made that have not reached the device yet
 };
 
 // One purchase: `price` is taken from `coinsKey` and `itemKey` changes, all or nothing.
@@ -76,6 +77,10 @@ public:
     virtual PurchaseResult Purchase(const PurchaseOrder& order);
 
     virtual StoreHealth health() const { return {}; }
+    // Grows each time stored values change other than through this store's own writes (another
+    // process wrote the file, or a queued write came out otherwise there): copies of values read
+    // earlier are stale then. Stores that no one else writes stay at 0.
+    virtual uint64_t revision() const { return 0; }
 
     // Byte strings under string keys, each kind in a table of its own beside the integers, for
     // records an integer cannot hold. A table name is 1 to 32 lower-case letters, digits and '_',

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/BrowserStorage.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/QueuedStore.h"
 #include "platform/store/SqliteCommon.h"
 
 namespace eng {
@@ -441,7 +442,17 @@ std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& directory) {
         SqliteStoreOptions options;
         // In the browser every committed write is copied to the page's storage; on disk it is there.
         options.afterCommit = SyncPersistentDirectory;
-        return WithPersistentHealth(std::make_unique<SqliteStore>(directory, options));
+        auto file = std::make_unique<SqliteStore>(directory, options);
+#ifdef __EMSCRIPTEN__
+        // The page has no threads to spare, and no other process locks its file in memory.
+        return WithPersistentHealth(std::move(file));
+#else
+        // Another copy of the game may hold the file for seconds: the frame must not wait for it, so
+        // the queue does the waiting, in short tries of twice this. Opening waited as long as it needed.
+        constexpr int kQueuedLockWaitMs = 200;
+        file->SetLockWaits(kQueuedLockWaitMs, kQueuedLockWaitMs);
+        return std::make_unique<QueuedStore>(std::move(file));
+#endif
     } catch (const StoreError& e) {
         if (e.problem() != StoreProblem::ReadOnly && e.problem() != StoreProblem::DiskFull) throw;
         std::unique_ptr<SettingsStore> copy;

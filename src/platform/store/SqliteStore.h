@@ -4,6 +4,7 @@
 // cut). Keys are TEXT; saves of older versions, whose keys were BLOBs, are converted once.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,6 +57,14 @@ public:
     void RemoveBlob(std::string_view table, std::string_view key) override;
 
     const std::filesystem::path& file() const { return file_; }
+
+    // How long a write waits for another process's lock from now on (see SqliteStoreOptions).
+    void SetLockWaits(int busyTimeoutMs, int longBusyTimeoutMs);
+    // Every key and its value as GetInt reads it (a bad value logged once, as there).
+    std::map<std::string, int32_t, std::less<>> ReadAll() const;
+    // Changes whenever another connection (another process) has committed to the file since the
+    // last call; this store's own writes leave it as it is.
+    int64_t DataVersion() const;
 
 private:
     struct Statements;

@@ -93,7 +93,8 @@ void SqliteStore::Retrying(const std::function<void()>& attempt) const {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             throw StoreError(file_.string() + ": another process has held the file for more than " +
-                                 std::to_string(totalMs / 1000) + " s",
+                                 (totalMs >= 1000 ? std::to_string(totalMs / 1000) + " s"
+                                                  : std::to_string(totalMs) + " ms"),
                              StoreProblem::Busy);
         std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kRetryPauseMs)));
         sqlite3_busy_timeout(db_, static_cast<int>(std::max<int64_t>(1, left.count())));
@@ -133,6 +134,52 @@ int32_t SqliteStore::Read(std::string_view key) const {
             Log::Warning("settings store: '", file_.string(), "': key '", key, "' holds ", stored,
                          "; read as ", readAs, " until it is next written");
     });
+}
+
+void SqliteStore::SetLockWaits(int busyTimeoutMs, int longBusyTimeoutMs) {
+    options_.busyTimeoutMs = busyTimeoutMs;
+    options_.longBusyTimeoutMs = longBusyTimeoutMs;
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+}
+
+std::map<std::string, int32_t, std::less<>> SqliteStore::ReadAll() const {
+    std::map<std::string, int32_t, std::less<>> values;
+    Retrying([&] {
+        values.clear();
+        sqlite3_stmt* s = nullptr;
+        // TEXT rows last, so they win over a row of the same key an older version wrote as BLOB.
+        Check(sqlite3_prepare_v2(db_, "SELECT key, value FROM settings ORDER BY typeof(key) = 'text'", -1, &s,
+                                 nullptr),
+              SQLITE_OK, "reading every key");
+        struct Finalize {
+            sqlite3_stmt* s;
+            ~Finalize() { sqlite3_finalize(s); }
+        } finalize{s};
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const std::string key(KeyOf(s, 0));
+            values[key] = ValueOf(s, 1, [&](const std::string& stored, int32_t readAs) {
+                if (reported_.insert(key).second)
+                    Log::Warning("settings store: '", file_.string(), "': key '", key, "' holds ", stored,
+                                 "; read as ", readAs, " until it is next written");
+            });
+        }
+        Check(rc, SQLITE_DONE, "reading every key");
+    });
+    return values;
+}
+
+int64_t SqliteStore::DataVersion() const {
+    int64_t version = 0;
+    Retrying([&] {
+        sqlite3_stmt* s = nullptr;
+        Check(sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &s, nullptr), SQLITE_OK, "data version");
+        const int rc = sqlite3_step(s);
+        version = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) Check(rc, SQLITE_ROW, "data version");
+    });
+    return version;
 }
 
 bool SqliteStore::HasKey(std::string_view key) const {
