@@ -338,6 +338,8 @@ private:
 
     // Ground check helpers (KartGround.cpp).
     void SizeHitBuffers();
+    // What this step's casts can reach, gathered once for all of them.
+    void GatherGroundRays(int firstWheel, int lastWheel);
     int Cast(const eng::Vec3& origin, const eng::Vec3& dir, float length,
              std::vector<eng::RaycastHit>& buffer) const;
     void CastWheelContact(KartWheel& wheel, ContactCast& cast);
@@ -351,6 +353,7 @@ private:
 
     std::vector<eng::RaycastHit> wheelHits_, bodyHits_, cornerHits_;
     std::vector<ContactCast> contactCasts_;
+    eng::RayRegion groundRays_;
 };
 
 const char* ToString(KartBoostType type);

@@ -31,10 +31,33 @@ void Kart::SizeHitBuffers() {
     }
 }
 
+void Kart::GatherGroundRays(int firstWheel, int lastWheel) {
+    auto* world = engine().TryService<eng::PhysicsWorld>();
+    if (!world) return;
+    Vec3 lo(kInfinity), hi(-kInfinity);
+    auto add = [&](const Vec3& origin, const Vec3& dir, float length) {
+        const Vec3 end = origin + Normalized(dir) * std::max(length, 0.0f);
+        lo = glm::min(lo, glm::min(origin, end));
+        hi = glm::max(hi, glm::max(origin, end));
+    };
+    for (int i = firstWheel; i < lastWheel; ++i)
+        if (const KartWheel* w = wheels[static_cast<size_t>(i)].get()) {
+            const eng::Transform& wt = w->transform();
+            add(wt.position(), -wt.up(), w->suspensionDistance);
+            add(rotator->TransformPoint(stableWheelPoints[static_cast<size_t>(i)]), -upDir,
+                w->suspensionDistance);
+        }
+    for (const Vec3& p : cornerCastPoints) add(p, -upDir, cornerCastDistance);
+    // A little room: a ray that still pokes out of the box is cast the ordinary way.
+    constexpr float kRoom = 0.05f;
+    world->GatherRays(groundRays_, lo - Vec3(kRoom), hi + Vec3(kRoom), wheelCastMask,
+                      eng::QueryTriggers::Ignore);
+}
+
 int Kart::Cast(const Vec3& origin, const Vec3& dir, float length, std::vector<RaycastHit>& buffer) const {
     auto* world = engine().TryService<eng::PhysicsWorld>();
     if (!world || buffer.empty()) return 0;
-    return world->RaycastAll(origin, dir, length, buffer, wheelCastMask, eng::QueryTriggers::Ignore);
+    return world->RaycastAll(groundRays_, origin, dir, length, buffer);
 }
 
 // Rule of this game: the wheels stand on the nearest surface a cast meets, not on the first one the
@@ -156,6 +179,8 @@ void Kart::GroundCheck() {
     if (curWheelCast < 0 || curWheelCast >= wheelCount) curWheelCast = 0;
     const int first = oneWheelCastPerFrame ? curWheelCast : 0;
     const int last = oneWheelCastPerFrame ? curWheelCast + 1 : wheelCount;
+
+    GatherGroundRays(first, last);
 
     // Wheel contact casts: the wheels' own contact data.
     if (contactCasts_.size() != wheels.size()) contactCasts_.resize(wheels.size());

@@ -127,6 +127,78 @@ TEST_F(RayAccelerationTest, SameHitsInTheSameOrderAsTheTreeWalk) {
     EXPECT_GT(triggerHits, 20);
 }
 
+// A ray's segment, as the box of a region that holds it.
+void Bounds(const Ray& r, Vec3& lo, Vec3& hi) {
+    const Vec3 end = r.origin + math::Normalized(r.direction) * r.length;
+    lo = glm::min(r.origin, end);
+    hi = glm::max(r.origin, end);
+}
+
+TEST_F(RayAccelerationTest, RaysInAGatheredRegionHitWhatSingleRaysHit) {
+    // The bodies' colliders on a layer of their own, for masks that skip them as a kart's own
+    // body is skipped by its wheels.
+    for (Rigidbody* body : h.engine.FindObjectsOfType<Rigidbody>()) {
+        body->object().SetLayer(5);
+        for (Transform* child : body->transform().children()) child->object().SetLayer(5);
+    }
+    h.Steps(1);
+    const std::vector<Ray> rays = Rays();
+    RayRegion region;
+    int compared = 0, hits = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        // The ray alone, the ray with room around it, and the ray with the next few (a kart's
+        // wheels and corners gathered together).
+        Vec3 lo, hi;
+        Bounds(rays[i], lo, hi);
+        Vec3 groupLo = lo, groupHi = hi;
+        for (size_t j = i + 1; j < std::min(rays.size(), i + 4); ++j) {
+            Vec3 a, b;
+            Bounds(rays[j], a, b);
+            groupLo = glm::min(groupLo, a);
+            groupHi = glm::max(groupHi, b);
+        }
+        struct Box {
+            Vec3 lo, hi;
+        };
+        for (const Box& box : {Box{lo, hi}, Box{lo - Vec3(2.5f), hi + Vec3(2.5f)}, Box{groupLo, groupHi}})
+            for (LayerMask mask : {LayerMask::All(), LayerMask(~(1u << 5))})
+                for (QueryTriggers triggers : {QueryTriggers::Ignore, QueryTriggers::Collide}) {
+                    h.world.GatherRays(region, box.lo, box.hi, mask, triggers);
+                    for (size_t capacity : {size_t{1}, size_t{8}}) {
+                        std::array<RaycastHit, 8> gathered{}, single{};
+                        const Ray& r = rays[i];
+                        int n = h.world.RaycastAll(region, r.origin, r.direction, r.length,
+                                                   std::span(gathered.data(), capacity));
+                        int m = h.world.RaycastAll(r.origin, r.direction, r.length,
+                                                   std::span(single.data(), capacity), mask, triggers);
+                        ASSERT_EQ(n, m) << "ray " << i << " from " << r.origin.x << ", " << r.origin.y << ", "
+                                        << r.origin.z;
+                        for (int k = 0; k < n; ++k)
+                            ExpectSameHits(gathered[static_cast<size_t>(k)], single[static_cast<size_t>(k)]);
+                        ++compared;
+                        hits += n;
+                    }
+                }
+    }
+    EXPECT_GT(compared, 5000);
+    EXPECT_GT(hits, 4000);
+}
+
+TEST_F(RayAccelerationTest, ARegionSeesWhatJoinedTheWorldAfterItWasGathered) {
+    const Vec3 c = TrackMesh(200).Centre(40);
+    RayRegion region;
+    h.world.GatherRays(region, c - Vec3(3), c + Vec3(3));
+    SceneObject& added = h.StaticBox("added", c + Vec3(0, 1, 0), {1, 0.2f, 1});
+    RaycastHit hit;
+    ASSERT_EQ(h.world.RaycastAll(region, c + Vec3(0, 2, 0), math::kDown, 2.5f, std::span(&hit, 1)), 1);
+    EXPECT_EQ(hit.collider, added.GetComponent<BoxCollider>());
+    // Moved away and stepped: the region's rays no longer find it.
+    added.transform().SetPosition(c + Vec3(0, 30, 0));
+    h.Steps(1);
+    ASSERT_EQ(h.world.RaycastAll(region, c + Vec3(0, 2, 0), math::kDown, 2.5f, std::span(&hit, 1)), 1);
+    EXPECT_NE(hit.collider, added.GetComponent<BoxCollider>());
+}
+
 TEST_F(RayAccelerationTest, MovedMeshIsCastWhereItNowIs) {
     SceneObject* road = h.engine.Find("turned road");
     ASSERT_NE(road, nullptr);

@@ -65,6 +65,7 @@ void BroadphaseRayIndex::SyncDynamic(const btDbvtBroadphase& bp, uint64_t epoch,
 }
 
 void BroadphaseRayIndex::Rebuild() {
+    ++generation_;
     boxes_.clear();
     for (const Leaf& l : leaves_) boxes_.push_back({l.lo.x(), l.lo.z(), l.hi.x(), l.hi.z()});
     // Cells about the size of a typical small leaf (an item box, a pad), at least 2 m; a few

@@ -20,6 +20,9 @@ public:
     // (which may add leaves); between steps the set only loses leaves, which its leaf count
     // shows. Cheap when nothing changed.
     void Sync(const btDbvtBroadphase& broadphase, uint64_t epoch);
+    // Changes whenever the fixed set's leaves, their volumes or their order change: what GatherBox
+    // gave stands while it holds.
+    uint64_t generation() const { return generation_; }
 
     // Gathers the leaves a ray might pass. False when it crosses too many cells: the caller then
     // walks the tree.
@@ -30,6 +33,11 @@ public:
     void Visit(const btVector3& from, const btVector3& inverseDirection, const unsigned signs[3],
                btScalar lambdaMax, F&& visit) const;
 
+    // The fixed set's leaves whose volumes may reach the box, in the walk's order (calls
+    // leaf(node)). False when the box spans too many cells.
+    template <class F>
+    bool GatherBox(const btVector3& lo, const btVector3& hi, F&& leaf) const;
+
     // The dynamic set, for the same ray, before the fixed one: its leaves in the walk's order,
     // listed again about once per step. Rays that drop `skipGroups` (triggers) skip the leaves
     // that are nothing else, without testing their boxes.
@@ -37,8 +45,15 @@ public:
     template <class F>
     void VisitDynamic(int rayMask, const btVector3& from, const btVector3& inverseDirection,
                       const unsigned signs[3], btScalar lambdaMax, F&& visit) const;
+    // The dynamic set's leaves as of the last SyncDynamic, in the walk's order: those rays with
+    // this mask may meet (the leaves that are only `skipGroups` left out when the mask skips them).
+    const std::vector<const btDbvtNode*>& dynamicLeaves(int rayMask) const {
+        return (rayMask & skipGroups_) ? dynamicAll_ : dynamicSolid_;
+    }
 
 private:
+    // A box over more cells than this (a region much larger than a kart) is left to the caller.
+    static constexpr int kMaxBoxCells = 64;
     struct Leaf {
         const btDbvtNode* node;
         btVector3 lo, hi;
@@ -58,6 +73,7 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     Stamp stamp_;
+    uint64_t generation_ = 0;
 
     std::vector<Leaf> leaves_;  // in walk order: a leaf's number is its rank
     std::vector<Leaf> scan_;    // the walk of the set as it is now, compared with leaves_
@@ -67,6 +83,7 @@ private:
     std::vector<CellGrid::Box> boxes_;  // rebuild scratch, kept to spare allocations
     std::vector<float> extents_;
     mutable std::vector<uint32_t> candidates_;
+    mutable std::vector<uint32_t> gathered_;  // GatherBox scratch
 
     struct DynamicStamp {
         uint64_t epoch = ~uint64_t{0};
@@ -106,6 +123,24 @@ void BroadphaseRayIndex::VisitDynamic(int rayMask, const btVector3& from, const 
         btScalar tmin = 1.f;
         if (btRayAabb2(from, inverseDirection, signs, bounds, tmin, 0.f, lambdaMax)) visit(n);
     }
+}
+
+template <class F>
+bool BroadphaseRayIndex::GatherBox(const btVector3& lo, const btVector3& hi, F&& leaf) const {
+    int c0, c1, r0, r1;
+    switch (grid_.Range(lo.x(), lo.z(), hi.x(), hi.z(), kMaxBoxCells, c0, c1, r0, r1)) {
+        case CellGrid::Cover::Outside:
+            for (uint32_t i : wide_) leaf(leaves_[i].node);
+            return true;
+        case CellGrid::Cover::TooMany:
+            return false;
+        case CellGrid::Cover::Cells:
+            break;
+    }
+    gathered_.assign(wide_.begin(), wide_.end());
+    grid_.Gather(c0, c1, r0, r1, gathered_);
+    for (uint32_t i : gathered_) leaf(leaves_[i].node);
+    return true;
 }
 
 template <class F>

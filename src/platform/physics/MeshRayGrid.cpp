@@ -1,6 +1,7 @@
 #include "platform/physics/MeshRayGrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -13,11 +14,15 @@ constexpr float kCellMargin = 0.01f;
 // A ray over more cells than this is left to the tree walk (long rays gain nothing here).
 constexpr int kMaxRayCells = 16;
 constexpr size_t kMaxCells = size_t{1} << 20;
+std::atomic<uint64_t> g_serial{0};
+// A region over more cells than this is left to its rays.
+constexpr int kMaxGatherCells = 256;
 
 }  // namespace
 
 MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>& vertices,
-                         const std::vector<int>& indices) {
+                         const std::vector<int>& indices)
+    : serial_(++g_serial) {
     btOptimizedBvh* bvh = shape.getOptimizedBvh();
     if (!bvh || !bvh->isQuantized()) return;
     const auto& nodes = bvh->getQuantizedNodeArray();
@@ -63,6 +68,14 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>
         leaves_.clear();  // no finite grid: the walk handles it
         return;
     }
+    // Regions (a kart's wheels, a metre or two across) gather from cells about a triangle wide:
+    // a few cells, a few leaves each.
+    coarse_.Build(boxes, kCellMargin, std::max(1.0, 4.0 * cell), static_cast<double>(kMaxCells),
+                  std::numeric_limits<int>::max(), wide);
+    if (!wide.empty()) {
+        leaves_.clear();
+        return;
+    }
     candidates_.reserve(grid_.largestCell() * kMaxRayCells);
     bvh_ = bvh;
 }
@@ -82,37 +95,86 @@ bool MeshRayGrid::Raycast(const btVector3& from, const btVector3& to,
             break;
     }
 
-    // The ray set up exactly as btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay does.
-    btVector3 dir = to - from;
-    dir.safeNormalize();
-    const btScalar lambdaMax = dir.dot(to - from);
-    for (int k = 0; k < 3; ++k)
-        dir[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
-    const unsigned int sign[3] = {dir[0] < 0.0, dir[1] < 0.0, dir[2] < 0.0};
-    btVector3 boxMin = from, boxMax = from;
-    boxMin.setMin(to);
-    boxMax.setMax(to);
-    unsigned short qMin[3], qMax[3];
-    bvh_->quantizeWithClamp(qMin, boxMin, 0);
-    bvh_->quantizeWithClamp(qMax, boxMax, 1);
-
-    auto test = [&](uint32_t i) {
-        const Leaf& leaf = leaves_[i];
-        if (!testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, leaf.qMin, leaf.qMax)) return;
-        btScalar param = 1.0;
-        if (!btRayAabb2(from, dir, sign, leaf.bounds, param, 0.0f, lambdaMax)) return;
-        btVector3 triangle[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
-        callback.processTriangle(triangle, leaf.part, leaf.triangle);
-    };
+    RaySetup ray;
+    Setup(from, to, ray);
     if (c0 == c1 && r0 == r1) {
-        for (uint32_t i : grid_.Cell(c0, r0)) test(i);
+        for (uint32_t i : grid_.Cell(c0, r0)) Test(ray, from, i, callback);
         return true;
     }
     // Several cells: their leaves merged into tree order, each once.
     candidates_.clear();
     grid_.Gather(c0, c1, r0, r1, candidates_);
-    for (uint32_t i : candidates_) test(i);
+    for (uint32_t i : candidates_) Test(ray, from, i, callback);
     return true;
+}
+
+void MeshRayGrid::Setup(const btVector3& from, const btVector3& to, RaySetup& ray) const {
+    // Exactly as btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay does.
+    btVector3 dir = to - from;
+    dir.safeNormalize();
+    ray.lambdaMax = dir.dot(to - from);
+    for (int k = 0; k < 3; ++k)
+        dir[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+    ray.inverse = dir;
+    for (int k = 0; k < 3; ++k) ray.sign[k] = dir[k] < 0.0;
+    btVector3 boxMin = from, boxMax = from;
+    boxMin.setMin(to);
+    boxMax.setMax(to);
+    bvh_->quantizeWithClamp(ray.qMin, boxMin, 0);
+    bvh_->quantizeWithClamp(ray.qMax, boxMax, 1);
+}
+
+void MeshRayGrid::Test(const RaySetup& ray, const btVector3& from, uint32_t i,
+                       btTriangleRaycastCallback& callback) const {
+    const Leaf& leaf = leaves_[i];
+    if (!testQuantizedAabbAgainstQuantizedAabb(ray.qMin, ray.qMax, leaf.qMin, leaf.qMax)) return;
+    btScalar param = 1.0;
+    if (!btRayAabb2(from, ray.inverse, ray.sign, leaf.bounds, param, 0.0f, ray.lambdaMax)) return;
+    btVector3 triangle[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
+    callback.processTriangle(triangle, leaf.part, leaf.triangle);
+}
+
+bool MeshRayGrid::Gather(const btVector3& lo, const btVector3& hi, std::vector<uint32_t>& out,
+                         btVector3& leavesLo, btVector3& leavesHi) const {
+    if (!usable()) return false;
+    int c0, c1, r0, r1;
+    switch (coarse_.Range(lo.x(), lo.z(), hi.x(), hi.z(), kMaxGatherCells, c0, c1, r0, r1)) {
+        case CellGrid::Cover::Outside:
+            leavesLo = leavesHi = lo;
+            return true;
+        case CellGrid::Cover::TooMany:
+            return false;
+        case CellGrid::Cover::Cells:
+            break;
+    }
+    gathered_.clear();
+    coarse_.Gather(c0, c1, r0, r1, gathered_);
+    Refine(gathered_, lo, hi, out, leavesLo, leavesHi);
+    return true;
+}
+
+void MeshRayGrid::Refine(std::span<const uint32_t> gathered, const btVector3& lo, const btVector3& hi,
+                         std::vector<uint32_t>& out, btVector3& leavesLo, btVector3& leavesHi) const {
+    // A leaf a ray inside the box passes lies partly inside the box: its bounds are those the
+    // ray's box test uses.
+    const btVector3 wideLo = lo - btVector3(kCellMargin, kCellMargin, kCellMargin);
+    const btVector3 wideHi = hi + btVector3(kCellMargin, kCellMargin, kCellMargin);
+    leavesLo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    leavesHi = -leavesLo;
+    for (uint32_t i : gathered) {
+        const btVector3* b = leaves_[i].bounds;
+        if (!TestAabbAgainstAabb2(b[0], b[1], wideLo, wideHi)) continue;
+        out.push_back(i);
+        leavesLo.setMin(b[0]);
+        leavesHi.setMax(b[1]);
+    }
+}
+
+void MeshRayGrid::Raycast(const btVector3& from, const btVector3& to, std::span<const uint32_t> leaves,
+                          btTriangleRaycastCallback& callback) const {
+    RaySetup ray;
+    Setup(from, to, ray);
+    for (uint32_t i : leaves) Test(ray, from, i, callback);
 }
 
 }  // namespace eng

@@ -202,6 +202,25 @@ public:
 
 // ---------------------------------------------------------------- the world
 
+// Rays cast several times a step from one small place (a kart's wheels and corners). The world
+// finds once what a box around them can reach; each ray inside the box then tests only that, with
+// no set-up per object. The hits, and their order, are exactly RaycastAll's. A region is for the
+// rays cast right after it was gathered: once the world changes (a step, colliders joining,
+// leaving or moving) its rays go the ordinary way until it is gathered again.
+class RayRegion {
+public:
+    RayRegion();
+    ~RayRegion();
+    RayRegion(const RayRegion&) = delete;
+    RayRegion& operator=(const RayRegion&) = delete;
+
+    struct Impl;
+
+private:
+    friend class PhysicsWorld;
+    std::unique_ptr<Impl> impl_;
+};
+
 class PhysicsWorld final : public System {
 public:
     PhysicsWorld();
@@ -216,6 +235,13 @@ public:
                    LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit = nullptr,
                  LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // Gathers what rays inside the box [lo, hi] can meet, for these layers and triggers.
+    void GatherRays(RayRegion& region, const Vec3& lo, const Vec3& hi, LayerMask mask = LayerMask::All(),
+                    QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // RaycastAll with the region's layers and triggers: the same hits in the same order, fast for
+    // a ray inside the region's box.
+    int RaycastAll(const RayRegion& region, const Vec3& origin, const Vec3& direction, float maxDistance,
+                   std::span<RaycastHit> hits) const;
     // The closest hit between two points.
     bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr,
                   LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore) const;
