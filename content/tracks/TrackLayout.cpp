@@ -155,42 +155,9 @@ std::vector<TrackPoint> WalkPath(const JsonReader& top) {
     return out;
 }
 
-}  // namespace
-
-TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
-    JsonReader top(file, json);
-    top.AllowKeys({"name",
-                   "closed",
-                   "laps",
-                   "points",
-                   "start",
-                   "path",
-                   "sampleSpacing",
-                   "walls",
-                   "wallHeight",
-                   "shoulder",
-                   "roadSurface",
-                   "shoulderSurface",
-                   "spawnAt",
-                   "finishAt",
-                   "waypointSpacing",
-                   "waypointRadius",
-                   "ramps",
-                   "boostPads",
-                   "itemBoxes",
-                   "hazards",
-                   "pickups",
-                   "aiKarts",
-                   "propSeed",
-                   "propDensity",
-                   "arena",
-                   "checkpointSpacing",
-                   "killHeight",
-                   "laneOffsets",
-                   "runOff"});
-    TrackLayout t;
-    t.file = file;
-    t.name = top.String("name", file);
+// The track's own settings: shape flags, laps, spacings, surfaces, lanes, the arena and props.
+void ReadSettings(const JsonReader& top, TrackLayout& t) {
+    t.name = top.String("name", t.file);
     t.closed = top.Bool("closed", false);
     t.laps = WholeWithin(top, "laps", t.closed ? kDefaultLoopLaps : 1, 1, kMaxLaps);
     if (!t.closed && t.laps != 1)
@@ -227,7 +194,10 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         t.arenaSurface = a.String("surface", "grass");
     }
     t.propDensity = NonNegative(top, "propDensity", 0.04f, 1);
+}
 
+// The centre line: explicit control points, or a path walked from a start pose.
+void ReadCentreLine(const JsonReader& top, TrackLayout& t) {
     if (top.Has("points") == top.Has("path")) top.Fail("needs either \"points\" or \"path\" (not both)");
     if (top.Has("points")) {
         for (const JsonReader& p : top["points"].Elements()) {
@@ -246,6 +216,11 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
     } else {
         t.points = WalkPath(top);
     }
+}
+
+// A centre line a race can be built on and run: not too long for memory, not too short to race,
+// with the spawn and the finish on it and the finish far enough ahead.
+void CheckCentreLine(const JsonReader& top, const TrackLayout& t) {
     float length = 0;
     for (size_t i = 1; i < t.points.size(); ++i)
         length += eng::math::Distance(t.points[i - 1].position, t.points[i].position);
@@ -291,7 +266,10 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
                       " m from the spawn along the route; it must lie at least " + Num(kMinRaceDistance) +
                       " m ahead of it");
     }
+}
 
+// What is placed along the road.
+void ReadPlacements(const JsonReader& top, TrackLayout& t) {
     t.ramps = ReadList<RampSpec>(top, "ramps", [](const JsonReader& r, RampSpec& s) {
         r.AllowKeys({"at", "offset", "length", "width", "height"});
         ReadSpot(r, s);
@@ -337,6 +315,10 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
         if (s.missile < 0 || s.missile > 2)
             r["missile"].Fail("must be 0, 1 or 2, got " + std::to_string(s.missile));
     });
+}
+
+// The computer karts and their start slots.
+void ReadComputerKarts(const JsonReader& top, TrackLayout& t) {
     t.aiKarts = ReadList<AiKartSpec>(top, "aiKarts", [](const JsonReader& r, AiKartSpec& s) {
         r.AllowKeys({"vehicle", "drift", "offset", "behind", "skill", "driver"});
         s.vehicle = r.Int("vehicle", 1);
@@ -367,6 +349,48 @@ TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
             top["aiKarts"][j].Fail("stands on " + other + " start slot (karts need " + Num(kSlotWidth) +
                                    " m side by side or " + Num(kSlotLength) + " m one behind the other)");
     }
+}
+
+}  // namespace
+
+TrackLayout ParseTrackLayout(const std::string& file, const eng::Json& json) {
+    JsonReader top(file, json);
+    top.AllowKeys({"name",
+                   "closed",
+                   "laps",
+                   "points",
+                   "start",
+                   "path",
+                   "sampleSpacing",
+                   "walls",
+                   "wallHeight",
+                   "shoulder",
+                   "roadSurface",
+                   "shoulderSurface",
+                   "spawnAt",
+                   "finishAt",
+                   "waypointSpacing",
+                   "waypointRadius",
+                   "ramps",
+                   "boostPads",
+                   "itemBoxes",
+                   "hazards",
+                   "pickups",
+                   "aiKarts",
+                   "propSeed",
+                   "propDensity",
+                   "arena",
+                   "checkpointSpacing",
+                   "killHeight",
+                   "laneOffsets",
+                   "runOff"});
+    TrackLayout t;
+    t.file = file;
+    ReadSettings(top, t);
+    ReadCentreLine(top, t);
+    CheckCentreLine(top, t);
+    ReadPlacements(top, t);
+    ReadComputerKarts(top, t);
     return t;
 }
 
