@@ -300,12 +300,11 @@ Pose TrackGeometry::GridPoseAt(float at, float offset, float lift) const {
     return pose;
 }
 
-TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
-    TrackGeometry g;
-    g.closed = layout.closed;
-    std::vector<DensePoint> dense = Densify(layout);
+namespace {
 
-    // Resample at an even spacing along the arc.
+// Even spacing along the arc of the densified centre line; `step` is the spacing made.
+std::vector<DensePoint> Resample(const TrackLayout& layout, TrackGeometry& g, float& step) {
+    std::vector<DensePoint> dense = Densify(layout);
     std::vector<float> arc(dense.size(), 0.0f);
     for (size_t i = 1; i < dense.size(); ++i)
         arc[i] = arc[i - 1] + math::Distance(dense[i - 1].p, dense[i].p);
@@ -313,7 +312,7 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     if (layout.closed) total += math::Distance(dense.back().p, dense.front().p);
     g.length = total;
     int count = std::max(2, static_cast<int>(std::round(total / layout.sampleSpacing)));
-    float step = total / static_cast<float>(layout.closed ? count : count - 1);
+    step = total / static_cast<float>(layout.closed ? count : count - 1);
     std::vector<DensePoint> even;
     size_t j = 0;
     for (int i = 0; i < count; ++i) {
@@ -326,7 +325,12 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         even.push_back(
             {math::Lerp(a.p, b.p, t), a.width + (b.width - a.width) * t, a.bank + (b.bank - a.bank) * t});
     }
+    return even;
+}
 
+// Each sample's frame along the route: forward, banked right, up.
+void FrameSamples(const TrackLayout& layout, TrackGeometry& g, const std::vector<DensePoint>& even,
+                  float step) {
     const size_t n = even.size();
     g.samples.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -345,7 +349,11 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         s.width = even[i].width;
         s.distance = step * static_cast<float>(i);
     }
+}
 
+// The road, its kerbs and shoulders, and the walls beyond them.
+void Surfaces(const TrackLayout& layout, TrackGeometry& g) {
+    const size_t n = g.samples.size();
     const float curb = 0.8f;
     // Road: edge, centre line and edge vertices per sample. The markings are painted in the road
     // texture across u; the centre line has vertices of its own so that its paint stays sharp.
@@ -388,7 +396,11 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
                 EndCap(g.samples.back(), g.samples.back().width * 0.5f + edge, layout.wallHeight, false));
         }
     }
+    g.curb = curb;
+    g.edge = edge;
+}
 
+void PlaceRamps(const TrackLayout& layout, TrackGeometry& g) {
     for (const RampSpec& r : layout.ramps) {
         PlacedRamp pr;
         pr.layout = r;
@@ -396,14 +408,21 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         pr.mesh = RampMesh(pr.pose, r);
         g.ramps.push_back(std::move(pr));
     }
+}
 
+// The spawn and the finish line; returns where the line is along the centre line.
+float PlaceStartAndFinish(const TrackLayout& layout, TrackGeometry& g) {
+    const float edge = g.edge;
     g.spawn = g.GridPoseAt(layout.spawnAt, 0, 0.6f);
     // An open track leaves room past the line to stop (a short track half of it).
     const float runOff = std::min(layout.runOff, g.length * 0.5f);
     float finishAt = layout.finishAt >= 0 ? layout.finishAt : g.length - (g.closed ? 4.0f : runOff);
     g.finish = g.PoseAt(finishAt, 0);
     g.finishWidth = g.SampleAt(finishAt).width + 2 * edge;
+    return finishAt;
+}
 
+void LayWaypoints(const TrackLayout& layout, TrackGeometry& g, float finishAt) {
     // The route: from just past the spawn to past the finish (a loop closes on itself).
     float start = layout.spawnAt + layout.waypointSpacing;
     float end =
@@ -419,11 +438,12 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
         g.waypoints.push_back(g.PoseAt(end, 0, 0.5f).position);
         g.waypointDistances.push_back(end);
     }
+}
 
-    // Checkpoints: every few tens of metres from the spawn line, the last a little before the
-    // finish so that a kart has passed them all when it reaches the line.
-    g.curb = curb;
-    g.edge = edge;
+// Checkpoints: every few tens of metres from the spawn line, the last a little before the
+// finish so that a kart has passed them all when it reaches the line.
+// The kill height is the lowest point of the road less 10 m unless the layout sets its own.
+void PlaceCheckpoints(const TrackLayout& layout, TrackGeometry& g, float finishAt) {
     g.spawnDistance = layout.spawnAt;
     g.finishDistance = g.closed ? math::Repeat(finishAt, g.length) : finishAt;
     float toFinish = g.finishDistance - g.spawnDistance;
@@ -440,72 +460,82 @@ TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
     } else {
         g.killHeight = layout.killHeight;
     }
+}
 
-    if (layout.arenaSize > 0) {
-        Vec3 lo = g.samples.front().center, hi = lo;
-        for (const TrackSample& smp : g.samples) {
-            lo = glm::min(lo, smp.center);
-            hi = glm::max(hi, smp.center);
-        }
-        Vec3 c = (lo + hi) * 0.5f;
-        float h = layout.arenaSize * 0.5f, y = lo.y - 0.05f;
-        Color grass(0.31f, 0.62f, 0.25f);
-        MeshData& a = g.arena;
-        for (Vec3 p : {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z - h),
-                       Vec3(c.x + h, y, c.z + h)}) {
-            a.vertices.push_back(p);
-            a.normals.push_back(math::kUp);
-            a.uvs.push_back({(p.x - c.x) / models::kGrassTileSize, (p.z - c.z) / models::kGrassTileSize});
-            a.colors.push_back(grass);
-        }
-        Quad(a, 0, 1, 2, 3);
-        // A fence round the square, facing inwards; whole tiles per side so the corners match.
-        const float fenceHeight = 2.5f;
-        const float tiles = std::max(1.0f, std::round(2 * h / models::kFenceTileLength));
-        Vec3 corners[5] = {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z + h),
-                           Vec3(c.x + h, y, c.z - h), Vec3(c.x - h, y, c.z - h)};
-        for (int k = 0; k < 4; ++k) {
-            MeshData wall;
-            Vec3 p0 = corners[k], p1 = corners[k + 1];
-            Vec3 inward = Normalized(c - (p0 + p1) * 0.5f);
-            inward.y = 0;
-            inward = Normalized(inward);
-            const Vec3 up(0, fenceHeight, 0);
-            const Vec2 uv[4] = {{0, 0}, {0, 1}, {tiles, 0}, {tiles, 1}};
-            int corner = 0;
-            for (Vec3 p : {p0, p0 + up, p1, p1 + up}) {
-                wall.vertices.push_back(p);
-                wall.normals.push_back(inward);
-                wall.uvs.push_back(uv[corner++]);
-                wall.colors.push_back(Color(1, 1, 1));
-            }
-            wall.indices = {0, 2, 1, 2, 3, 1};
-            if (math::Dot(
-                    math::Cross(wall.vertices[2] - wall.vertices[0], wall.vertices[1] - wall.vertices[0]),
-                    inward) < 0)
-                wall.indices = {0, 1, 2, 2, 1, 3};
-            g.fence.Append(wall);
-        }
+// The free-mode arena: a square of grass round the route and a fence round the square.
+void Arena(const TrackLayout& layout, TrackGeometry& g) {
+    Vec3 lo = g.samples.front().center, hi = lo;
+    for (const TrackSample& smp : g.samples) {
+        lo = glm::min(lo, smp.center);
+        hi = glm::max(hi, smp.center);
     }
+    Vec3 c = (lo + hi) * 0.5f;
+    float h = layout.arenaSize * 0.5f, y = lo.y - 0.05f;
+    Color grass(0.31f, 0.62f, 0.25f);
+    MeshData& a = g.arena;
+    for (Vec3 p : {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z - h),
+                   Vec3(c.x + h, y, c.z + h)}) {
+        a.vertices.push_back(p);
+        a.normals.push_back(math::kUp);
+        a.uvs.push_back({(p.x - c.x) / models::kGrassTileSize, (p.z - c.z) / models::kGrassTileSize});
+        a.colors.push_back(grass);
+    }
+    Quad(a, 0, 1, 2, 3);
+    // A fence round the square, facing inwards; whole tiles per side so the corners match.
+    const float fenceHeight = 2.5f;
+    const float tiles = std::max(1.0f, std::round(2 * h / models::kFenceTileLength));
+    Vec3 corners[5] = {Vec3(c.x - h, y, c.z - h), Vec3(c.x - h, y, c.z + h), Vec3(c.x + h, y, c.z + h),
+                       Vec3(c.x + h, y, c.z - h), Vec3(c.x - h, y, c.z - h)};
+    for (int k = 0; k < 4; ++k) {
+        MeshData wall;
+        Vec3 p0 = corners[k], p1 = corners[k + 1];
+        Vec3 inward = Normalized(c - (p0 + p1) * 0.5f);
+        inward.y = 0;
+        inward = Normalized(inward);
+        const Vec3 up(0, fenceHeight, 0);
+        const Vec2 uv[4] = {{0, 0}, {0, 1}, {tiles, 0}, {tiles, 1}};
+        int corner = 0;
+        for (Vec3 p : {p0, p0 + up, p1, p1 + up}) {
+            wall.vertices.push_back(p);
+            wall.normals.push_back(inward);
+            wall.uvs.push_back(uv[corner++]);
+            wall.colors.push_back(Color(1, 1, 1));
+        }
+        wall.indices = {0, 2, 1, 2, 3, 1};
+        if (math::Dot(math::Cross(wall.vertices[2] - wall.vertices[0], wall.vertices[1] - wall.vertices[0]),
+                      inward) < 0)
+            wall.indices = {0, 1, 2, 2, 1, 3};
+        g.fence.Append(wall);
+    }
+}
 
+void Grow(TrackGeometry& g, const std::vector<Vec3>& vertices) {
+    for (const Vec3& v : vertices) {
+        g.boundsMin = glm::min(g.boundsMin, v);
+        g.boundsMax = glm::max(g.boundsMax, v);
+    }
+}
+
+}  // namespace
+
+TrackGeometry BuildTrackGeometry(const TrackLayout& layout) {
+    TrackGeometry g;
+    g.closed = layout.closed;
+    float step = 0;
+    const std::vector<DensePoint> even = Resample(layout, g, step);
+    FrameSamples(layout, g, even, step);
+    Surfaces(layout, g);
+    PlaceRamps(layout, g);
+    const float finishAt = PlaceStartAndFinish(layout, g);
+    LayWaypoints(layout, g, finishAt);
+    PlaceCheckpoints(layout, g, finishAt);
+    if (layout.arenaSize > 0) Arena(layout, g);
     g.boundsMin = g.boundsMax = g.samples.front().center;
-    for (const Vec3& v : g.walls.vertices.empty() ? g.road.vertices : g.walls.vertices) {
-        g.boundsMin = glm::min(g.boundsMin, v);
-        g.boundsMax = glm::max(g.boundsMax, v);
-    }
-    for (const Vec3& v : g.fence.vertices) {
-        g.boundsMin = glm::min(g.boundsMin, v);
-        g.boundsMax = glm::max(g.boundsMax, v);
-    }
-    for (const Vec3& v : g.arena.vertices) {
-        g.boundsMin = glm::min(g.boundsMin, v);
-        g.boundsMax = glm::max(g.boundsMax, v);
-    }
-    for (const MeshData* md : {&g.road, &g.curbs})
-        for (const Vec3& v : md->vertices) {
-            g.boundsMin = glm::min(g.boundsMin, v);
-            g.boundsMax = glm::max(g.boundsMax, v);
-        }
+    Grow(g, g.walls.vertices.empty() ? g.road.vertices : g.walls.vertices);
+    Grow(g, g.fence.vertices);
+    Grow(g, g.arena.vertices);
+    Grow(g, g.road.vertices);
+    Grow(g, g.curbs.vertices);
     return g;
 }
 
