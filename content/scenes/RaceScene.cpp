@@ -79,20 +79,8 @@ std::vector<AiKartSpec> GridOfKarts(int count, size_t vehicles) {
     return grid;
 }
 
-void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
-    PlayerPrefsController& prefs = *PlayerPrefsController::instance(e);
-    const RaceData& data = LoadRaceData();
-    const int mode = prefs.currentMode, level = prefs.currentLevel, env = prefs.currentEnvironment;
-    const TrackPalette palette = PaletteFor(env);
-
-    // The controller first: its creation places the chosen vehicle and activates the level.
-    eng::SceneObject& gcObject = e.CreateObject("GameplayController");
-    GameplayController& gc = gcObject.AddComponent<GameplayController>();
-    gc.isTimer = true;
-    gc.looseWait = 2;
-    gc.loadingWait = 1;
-    gc.winWait = 2;
-
+// The sun, the light and fog of the environment, and the sky dome (presentation only).
+void Lighting(eng::Engine& e, int env, const TrackPalette& palette, bool presentation) {
     eng::SceneObject& sun = e.CreateObject("Sun");
     sun.transform().SetRotation(m::Euler(50, -30, 0));
     auto& light = sun.AddComponent<eng::Light>();
@@ -104,7 +92,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     settings.fogColor = palette.fog;
     settings.fogStart = 150;
     settings.fogEnd = 900;
-    if (options.presentation) {
+    if (presentation) {
         eng::SceneObject& sky = e.CreateObject("Sky");
         auto skyMat = eng::Material::Create(Color(1, 1, 1), "Sky");
         skyMat->unlit = true;
@@ -115,8 +103,11 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         r.castShadows = eng::ShadowCasting::Off;
         sky.AddComponent<Torvane::FollowCamera>();
     }
+}
 
-    if (options.presentation) {
+// The chase camera, or a plain camera and listener when nothing is shown.
+void RaceCamera(eng::Engine& e, const TrackPalette& palette, bool presentation) {
+    if (presentation) {
         // The chase camera follows the controller's player, which the controller sets first.
         CreateRaceCamera(e).GetComponent<eng::Camera>()->backgroundColor = palette.sky;
     } else {
@@ -124,8 +115,10 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         cam.AddComponent<eng::Camera>().backgroundColor = palette.sky;
         cam.AddComponent<eng::AudioListener>();
     }
+}
 
-    RaceItems items = BuildRaceItems(e);
+// The input manager with its missile templates, and the desktop's extra controls.
+Torvane::InputManager& RaceInput(eng::Engine& e, const RaceItems& items) {
     eng::SceneObject& inputObject = e.CreateObject("InputManager");
     auto& input = inputObject.AddComponent<Torvane::InputManager>();
     input.missile1 = items.missiles[0];
@@ -133,17 +126,26 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     input.missile3 = items.missiles[2];
     input.explosionParticleRef = ExplosionTemplate();
     inputObject.AddComponent<screens::DesktopControls>();
+    return input;
+}
 
-    Torvane::UIControl* status = BuildRaceUi(e, gc, input, options.autopilot);
+void RaceSounds(eng::Engine& e, GameplayController& gc) {
+    eng::Transform& gcObject = gc.transform();
     const SoundBank& bank = Sounds();
-    gc.backgroundMusic = &Sound(e, "BackgroundMusic", gcObject.transform(), bank.raceMusic);
+    gc.backgroundMusic = &Sound(e, "BackgroundMusic", gcObject, bank.raceMusic);
     gc.backgroundMusic->volume = 1;  // over the engines (KartDressing sets theirs under it)
-    gc.buttonClick = &Sound(e, "ButtonClick", gcObject.transform(), bank.buttonClick);
-    gc.pickupAudio = &Sound(e, "PickupAudio", gcObject.transform(), bank.pickup);
-    gc.winAudio = &Sound(e, "WinAudio", gcObject.transform(), bank.win);
-    gc.counterAudio = &Sound(e, "CounterAudio", gcObject.transform(), CountdownClip());
+    gc.buttonClick = &Sound(e, "ButtonClick", gcObject, bank.buttonClick);
+    gc.pickupAudio = &Sound(e, "PickupAudio", gcObject, bank.pickup);
+    gc.winAudio = &Sound(e, "WinAudio", gcObject, bank.win);
+    gc.counterAudio = &Sound(e, "CounterAudio", gcObject, CountdownClip());
+}
 
-    // The levels: the chosen one is built in full, the others stand by as empty records.
+// The levels: the chosen one is built in full, the others stand by as empty records; the
+// free-mode arena likewise. Returns the track that was built.
+BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& data,
+                      const RaceSceneOptions& options, const TrackPalette& palette) {
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(e);
+    const int mode = prefs.currentMode, level = prefs.currentLevel;
     TrackContentInputs in;
     in.surfaces = &data.surfaces;
     in.vehicles = &data.vehicles;
@@ -187,8 +189,14 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         gc.FreeModeSpawnPoint = &e.CreateObject("FreeModeSpawnPoint", &free.transform()).transform();
     }
     gc.FreeMode = &free;
+    return built;
+}
 
-    // One vehicle object per garage vehicle; the chosen one is the player.
+// One vehicle object per garage vehicle, with its driver; the chosen one is the player's kart,
+// which it returns.
+Torvane::Kart* GarageVehicles(eng::Engine& e, GameplayController& gc, const RaceData& data,
+                              const RaceSceneOptions& options, const BuiltTrack& built) {
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(e);
     Torvane::Kart* playerKart = nullptr;
     std::vector<const AnimalInfo*> riders;
     for (const AnimalInfo& a : data.animals) riders.push_back(&a);
@@ -227,6 +235,29 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
         gc.players.emplace_back(kart.object);
         if (ko.tag == "Player") playerKart = kart.kart;
     }
+    return playerKart;
+}
+
+void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(e);
+    const RaceData& data = LoadRaceData();
+    const int env = prefs.currentEnvironment;
+    const TrackPalette palette = PaletteFor(env);
+
+    // The controller first: its creation places the chosen vehicle and activates the level.
+    GameplayController& gc = e.CreateObject("GameplayController").AddComponent<GameplayController>();
+    gc.isTimer = true;
+    gc.looseWait = 2;
+    gc.loadingWait = 1;
+    gc.winWait = 2;
+    Lighting(e, env, palette, options.presentation);
+    RaceCamera(e, palette, options.presentation);
+    RaceItems items = BuildRaceItems(e);
+    Torvane::InputManager& input = RaceInput(e, items);
+    Torvane::UIControl* status = BuildRaceUi(e, gc, input, options.autopilot);
+    RaceSounds(e, gc);
+    const BuiltTrack built = RaceTracks(e, gc, data, options, palette);
+    Torvane::Kart* playerKart = GarageVehicles(e, gc, data, options, built);
     if (options.presentation) {
         const KartClips clips = KartClipsFrom(Sounds());
         for (Torvane::Kart* k : e.FindObjectsOfType<Torvane::Kart>(true)) DressKart(*k, clips);
