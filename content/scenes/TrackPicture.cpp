@@ -47,6 +47,114 @@ std::pair<float, float> SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     return {std::sqrt(d.x * d.x + d.y * d.y), t};
 }
 
+// How the picture sees the track from above: world x to the right, z up the picture, scaled to
+// fit with the road's width and the free-roam ground.
+struct Framing {
+    Vec2 lo, offset;
+    float scale = 1;
+    Vec2 arenaCentre;
+    float arenaHalf = 0;
+    Vec2 ToPixels(const eng::Vec3& p) const { return (Vec2(p.x, p.z) - lo) * scale + offset; }
+};
+
+Framing FrameTrack(const TrackLayout& layout, const std::vector<DensePoint>& line, int w, int h,
+                   float margin) {
+    Vec2 lo(1e30f), hi(-1e30f);
+    float widest = 0;
+    for (const DensePoint& d : line) {
+        lo = glm::min(lo, Vec2(d.p.x, d.p.z));
+        hi = glm::max(hi, Vec2(d.p.x, d.p.z));
+        widest = std::max(widest, d.width);
+    }
+    // The free-roam ground is a square around the middle of the centre line, as the track builds it.
+    Framing f;
+    f.arenaCentre = (lo + hi) * 0.5f;
+    f.arenaHalf = layout.arenaSize * 0.5f;
+    const float reach = widest * 0.5f + layout.shoulder;
+    lo -= Vec2(reach);
+    hi += Vec2(reach);
+    if (f.arenaHalf > 0) {
+        lo = glm::min(lo, f.arenaCentre - Vec2(f.arenaHalf));
+        hi = glm::max(hi, f.arenaCentre + Vec2(f.arenaHalf));
+    }
+    const Vec2 span = glm::max(hi - lo, Vec2(1.0f));
+    f.scale = std::min((static_cast<float>(w) - 2 * margin) / span.x,
+                       (static_cast<float>(h) - 2 * margin) / span.y);
+    f.offset = (Vec2(static_cast<float>(w), static_cast<float>(h)) - span * f.scale) * 0.5f;
+    f.lo = lo;
+    return f;
+}
+
+// How far inside the road each pixel lies (negative: outside), the best over every segment.
+std::vector<float> RoadDepth(const TrackLayout& layout, const std::vector<DensePoint>& line, const Framing& f,
+                             int w, int h, float minHalfRoad, float edgeLine) {
+    std::vector<float> inside(static_cast<size_t>(w) * static_cast<size_t>(h), -1e30f);
+    // The dense line has points every metre or so, many to a pixel: a pixel apart is enough.
+    struct Stroke {
+        Vec2 at;
+        float half;  // road half-width, pixels
+    };
+    std::vector<Stroke> strokes;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Stroke next{f.ToPixels(line[i].p), std::max(line[i].width * 0.5f * f.scale, minHalfRoad)};
+        if (strokes.empty() || i + 1 == line.size() ||
+            glm::distance(strokes.back().at, next.at) >= kStrokeStep)
+            strokes.push_back(next);
+    }
+    if (layout.closed) strokes.push_back(strokes.front());
+    for (size_t s = 0; s + 1 < strokes.size(); ++s) {
+        const Vec2 pa = strokes[s].at, pb = strokes[s + 1].at;
+        const float halfA = strokes[s].half, halfB = strokes[s + 1].half;
+        const float reachPx = std::max(halfA, halfB) + edgeLine + 1;
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min(pa.x, pb.x) - reachPx)));
+        const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max(pa.x, pb.x) + reachPx)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min(pa.y, pb.y) - reachPx)));
+        const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max(pa.y, pb.y) + reachPx)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const auto [d, t] =
+                    SegmentDistance(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), pa, pb);
+                float& best =
+                    inside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                best = std::max(best, halfA + (halfB - halfA) * t - d);
+            }
+    }
+    return inside;
+}
+
+struct Chequer {
+    Vec2 at, forward;
+    float halfRoad;  // only across this stretch, not where the track passes the line elsewhere
+};
+
+// Chequered lines across the road: the start where the grid stands, and the finish of an open
+// road (a loop's finish sits just behind its start).
+std::vector<Chequer> Chequers(const TrackLayout& layout, const std::vector<DensePoint>& line,
+                              const Framing& f, float minHalfRoad) {
+    float length = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) length += eng::math::Distance(line[i].p, line[i + 1].p);
+    auto chequerAt = [&](float distance) {
+        float travelled = 0;
+        size_t i = 0;
+        for (; i + 1 < line.size(); ++i) {
+            const float step = eng::math::Distance(line[i].p, line[i + 1].p);
+            if (travelled + step >= distance) break;
+            travelled += step;
+        }
+        const Vec2 at = f.ToPixels(line[i].p);
+        const Vec2 ahead =
+            i + 1 < line.size() ? f.ToPixels(line[i + 1].p) - at : at - f.ToPixels(line[i - 1].p);
+        const float aheadLength = glm::length(ahead);
+        return Chequer{at, aheadLength > 0 ? ahead / aheadLength : Vec2(0, 1),
+                       std::max(line[i].width * 0.5f * f.scale, minHalfRoad) + 1};
+    };
+    std::vector<Chequer> chequers{chequerAt(layout.spawnAt)};
+    if (!layout.closed)
+        chequers.push_back(chequerAt(layout.finishAt >= 0 ? layout.finishAt
+                                                          : length - std::min(layout.runOff, length * 0.5f)));
+    return chequers;
+}
+
 }  // namespace
 
 std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const TrackPalette& palette,
@@ -73,98 +181,17 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
         return std::make_shared<eng::Texture>(w, h, std::move(rgba));
     }
 
-    // Seen from above: world x to the right, z up the picture, scaled to fit with the road's width.
-    Vec2 lo(1e30f), hi(-1e30f);
-    float widest = 0;
-    for (const DensePoint& d : line) {
-        lo = glm::min(lo, Vec2(d.p.x, d.p.z));
-        hi = glm::max(hi, Vec2(d.p.x, d.p.z));
-        widest = std::max(widest, d.width);
-    }
-    // The free-roam ground is a square around the middle of the centre line, as the track builds it.
-    const Vec2 arenaCentre = (lo + hi) * 0.5f;
-    const float arenaHalf = layout.arenaSize * 0.5f;
-    const float reach = widest * 0.5f + layout.shoulder;
-    lo -= Vec2(reach);
-    hi += Vec2(reach);
-    if (arenaHalf > 0) {
-        lo = glm::min(lo, arenaCentre - Vec2(arenaHalf));
-        hi = glm::max(hi, arenaCentre + Vec2(arenaHalf));
-    }
-    const Vec2 span = glm::max(hi - lo, Vec2(1.0f));
-    const float scale = std::min((static_cast<float>(w) - 2 * margin) / span.x,
-                                 (static_cast<float>(h) - 2 * margin) / span.y);
-    const Vec2 offset = (Vec2(static_cast<float>(w), static_cast<float>(h)) - span * scale) * 0.5f;
-    auto toPixels = [&](const eng::Vec3& p) { return (Vec2(p.x, p.z) - lo) * scale + offset; };
-
-    // How far inside the road each pixel lies (negative: outside), the best over every segment.
-    std::vector<float> inside(static_cast<size_t>(w) * static_cast<size_t>(h), -1e30f);
-    // The dense line has points every metre or so, many to a pixel: a pixel apart is enough.
-    struct Stroke {
-        Vec2 at;
-        float half;  // road half-width, pixels
-    };
-    std::vector<Stroke> strokes;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const Stroke next{toPixels(line[i].p), std::max(line[i].width * 0.5f * scale, minHalfRoad)};
-        if (strokes.empty() || i + 1 == line.size() ||
-            glm::distance(strokes.back().at, next.at) >= kStrokeStep)
-            strokes.push_back(next);
-    }
-    if (layout.closed) strokes.push_back(strokes.front());
-    for (size_t s = 0; s + 1 < strokes.size(); ++s) {
-        const Vec2 pa = strokes[s].at, pb = strokes[s + 1].at;
-        const float halfA = strokes[s].half, halfB = strokes[s + 1].half;
-        const float reachPx = std::max(halfA, halfB) + edgeLine + 1;
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::min(pa.x, pb.x) - reachPx)));
-        const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max(pa.x, pb.x) + reachPx)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::min(pa.y, pb.y) - reachPx)));
-        const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max(pa.y, pb.y) + reachPx)));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const auto [d, t] =
-                    SegmentDistance(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), pa, pb);
-                float& best =
-                    inside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
-                best = std::max(best, halfA + (halfB - halfA) * t - d);
-            }
-    }
-
-    // Chequered lines across the road: the start where the grid stands, and the finish of an open
-    // road (a loop's finish sits just behind its start).
-    struct Chequer {
-        Vec2 at, forward;
-        float halfRoad;  // only across this stretch, not where the track passes the line elsewhere
-    };
-    float length = 0;
-    for (size_t i = 0; i + 1 < line.size(); ++i) length += eng::math::Distance(line[i].p, line[i + 1].p);
-    auto chequerAt = [&](float distance) {
-        float travelled = 0;
-        size_t i = 0;
-        for (; i + 1 < line.size(); ++i) {
-            const float step = eng::math::Distance(line[i].p, line[i + 1].p);
-            if (travelled + step >= distance) break;
-            travelled += step;
-        }
-        const Vec2 at = toPixels(line[i].p);
-        const Vec2 ahead = i + 1 < line.size() ? toPixels(line[i + 1].p) - at : at - toPixels(line[i - 1].p);
-        const float aheadLength = glm::length(ahead);
-        return Chequer{at, aheadLength > 0 ? ahead / aheadLength : Vec2(0, 1),
-                       std::max(line[i].width * 0.5f * scale, minHalfRoad) + 1};
-    };
-    std::vector<Chequer> chequers{chequerAt(layout.spawnAt)};
-    if (!layout.closed)
-        chequers.push_back(chequerAt(layout.finishAt >= 0 ? layout.finishAt
-                                                          : length - std::min(layout.runOff, length * 0.5f)));
-
+    const Framing f = FrameTrack(layout, line, w, h, margin);
+    const std::vector<float> inside = RoadDepth(layout, line, f, w, h, minHalfRoad, edgeLine);
+    const std::vector<Chequer> chequers = Chequers(layout, line, f, minHalfRoad);
     const Color arena = Shade(palette.grass, 1.05f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             Color c = ground;
-            if (arenaHalf > 0) {
-                const Vec2 world = (p - offset) / scale + lo - arenaCentre;
-                if (std::fabs(world.x) <= arenaHalf && std::fabs(world.y) <= arenaHalf) c = arena;
+            if (f.arenaHalf > 0) {
+                const Vec2 world = (p - f.offset) / f.scale + f.lo - f.arenaCentre;
+                if (std::fabs(world.x) <= f.arenaHalf && std::fabs(world.y) <= f.arenaHalf) c = arena;
             }
             const float in = inside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
             // Edge line from the outside in, then the road; half a pixel of blend each way.
