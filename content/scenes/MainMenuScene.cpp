@@ -21,20 +21,8 @@ using ui::Theme;
 namespace {
 
 // The coin store panel and its dialogs, with every button bound to the shop.
-void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, MainMenuController& menu,
-                eng::SceneObject& mainPanel) {
-    eng::SceneObject& store = ui::Panel(e, "StorePanel", canvas, Theme::kPanel);
-    eng::Transform& s = store.transform();
-    shop.Shop = &store;
-    ui::Label(e, "StoreTitle", s, {0.5f, 1}, {0, 20}, {600, 70}, "商店", 56);
-    ui::Label(e, "StoreCoinsCaption", s, {0, 1}, {40, 30}, {140, 50}, "金币:", 36);
-    shop.Coins_Display = &ui::Label(e, "StoreCoins", s, {0, 1}, {180, 30}, {260, 50}, "0", 36, Theme::kButton,
-                                    eng::TextAlign::MiddleLeft);
-    ui::Switches(
-        ui::Button(e, "StoreCloseButton", s, {1, 1}, {20, 16}, {170, ui::kTouch}, "关闭", Theme::kButtonAlt),
-        menu, &mainPanel, &store);
-
-    // Coin packs.
+// The coin packs and the video reward, the store's ways to coins.
+void StoreCoinPacks(eng::Engine& e, eng::Transform& s, PurchasHandler& shop) {
     void (PurchasHandler::*packs[6])() = {&PurchasHandler::IAP_Button_1, &PurchasHandler::IAP_Button_2,
                                           &PurchasHandler::IAP_Button_3, &PurchasHandler::IAP_Button_4,
                                           &PurchasHandler::IAP_Button_5, &PurchasHandler::IAP_Button_6};
@@ -48,8 +36,14 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
     ui::OnClick(ui::Button(e, "RewardedVideoButton", s, {0.5f, 0.5f}, {0, -4}, {440, ui::kTouch},
                            "看视频 +200 金币", Theme::kButtonAlt),
                 shop, [&shop] { shop.Rewarded_Ad_Button(); });
+}
 
-    // Confirmation dialogs; the item buttons decide which one shows.
+struct StoreDialogs {
+    eng::SceneObject *sure, *poor, *noAd;
+};
+
+// Confirmation dialogs; the item buttons decide which one shows.
+StoreDialogs StoreConfirmations(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop) {
     ui::DialogParts sure = ui::Dialog(e, "SureToBuy", canvas, {640, 360}, "确定购买?");
     shop.SureToBuy = sure.root;
     shop.Price_Display_Buy =
@@ -71,8 +65,11 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
     ui::OnClick(ui::Button(e, "NoAdClose", *noAd.box, {0.5f, 0}, {0, 30}, {240, ui::kTouch}, "关闭",
                            Theme::kButtonAlt),
                 shop, [&shop] { shop.Close_NO_Ad_Avalible_Button(); });
+    return {sure.root, poor.root, noAd.root};
+}
 
-    // Items: a lock handler is the item's button, then its lock mark (here the buy button).
+// Items: a lock handler is the item's button, then its lock mark (here the buy button).
+void StoreItems(eng::Engine& e, eng::Transform& s, PurchasHandler& shop, const StoreDialogs& dialogs) {
     for (int id = 0; id < static_cast<int>(std::size(screens::kShopItems)); ++id) {
         const screens::ShopItemInfo& item = *screens::kShopItems[id];
         const std::string name = "ShopItem" + std::to_string(id);
@@ -86,7 +83,7 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
                        "购买 " + std::to_string(item.price), Theme::kButtonAlt);
         // What it does, so a player knows before paying.
         ui::Label(e, name + "Effect", use.transform(), {0.5f, 0}, {0, -34}, {300, 30}, item.effect, 22);
-        eng::Ref<eng::SceneObject> sureRoot = sure.root, poorRoot = poor.root;
+        eng::Ref<eng::SceneObject> sureRoot = dialogs.sure, poorRoot = dialogs.poor;
         ui::OnClick(lock, shop, [&shop, id, &item, sureRoot, poorRoot] {
             shop.Current_Item_Id = id;
             shop.Current_Item_Price = item.price;
@@ -100,15 +97,37 @@ void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, Ma
         shop.LockHandlers.push_back(&handler);
         shop.itemRecords.push_back({id, item.key, 1});
     }
+}
 
-    // Falling coins after a watched video.
+// Falling coins after a watched video.
+eng::SceneObject& FallingCoins(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop) {
     eng::SceneObject& falling = ui::Panel(e, "CoinsFalling", canvas, eng::Color(0, 0, 0, 0));
     shop.CoinsFalling = &falling;
     ui::Label(e, "CoinsFallingReward", falling.transform(), {0.5f, 0.5f}, {0, 60}, {600, 120}, "+200", 110,
               Theme::kButton);
     shop.Coins_Display_End =
         &ui::Label(e, "CoinsFallingTotal", falling.transform(), {0.5f, 0.5f}, {0, -40}, {600, 60}, "0", 44);
-    for (eng::SceneObject* panel : {sure.root, poor.root, noAd.root, &falling}) panel->SetActive(false);
+    return falling;
+}
+
+void BuildStore(eng::Engine& e, eng::Transform& canvas, PurchasHandler& shop, MainMenuController& menu,
+                eng::SceneObject& mainPanel) {
+    eng::SceneObject& store = ui::Panel(e, "StorePanel", canvas, Theme::kPanel);
+    eng::Transform& s = store.transform();
+    shop.Shop = &store;
+    ui::Label(e, "StoreTitle", s, {0.5f, 1}, {0, 20}, {600, 70}, "商店", 56);
+    ui::Label(e, "StoreCoinsCaption", s, {0, 1}, {40, 30}, {140, 50}, "金币:", 36);
+    shop.Coins_Display = &ui::Label(e, "StoreCoins", s, {0, 1}, {180, 30}, {260, 50}, "0", 36, Theme::kButton,
+                                    eng::TextAlign::MiddleLeft);
+    ui::Switches(
+        ui::Button(e, "StoreCloseButton", s, {1, 1}, {20, 16}, {170, ui::kTouch}, "关闭", Theme::kButtonAlt),
+        menu, &mainPanel, &store);
+    StoreCoinPacks(e, s, shop);
+    const StoreDialogs dialogs = StoreConfirmations(e, canvas, shop);
+    StoreItems(e, s, shop, dialogs);
+    eng::SceneObject& falling = FallingCoins(e, canvas, shop);
+    for (eng::SceneObject* panel : {dialogs.sure, dialogs.poor, dialogs.noAd, &falling})
+        panel->SetActive(false);
 }
 
 void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
@@ -123,10 +142,8 @@ void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu)
 
 }  // namespace
 
-void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
-    AddRunServices(e);
-    Showroom room = BuildShowroom(e, Vehicles(), Animals());
-    // The coin store's trophy, beside the turntable once bought.
+// The coin store's trophy, beside the turntable once bought.
+void TrophyStand(eng::Engine& e) {
     eng::SceneObject& trophyStand = e.CreateObject("TrophyStand");
     eng::SceneObject& trophy = e.CreateObject("Trophy", &trophyStand.transform());
     trophy.AddComponent<eng::MeshRenderer>(models::Trophy(),
@@ -136,21 +153,11 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     auto& shown = trophyStand.AddComponent<screens::ShownWhenOwned>();
     shown.item = &screens::kTrophy;
     shown.target = &trophy;
+}
 
-    // The host answers InitQuDao to this object by name.
-    eng::SceneObject& controller = e.CreateObject("MainMenuController");
-    MainMenuController& menu = controller.AddComponent<MainMenuController>();
-    controller.AddComponent<Quit>();
-    const ScreenAudio audio = AddScreenAudio(e, controller.transform(), true);
-    menu.backgroundMusic = audio.music;
-    menu.buttonClick = audio.click;
-    menu.privacyLink = options.privacyLink;
-    menu.moreGameLink = options.moreGameLink;
-    for (auto* v : room.vehicles) menu.players.push_back(v);
-    for (auto* a : room.animals) menu.animals.push_back(a);
-
-    eng::SceneObject& canvasObject = ui::Canvas(e, "MenuCanvas");
-    eng::Transform& canvas = canvasObject.transform();
+// The main panel: title, coins, play, the sound switch, the service button and the two links.
+// Returns the coin count's label.
+eng::Text& MainPanel(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
     eng::SceneObject& main = ui::Panel(e, "MainMenuPanel", canvas, eng::Color(0, 0, 0, 0));
     eng::Transform& m = main.transform();
     menu.mainMenuPanel = &main;
@@ -185,7 +192,30 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
     ui::OnClick(ui::Button(e, "MoreGamesButton", m, {0, 0}, {246, 20}, {210, ui::kTouch}, "更多游戏",
                            Theme::kButtonAlt),
                 menu, [&menu] { menu.MoreGames(); });
+    return coins;
+}
 
+void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
+    AddRunServices(e);
+    Showroom room = BuildShowroom(e, Vehicles(), Animals());
+    TrophyStand(e);
+    // The host answers InitQuDao to this object by name.
+    eng::SceneObject& controller = e.CreateObject("MainMenuController");
+    MainMenuController& menu = controller.AddComponent<MainMenuController>();
+    controller.AddComponent<Quit>();
+    const ScreenAudio audio = AddScreenAudio(e, controller.transform(), true);
+    menu.backgroundMusic = audio.music;
+    menu.buttonClick = audio.click;
+    menu.privacyLink = options.privacyLink;
+    menu.moreGameLink = options.moreGameLink;
+    for (auto* v : room.vehicles) menu.players.push_back(v);
+    for (auto* a : room.animals) menu.animals.push_back(a);
+
+    eng::SceneObject& canvasObject = ui::Canvas(e, "MenuCanvas");
+    eng::Transform& canvas = canvasObject.transform();
+    eng::Text& coins = MainPanel(e, canvas, menu);
+    eng::SceneObject& main = *menu.mainMenuPanel;
+    eng::Transform& m = main.transform();
     eng::SceneObject& storeRoot = e.CreateObject("PurchasHandler");
     PurchasHandler& shop = storeRoot.AddComponent<PurchasHandler>();
     shop.CoinsSound = audio.coins;
