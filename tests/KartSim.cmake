@@ -25,10 +25,10 @@ if(TARGET kart-sim)
     PASS_REGULAR_EXPRESSION "bad_press.json: script\\[1\\]\\.press: unknown button \"jump\"")
   set_tests_properties(kart-sim.inputs.bad_steer PROPERTIES
     PASS_REGULAR_EXPRESSION "bad_steer.json: script\\[0\\]\\.steer: must lie within -1\\.\\.1, got 2")
-  # The bench reports every kart.
+  # The bench reports every kart, by its rival's name.
   add_test(NAME kart-sim.bench.per-kart COMMAND kart-sim bench --karts 3 --seconds 3 --level 2)
   set_tests_properties(kart-sim.bench.per-kart PROPERTIES
-    PASS_REGULAR_EXPRESSION "\"perKart\":\\[\\{\"name\":\"AI1 [A-Za-z]+\",\"finishTime\":null,\"respawns\":0,\"reversals\":0,\"driftFraction\":")
+    PASS_REGULAR_EXPRESSION "\"perKart\":\\[\\{\"name\":\"Bamboo\",\"finishTime\":null,\"respawns\":0,\"reversals\":0,\"driftFraction\":")
 endif()
 
 # The same seed, the same race: both runs print the same pose digest.

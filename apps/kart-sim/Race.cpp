@@ -336,6 +336,7 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
         in.animals = &data->animals;
         in.presets = &data->presets;
         in.drivers = &data->drivers;
+        in.rivals = &data->rivals;
         in.props = false;
         eng::SceneObject& root = e.CreateObject("Level");
         content::BuildTrackContent(e, root, in);

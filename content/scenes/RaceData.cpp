@@ -37,6 +37,8 @@ const RaceData& LoadRaceData() {
     d->surfaces = LoadSurfaces(dir + "/surfaces.json");
     d->drivers = LoadDriverProfiles(dir + "/drivers.json");
     d->difficulties = LoadDifficulties(dir + "/difficulty.json");
+    d->moves = LoadRacingMoves(dir + "/moves.json");
+    d->rivals = LoadRivals(dir + "/rivals.json", d->vehicles, d->animals);
     // Not race data, but checked with it, so that a bad table stops either app before it starts.
     EnglishTexts();
     for (size_t i = 0; i < d->vehicles.size(); ++i) {

@@ -10,6 +10,8 @@
 #include "content/data/DriverProfiles.h"
 #include "content/data/GameData.h"
 #include "content/data/ModeData.h"
+#include "content/data/RacingMoves.h"
+#include "content/data/Rivals.h"
 #include "content/data/Surfaces.h"
 #include "content/tracks/TrackBuilder.h"
 #include "flow/RaceRules.h"
@@ -28,6 +30,8 @@ struct RaceData {
     std::vector<Torvane::KartPresetSet> presets;  // one per vehicle
     DriverProfiles drivers;                       // the computer drivers' profiles
     DifficultyTable difficulties;                 // what each difficulty does to them
+    RacingMovesTuning moves;                      // the start boost and the slipstream
+    std::vector<RivalInfo> rivals;                // who drives the computer karts
     SurfaceTable surfaces;
     std::vector<TrackLayout> layouts;  // [0] the free-mode arena, [1..11] the levels
     cups::Catalog cups;

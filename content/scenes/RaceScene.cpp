@@ -10,9 +10,11 @@
 #include "content/scenes/RaceHud.h"
 #include "content/scenes/RaceItems.h"
 #include "content/scenes/RaceModes.h"
+#include "content/scenes/RaceMoves.h"
 #include "content/scenes/TrackContent.h"
 #include "control/Autopilot.h"
 #include "control/InputManager.h"
+#include "control/KartIdentity.h"
 #include "control/KartInput.h"
 #include "control/KartRespawner.h"
 #include "flow/GameplayController.h"
@@ -153,6 +155,9 @@ BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& da
     in.presets = &data.presets;
     in.drivers = &data.drivers;
     in.difficulty = &data.difficulties[prefs.difficulty];
+    in.moves = &data.moves;
+    in.rivals = &data.rivals;
+    in.presentation = options.presentation;
     in.palette = palette;
     in.props = options.presentation;
     BuiltTrack built;
@@ -215,6 +220,10 @@ Torvane::Kart* GarageVehicles(eng::Engine& e, GameplayController& gc, const Race
             ko.bodyColor = &paint->second;
         auto kart = BuildGameKart(e, ko, nullptr);
         if (options.presentation && ownsTrail) kart.object->AddComponent<screens::RainbowTrail>();
+        AddRacingMoves(*kart.object, data.moves, {.presentation = options.presentation});
+        auto& who = kart.object->AddComponent<Torvane::KartIdentity>();
+        who.label = "你";
+        who.player = true;
         if (built.route) {
             AddRouteKeeping(*kart.object, *built.route);
             // A player roaming the arena off the road is not stuck; the reset button is theirs.

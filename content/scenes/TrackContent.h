@@ -8,6 +8,8 @@
 #include "content/data/Difficulties.h"
 #include "content/data/DriverProfiles.h"
 #include "content/data/GameData.h"
+#include "content/data/RacingMoves.h"
+#include "content/data/Rivals.h"
 #include "content/data/Surfaces.h"
 #include "content/tracks/TrackBuilder.h"
 #include "kart/KartPresets.h"
@@ -49,7 +51,10 @@ struct TrackContentInputs {
     const std::vector<AnimalInfo>* animals = nullptr;
     const std::vector<Torvane::KartPresetSet>* presets = nullptr;  // one per vehicle
     const DriverProfiles* drivers = nullptr;
-    const DifficultyTuning* difficulty = nullptr;  // none: the computer karts race as the track sets them
+    const DifficultyTuning* difficulty = nullptr;    // none: the computer karts race as the track sets them
+    const RacingMovesTuning* moves = nullptr;        // none: no start boost or slipstream
+    const std::vector<RivalInfo>* rivals = nullptr;  // none: the computer karts go by number
+    bool presentation = true;                        // what only shows (the slipstream's air lines)
     TrackPalette palette;
     bool props = true;
 };

@@ -3,9 +3,11 @@
 #include "content/models/Models.h"
 #include "content/scenes/GameKart.h"
 #include "content/scenes/RaceDifficulty.h"
+#include "content/scenes/RaceMoves.h"
 #include "content/scenes/SceneBuild.h"
 #include "content/scenes/TrackParts.h"
 #include "control/BasicWaypoint.h"
+#include "control/KartIdentity.h"
 #include "control/KartRespawner.h"
 #include "control/RaceRoute.h"
 #include "control/RouteGuide.h"
@@ -117,6 +119,7 @@ void TrackAssembly::ComputerKarts() const {
     activator.AddComponent<AiActivator>();
     eng::SceneObject& drifters = e.CreateObject("DriftAi", &root);
     auto& delay = drifters.AddComponent<RaceStartDelay>();
+    RivalGrid rivals(in.rivals);
     for (size_t i = 0; i < L.aiKarts.size(); ++i) {
         const AiKartSpec& ai = L.aiKarts[i];
         const std::string field = L.file + ": aiKarts[" + std::to_string(i) + "]";
@@ -129,17 +132,29 @@ void TrackAssembly::ComputerKarts() const {
         const size_t lane =
             static_cast<size_t>(i % 3 == 2 ? raceRoute.centerLane : NearestLane(L, ai.offset));
         GameKartOptions ko;
-        ko.name = "AI" + std::to_string(i + 1) + " " + (*in.vehicles)[vi].name;
+        const RivalInfo* rival = rivals.Take(static_cast<int>(vi));
+        ko.name = rival ? rival->name : "AI" + std::to_string(i + 1) + " " + (*in.vehicles)[vi].name;
         ko.vehicle = &(*in.vehicles)[vi];
         ko.presets = &(*in.presets)[vi];
         ko.skill = ai.skill * (in.difficulty ? in.difficulty->speed : 1.0f);
         ko.tag = "AiCar";
-        ko.riders = {&(*in.animals)[(i + 1) % in.animals->size()]};
+        ko.riders = {&(*in.animals)[rival ? static_cast<size_t>(rival->animal) : (i + 1) % in.animals->size()]};
+        if (rival) ko.bodyColor = &rival->color;
         Pose pose = g.GridPoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
         auto kart = BuildGameKart(e, ko, driver.drift ? &drifters.transform() : &activator.transform());
         kart.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
         AddRouteKeeping(*kart.object, raceRoute);
+        if (rival) {
+            auto& who = kart.object->AddComponent<Torvane::KartIdentity>();
+            who.label = rival->label;
+            who.color = rival->color;
+        }
         if (in.difficulty && in.difficulty->catchUp.on) AddCatchUp(*kart.object, in.difficulty->catchUp);
+        if (in.moves)
+            AddRacingMoves(*kart.object, *in.moves,
+                           {.computer = true,
+                            .startChance = in.difficulty ? in.difficulty->startBoostChance : 0.5f,
+                            .presentation = in.presentation});
         ApplyDriverProfile(driver, *kart.object->GetComponent<Torvane::RouteGuide>());
         if (driver.drift) {
             auto& d = kart.object->AddComponent<Torvane::BasicWaypointFollowerDrift>();

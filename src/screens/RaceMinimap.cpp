@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "control/KartIdentity.h"
 #include "flow/GameplayController.h"
 
 namespace screens {
@@ -60,8 +61,11 @@ void RaceMinimap::OnStart() {
     image->texture = Draw(route);
     image->color = eng::Color(1, 1, 1, 1);
     for (Torvane::RouteProgress* p : engine().FindObjectsOfType<Torvane::RouteProgress>())
-        if (p != mine && p->route.get() == &route)
-            dots_.push_back({&p->transform(), &AddDot("MinimapDot", dotColor, dotSize)});
+        if (p != mine && p->route.get() == &route) {
+            // A rival's dot in its own colour, as on the strip and its kart.
+            const auto* who = p->GetComponent<Torvane::KartIdentity>();
+            dots_.push_back({&p->transform(), &AddDot("MinimapDot", who ? who->color : dotColor, dotSize)});
+        }
     dots_.push_back({&mine->transform(), &AddDot("MinimapPlayerDot", playerDotColor, playerDotSize)});
     Refresh();
 }

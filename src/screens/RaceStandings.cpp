@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "control/KartIdentity.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsController.h"
@@ -89,7 +90,10 @@ void RaceStandings::OnStart() {
         r.kart = p;
         r.progress = p->progress;
         r.number = p == mine ? 0 : ++computerKarts;
-        if (p != mine && view.strip) r.mark = &AddMark("KartMark", markColor, markSize);
+        if (p != mine && view.strip) {
+            const auto* who = p->GetComponent<Torvane::KartIdentity>();
+            r.mark = &AddMark("KartMark", who ? who->color : markColor, markSize);
+        }
         field_.push_back(r);
     }
     // Last, so the player's marker is drawn over the others.
@@ -296,8 +300,12 @@ void RaceStandings::FillOrder(const ResultView& lines) {
         }
         places += std::to_string(index + 1);
         char buf[kLineCapacity];
+        const Torvane::RouteProgress* kart = r.kart.get();
+        const auto* who = kart ? kart->GetComponent<Torvane::KartIdentity>() : nullptr;
         if (r.number == 0) {
             names += kYou;
+        } else if (who && !who->label.empty()) {
+            names += who->label;
         } else {
             std::snprintf(buf, sizeof buf, kComputerKart, r.number);
             names += buf;

@@ -78,6 +78,6 @@ TEST(RaceFrameTest, TheRaceDrawsTheKartAndTheHud) {
         for (int x = 292; x < 452; x += 2) road += Luma(f.Pixel(x, y)) > 0.75f;
     EXPECT_GT(road, 150) << "route pixels on the minimap";
     EXPECT_GT(yellow(f, 292, 548, 452, 708), 15) << "the player's dot on the minimap";
-    // Gone after it (a yellow kart or sign may still be there).
-    EXPECT_LT(yellow(f, 540, 250, 740, 500) * 4, digit) << "the countdown is gone";
+    // Gone after it (a yellow kart, sign or boost pad may still be there).
+    EXPECT_LT(yellow(f, 540, 250, 740, 500) * 3, digit) << "the countdown is gone";
 }

@@ -2,6 +2,7 @@
 // wrong-way warning, the respawn notice and the result lines, read from the labels a player sees.
 #include <gtest/gtest.h>
 
+#include "control/KartIdentity.h"
 #include "control/KartRespawner.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/BestTimes.h"
@@ -218,7 +219,12 @@ TEST(RaceStandingsTest, ResultPanelsListTheFieldInFinishingOrderWithTimes) {
                                    times = f.Lines("FailedOrderTimes");
     EXPECT_EQ(places, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     ASSERT_EQ(names.size(), 5u);
-    EXPECT_EQ(names[0].rfind("电脑 ", 0), 0u) << names[0];
+    // Each computer kart by its rival's name.
+    std::vector<std::string> rivals;
+    for (Torvane::RouteProgress* p : f.Rivals())
+        rivals.push_back(p->GetComponent<Torvane::KartIdentity>()->label);
+    std::sort(rivals.begin(), rivals.end());
+    EXPECT_EQ(names[0], rival.GetComponent<Torvane::KartIdentity>()->label);
     EXPECT_EQ(names[1], "你");
     EXPECT_EQ(times, (std::vector<std::string>{f.Hundredths(rival.finishTime),
                                                f.Hundredths(f.progress(player).finishTime),
@@ -234,7 +240,8 @@ TEST(RaceStandingsTest, ResultPanelsListTheFieldInFinishingOrderWithTimes) {
     // Every computer kart once.
     std::vector<std::string> computers = {names[0], names[2], names[3], names[4]};
     std::sort(computers.begin(), computers.end());
-    EXPECT_EQ(computers, (std::vector<std::string>{"电脑 1", "电脑 2", "电脑 3", "电脑 4"}));
+    EXPECT_EQ(computers, rivals);
+    EXPECT_EQ(std::adjacent_find(rivals.begin(), rivals.end()), rivals.end()) << "no two of one name";
 }
 
 TEST(RaceStandingsTest, APlayerBelowTheListedKartsTakesItsLastLine) {
