@@ -9,6 +9,7 @@
 #include "flow/LevelSelectionController.h"
 #include "flow/RaceRules.h"
 #include "platform/render/Camera.h"
+#include "screens/DifficultyChoice.h"
 #include "screens/LevelBestTimes.h"
 
 namespace content::menus {
@@ -111,6 +112,8 @@ void BuildLevelSelection(eng::Engine& e) {
          &LevelSelectionController::SelectMode, 1);
     Tile(e, ls, "LevelModeButton", mode.transform(), {235, -30}, kBigTile, "关卡模式", 1, 1,
          &LevelSelectionController::SelectMode, 2);
+    screens::AddDifficultyChoice(e, "ModeDifficulty", mode.transform(), {0.5f, 0}, {0, 16}, ls,
+                                 [&ls](int32_t d) { ls.SelectDifficulty(d); });
 
     eng::SceneObject& environment = ui::Panel(e, "EnvironmentSelectionPanel", canvas, eng::Color(0, 0, 0, 0));
     ls.environmentSelectionPanel = &environment;
@@ -133,6 +136,8 @@ void BuildLevelSelection(eng::Engine& e) {
         eng::Button& toEnvironment = ui::Button(e, "EnvironmentButton" + n, list->transform(), {0, 0},
                                                 {24, 24}, {240, ui::kTouch}, "切换环境", Theme::kButtonAlt);
         ui::Switches(toEnvironment, ls, &environment, list);
+        screens::AddDifficultyChoice(e, "Difficulty" + n, list->transform(), {1, 0}, {24, 24}, ls,
+                                     [&ls](int32_t d) { ls.SelectDifficulty(d); });
     }
     ui::OnClick(ui::Button(e, "LevelBackButton", canvas, {1, 1}, {20, 16}, {170, ui::kTouch}, "返回",
                            Theme::kButtonAlt),

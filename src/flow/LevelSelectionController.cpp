@@ -1,5 +1,7 @@
 #include "flow/LevelSelectionController.h"
 
+#include <optional>
+
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "progress/PlayerPrefsController.h"
@@ -12,7 +14,8 @@ LevelSelectionController::LevelSelectionController() {
         this, {{"Play", &Self::Play}, {"Back", &Self::Back}, {"playButtonClick", &Self::playButtonClick}});
     ExposeNumberMembers(this, {{"SelectMode", &Self::SelectMode},
                                {"SelectEnvionment", &Self::SelectEnvionment},
-                               {"SelectLevel", &Self::SelectLevel}});
+                               {"SelectLevel", &Self::SelectLevel},
+                               {"SelectDifficulty", &Self::SelectDifficulty}});
 }
 
 void LevelSelectionController::OnStart() {
@@ -65,6 +68,15 @@ void LevelSelectionController::SelectMode(int32_t value) {
         ShowFirstList();
     }
     LevelsInitialization();
+}
+
+void LevelSelectionController::SelectDifficulty(int32_t value) {
+    const std::optional<Difficulty> d = difficulty::FromNumber(value);
+    if (!d) {
+        eng::Log::Error("level selection: there is no difficulty ", value, " (1..3)");
+        return;
+    }
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) prefs->SetDifficulty(*d);
 }
 
 void LevelSelectionController::SelectEnvionment(int32_t value) {

@@ -32,6 +32,8 @@ public:
     // 1 is the first level list.
     void SelectEnvionment(int32_t value);
     void SelectLevel(int32_t value);
+    // 1 easy, 2 normal, 3 hard: stored at once, raced from the next race on.
+    void SelectDifficulty(int32_t value);
     void Play();
     void Back();
     void playButtonClick();
