@@ -7,6 +7,7 @@
 #include "platform/ui/UiNavigation.h"
 #include "screens/DesktopControls.h"
 #include "screens/KartStatusDisplay.h"
+#include "screens/LapCounter.h"
 #include "screens/RaceMinimap.h"
 #include "screens/RaceStandings.h"
 #include "screens/RaceTips.h"
@@ -131,6 +132,15 @@ struct RaceScreen {
             notice("WrongWay", "逆行! 请掉头", {0, 130}, {460, 100}, Color(0.8f, 0.1f, 0.08f, 0.88f));
         standings.view.respawnNotice =
             notice("RespawnNotice", "已回到赛道", {0, 20}, {400, 72}, Color(0.1f, 0.35f, 0.7f, 0.88f));
+        // The lap beside the place, and the last lap's notice where the wrong-way warning would be.
+        auto& laps = h.object().AddComponent<screens::LapCounter>();
+        eng::SceneObject& lapBox = ui::Node(e, "LapBox", h, {0.5f, 1}, {250, 12}, {124, 84});
+        lapBox.AddComponent<eng::Image>().color = Theme::kPanel;
+        laps.lapBox = &lapBox;
+        laps.lapText = &ui::Label(e, "LapText", lapBox.transform(), {0.5f, 0.5f}, {0, 0}, {118, 80}, "", 36,
+                                  Theme::kText);
+        laps.lastLapNotice =
+            notice("LastLapNotice", "最后一圈!", {0, 130}, {420, 90}, Color(0.85f, 0.5f, 0.05f, 0.9f));
     }
 
     // On-screen driving controls, held buttons wired to the control state.

@@ -1,5 +1,8 @@
 #include "flow/EndRewardHint.h"
 
+#include <cmath>
+#include <string>
+
 #include "flow/GameplayController.h"
 
 void EndRewardHint::OnEnable() {
@@ -7,18 +10,23 @@ void EndRewardHint::OnEnable() {
     eng::Text* t = text.get();
     if (!race || !t) return;
     using Block = GameplayController::EndBlock;
+    // A race of several laps asks for a minute a lap.
+    const int wholeMinutes = static_cast<int>(std::lround(race->EndRewardSeconds() / 60));
+    const bool oneMinute = wholeMinutes <= 1;
+    const std::string minutes = std::to_string(wholeMinutes);
     switch (race->WhyEndPaysNothing()) {
         case Block::None:
             t->text = "结束可得安慰奖励";
             break;
         case Block::TooSoon:
-            t->text = "比赛满一分钟后结束才有奖励";
+            t->text = oneMinute ? "比赛满一分钟后结束才有奖励" : "比赛满 " + minutes + " 分钟后结束才有奖励";
             break;
         case Block::TooShort:
             t->text = "跑完半程后结束才有奖励";
             break;
         case Block::TooSoonAndTooShort:
-            t->text = "比赛满一分钟且跑完半程后结束才有奖励";
+            t->text = oneMinute ? "比赛满一分钟且跑完半程后结束才有奖励"
+                                : "比赛满 " + minutes + " 分钟且跑完半程后结束才有奖励";
             break;
         case Block::Decided:
             t->text.clear();

@@ -246,7 +246,7 @@ bool GameplayController::ResultDecided() const {
 
 GameplayController::EndBlock GameplayController::WhyEndPaysNothing() const {
     if (ResultDecided()) return EndBlock::Decided;
-    const bool soon = timePassed <= rules.endRewardSeconds;
+    const bool soon = timePassed <= EndRewardSeconds();
     // A race without a route to measure pays for no distance.
     const Torvane::RouteProgress* p = playerProgress_.get();
     const bool shortRun =
@@ -255,6 +255,12 @@ GameplayController::EndBlock GameplayController::WhyEndPaysNothing() const {
     if (soon) return EndBlock::TooSoon;
     if (shortRun) return EndBlock::TooShort;
     return EndBlock::None;
+}
+
+float GameplayController::EndRewardSeconds() const {
+    const Torvane::RouteProgress* p = playerProgress_.get();
+    const int laps = p && p->route ? p->route->laps : 1;
+    return rules.endRewardSeconds * static_cast<float>(laps);
 }
 
 void GameplayController::EndRace() {

@@ -77,6 +77,8 @@ public:
     // Why End would pay nothing now; None when it pays.
     enum class EndBlock { None, TooSoon, TooShort, TooSoonAndTooShort, Decided };
     EndBlock WhyEndPaysNothing() const;
+    // Race-clock seconds before End may pay: the rule's time for each lap of this race.
+    float EndRewardSeconds() const;
     // The race has its result: a win or a fail paid or showing, or the player's route finished.
     // From then on nothing pauses it.
     bool ResultDecided() const;

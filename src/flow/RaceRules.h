@@ -15,7 +15,7 @@ struct RaceRules {
     // The pause panel's End pays the fail reward only for a race still being raced that has lasted
     // endRewardSeconds and in which the player has driven endRewardRouteShare of the way to the
     // finish (every lap of it); otherwise it leaves like Home. Standing at the start for a minute
-    // pays nothing.
+    // pays nothing. The time is per lap: a race of two laps asks for two minutes.
     float endRewardSeconds = 60;
     float endRewardRouteShare = 0.5f;
 

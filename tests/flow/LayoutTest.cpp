@@ -259,6 +259,7 @@ TEST_F(LayoutTest, RaceReadoutsAreReadableAndClearOfTheControls) {
     };
     const Readout readouts[] = {
         {"Minimap", 4.5, nullptr, 80},
+        {"LapText", 4.5, nullptr, 18},
         {"CounterText", 0.5, nullptr, 100},
         {"CompleteOrderNames", 4.5, "CompletePanel", 16},
         {"CompleteBest", 4.5, "CompletePanel", 18},
@@ -374,6 +375,7 @@ const View kViews[] = {
          ShowRecords(t);
      }},
     {"Race", "Gameplay", nullptr},
+    {"RaceLastLap", "Gameplay", [](LayoutTest& t) { t.Show("LastLapNotice"); }},
     {"RacePaused", "Gameplay", [](LayoutTest& t) { t.race().Pause(); }, "PausePanel"},
     {"RaceWon", "Gameplay", [](LayoutTest& t) { t.race().completePanel->SetActive(true); }, "CompletePanel"},
     {"RaceFailed", "Gameplay", [](LayoutTest& t) { t.race().failedPanel->SetActive(true); }, "FailedPanel"},
