@@ -138,7 +138,8 @@ void TrackAssembly::ComputerKarts() const {
         ko.presets = &(*in.presets)[vi];
         ko.skill = ai.skill * (in.difficulty ? in.difficulty->speed : 1.0f);
         ko.tag = "AiCar";
-        ko.riders = {&(*in.animals)[rival ? static_cast<size_t>(rival->animal) : (i + 1) % in.animals->size()]};
+        ko.riders = {
+            &(*in.animals)[rival ? static_cast<size_t>(rival->animal) : (i + 1) % in.animals->size()]};
         if (rival) ko.bodyColor = &rival->color;
         Pose pose = g.GridPoseAt(L.spawnAt - ai.behind, ai.offset, 0.7f);
         auto kart = BuildGameKart(e, ko, driver.drift ? &drifters.transform() : &activator.transform());
