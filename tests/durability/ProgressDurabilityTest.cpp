@@ -198,7 +198,7 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
         }
         if (iteration % 4 == 3) {
             // The tool as a player would start it; it reports nothing, so only what it may do is checked:
-            // coins and unlocks can only grow in a race, and nothing else changes.
+            // coins and unlocks can only grow in a race, a best time only fall, and nothing else changes.
             pid_t tool = fork();
             ASSERT_GE(tool, 0);
             if (tool == 0) {
@@ -223,7 +223,11 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
                 const int32_t stored = store.GetInt(key);
                 const bool grows =
                     key == PlayerPrefsController::totalCoins || key == PlayerPrefsController::levelsUnlocked1;
-                ASSERT_TRUE(grows ? stored >= value : stored == value)
+                // A record only gets better: an upgrade bought since the last race makes it faster.
+                const bool record = key.rfind("BestTime", 0) == 0;
+                ASSERT_TRUE(grows    ? stored >= value
+                            : record ? stored <= value
+                                     : stored == value)
                     << "iteration " << iteration << ": " << key << " went from " << value << " to " << stored;
                 value = stored;
             }
