@@ -231,30 +231,4 @@ std::shared_ptr<eng::Mesh> Turntable(float radius) {
     return b.Build();
 }
 
-std::shared_ptr<eng::Mesh> SkyDome(float radius, const Color& horizon, const Color& zenith) {
-    MeshData md;
-    const int rings = 8, segments = 24;
-    for (int r = 0; r <= rings; ++r) {
-        // From slightly below the horizon up to the zenith.
-        float elev = -0.15f + (m::kPi * 0.5f + 0.15f) * r / rings;
-        float t = m::Clamp01(std::sin(std::max(elev, 0.0f)) * 1.3f);
-        Color c = m::Lerp(horizon, zenith, t);
-        for (int sgm = 0; sgm <= segments; ++sgm) {
-            float az = 2 * m::kPi * sgm / segments;
-            md.vertices.push_back(
-                Vec3(std::cos(elev) * std::cos(az), std::sin(elev), std::cos(elev) * std::sin(az)) * radius);
-            md.normals.push_back(-m::Normalized(md.vertices.back()));
-            md.uvs.push_back({0, 0});
-            md.colors.push_back(c);
-        }
-    }
-    for (int r = 0; r < rings; ++r)
-        for (int sgm = 0; sgm < segments; ++sgm) {
-            auto a = static_cast<uint32_t>(r * (segments + 1) + sgm), b = a + 1, c = a + segments + 1,
-                 d = c + 1;
-            md.indices.insert(md.indices.end(), {a, c, b, b, c, d});
-        }
-    return ToMesh(md);
-}
-
 }  // namespace content::models

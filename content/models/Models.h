@@ -35,7 +35,5 @@ std::shared_ptr<eng::Mesh> Trophy();
 std::shared_ptr<eng::Mesh> OilSlick();
 std::shared_ptr<eng::Mesh> FinishGate(float width);
 std::shared_ptr<eng::Mesh> Turntable(float radius);
-// A dome seen from inside, shading from the horizon colour up to the zenith colour.
-std::shared_ptr<eng::Mesh> SkyDome(float radius, const eng::Color& horizon, const eng::Color& zenith);
 
 }  // namespace content::models

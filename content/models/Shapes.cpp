@@ -1,5 +1,6 @@
 #include "content/models/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace content {
@@ -137,6 +138,145 @@ ShapeBuilder& ShapeBuilder::Sphere(const Place& at, float radius, int rings, int
             tri(a, cc, d);
         }
     }
+    return *this;
+}
+
+void ShapeBuilder::Surface(int cols, int rows, const std::function<Vec3(float, float)>& point, const Color& c,
+                           bool flip) {
+    const auto base = static_cast<uint32_t>(data_.vertices.size());
+    const float e = 1e-3f;
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= cols; ++i) {
+            const float s = static_cast<float>(i) / static_cast<float>(cols);
+            const float t = static_cast<float>(j) / static_cast<float>(rows);
+            const Vec3 p = point(s, t);
+            // Central differences, one-sided at the edges.
+            const float s0 = std::max(s - e, 0.0f), s1 = std::min(s + e, 1.0f);
+            const float t0 = std::max(t - e, 0.0f), t1 = std::min(t + e, 1.0f);
+            Vec3 n = m::Cross(point(s, t1) - point(s, t0), point(s1, t) - point(s0, t));
+            // A pole (every s the same point) has no s derivative: borrow it from the next row in.
+            if (m::SqrMagnitude(n) < 1e-14f) {
+                const float tt = t < 0.5f ? t + 2 * e : t - 2 * e;
+                n = m::Cross(point(s, tt + e) - point(s, tt - e), point(s1, tt) - point(s0, tt));
+            }
+            n = m::Normalized(n);
+            data_.vertices.push_back(p);
+            data_.normals.push_back(flip ? -n : n);
+            data_.uvs.push_back({s, t});
+            data_.colors.push_back(c);
+        }
+    const auto w = static_cast<uint32_t>(cols + 1);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i) {
+            const uint32_t a = base + static_cast<uint32_t>(j) * w + static_cast<uint32_t>(i), b = a + 1,
+                           d = a + w, e2 = d + 1;
+            if (flip) {
+                data_.indices.insert(data_.indices.end(), {a, b, e2, a, e2, d});
+            } else {
+                data_.indices.insert(data_.indices.end(), {a, e2, b, a, d, e2});
+            }
+        }
+}
+
+ShapeBuilder& ShapeBuilder::RoundedBox(const Place& at, const Vec3& size, float radius, const Color& c,
+                                       int steps, const Bend& shape) {
+    const Vec3 h = size * 0.5f;
+    const float r = std::max(0.0f, std::min({radius, h.x, h.y, h.z}));
+    const Vec3 inner = h - Vec3(r);
+    steps = std::max(steps, 1);
+    // Along each face axis: the rounded band, one flat span, the other rounded band.
+    const int n = 2 * steps + 1;
+    auto coord = [&](float s, float half, float in) {
+        const float k = s * static_cast<float>(n);
+        if (k <= static_cast<float>(steps)) return -half + (half - in) * k / static_cast<float>(steps);
+        if (k >= static_cast<float>(steps + 1))
+            return in + (half - in) * (k - static_cast<float>(steps + 1)) / static_cast<float>(steps);
+        return -in + 2 * in * (k - static_cast<float>(steps));
+    };
+    auto onBox = [&](Vec3 p) {
+        const Vec3 q = glm::clamp(p, -inner, inner);
+        const Vec3 d = p - q;
+        const float len = m::Magnitude(d);
+        const Vec3 local = len > 1e-6f ? q + d * (r / len) : p;
+        return at.Apply(shape ? shape(local) : local);
+    };
+    // Each face as (normal axis, sign); s and t run along the other two so the face looks outward.
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f}) {
+            const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+            Surface(
+                n, n,
+                [&](float s, float t) {
+                    Vec3 p;
+                    p[axis] = sign * h[axis];
+                    p[a1] = coord(s, h[a1], inner[a1]);
+                    p[a2] = coord(t, h[a2], inner[a2]);
+                    return onBox(p);
+                },
+                c, sign > 0);
+        }
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Lathe(const Place& at, const std::vector<eng::Vec2>& profile, int sides,
+                                  const Color& c) {
+    if (profile.size() < 2) return *this;
+    // Each profile point its own row, so corners of the profile stay where they are.
+    const int rows = static_cast<int>(profile.size()) - 1;
+    Surface(
+        sides, rows,
+        [&](float s, float t) {
+            const float k = t * static_cast<float>(rows);
+            const int i = std::min(static_cast<int>(k), rows - 1);
+            const eng::Vec2 p = glm::mix(profile[static_cast<size_t>(i)], profile[static_cast<size_t>(i) + 1],
+                                         k - static_cast<float>(i));
+            const float a = s * 2 * m::kPi;
+            return at.Apply(Vec3(std::cos(a) * p.x, p.y, std::sin(a) * p.x));
+        },
+        c, false);
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Ellipsoid(const Place& at, const Vec3& radii, int rings, int segments,
+                                      const Color& c, const Bend& shape) {
+    Surface(
+        segments, rings,
+        [&](float s, float t) {
+            const float phi = m::kPi * (1 - t), theta = 2 * m::kPi * s;
+            Vec3 p(std::sin(phi) * std::cos(theta) * radii.x, std::cos(phi) * radii.y,
+                   std::sin(phi) * std::sin(theta) * radii.z);
+            return at.Apply(shape ? shape(p) : p);
+        },
+        c, false);
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Tube(const Place& at, const std::vector<Vec3>& path, float radius, int sides,
+                                 const Color& c, bool loop) {
+    if (path.size() < 2) return *this;
+    const int count = static_cast<int>(path.size());
+    const int spans = loop ? count : count - 1;
+    auto point = [&](int i) { return path[static_cast<size_t>(((i % count) + count) % count)]; };
+    auto tangent = [&](int i) {
+        if (!loop && i == 0) return m::Normalized(point(1) - point(0));
+        if (!loop && i == count - 1) return m::Normalized(point(count - 1) - point(count - 2));
+        return m::Normalized(point(i + 1) - point(i - 1));
+    };
+    Surface(
+        sides, spans,
+        [&](float s, float t) {
+            const float k = t * static_cast<float>(spans);
+            const int i = std::min(static_cast<int>(k), spans - 1);
+            const float f = k - static_cast<float>(i);
+            const Vec3 p = glm::mix(point(i), point(i + 1), f);
+            const Vec3 dir = m::Normalized(glm::mix(tangent(i), tangent(i + 1), f));
+            // A frame round the path that does not twist where it runs near vertical.
+            const Vec3 ref = std::fabs(dir.y) < 0.9f ? m::kUp : m::kRight;
+            const Vec3 x = m::Normalized(m::Cross(ref, dir)), y = m::Cross(dir, x);
+            const float a = s * 2 * m::kPi;
+            return at.Apply(p + (x * std::cos(a) + y * std::sin(a)) * radius);
+        },
+        c, true);
     return *this;
 }
 

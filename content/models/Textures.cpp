@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <map>
+
+#include "content/models/Paint.h"
 
 namespace content::models {
 
@@ -10,51 +12,6 @@ using eng::Color;
 namespace m = eng::math;
 
 namespace {
-
-// A fixed hash, not the game's random stream: the textures must look the same on every run.
-float Hash(int x, int y, uint32_t seed) {
-    uint32_t h =
-        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
-}
-
-// Smooth value noise on a lattice of `cells` per tile, wrapped so the tile repeats seamlessly.
-float TiledNoise(float u, float v, int cellsU, int cellsV, uint32_t seed) {
-    const float x = u * static_cast<float>(cellsU), y = v * static_cast<float>(cellsV);
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-    auto at = [&](int i, int j) {
-        return Hash(((i % cellsU) + cellsU) % cellsU, ((j % cellsV) + cellsV) % cellsV, seed);
-    };
-    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const float top = m::Lerp(at(x0, y0), at(x0 + 1, y0), sx);
-    const float bottom = m::Lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx);
-    return m::Lerp(top, bottom, sy);
-}
-
-Color Scaled(const Color& c, float f) {
-    return {c.r * f, c.g * f, c.b * f, c.a};
-}
-
-// Paints every pixel from its texture coordinates (pixel centres, v up from the bottom row).
-template <class Paint>
-std::shared_ptr<eng::Texture> Painted(int w, int h, Paint paint) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
-            const Color c = paint(x, y, u, v);
-            uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            p[0] = static_cast<uint8_t>(m::Clamp01(c.r) * 255.0f + 0.5f);
-            p[1] = static_cast<uint8_t>(m::Clamp01(c.g) * 255.0f + 0.5f);
-            p[2] = static_cast<uint8_t>(m::Clamp01(c.b) * 255.0f + 0.5f);
-            p[3] = 255;
-        }
-    return std::make_shared<eng::Texture>(w, h, std::move(px));
-}
 
 // Fine grain and broad blotches, about 1.0: the wear every painted or poured surface shows.
 float Wear(int x, int y, float u, float v, uint32_t seed, float grain, float blotch) {
@@ -104,18 +61,34 @@ std::shared_ptr<eng::Texture> GrassTexture() {
 }
 
 std::shared_ptr<eng::Texture> WallTexture() {
-    static const std::shared_ptr<eng::Texture> tex = Painted(256, 64, [](int x, int y, float u, float v) {
-        const Color red(0.8f, 0.12f, 0.1f), white(0.93f, 0.93f, 0.9f), joint(0.22f, 0.22f, 0.24f);
-        // Two blocks per tile with a dark joint between them; the cap stays bare concrete.
-        const float inBlock = std::fmod(u * 2.0f, 1.0f);
-        if (inBlock < 0.012f || inBlock > 0.988f) return joint;
-        if (v > 0.9f) return Scaled(Color(0.7f, 0.7f, 0.7f), Wear(x, y, u, v, 41, 0.2f, 0.1f));
-        Color c = u < 0.5f ? red : white;
-        float f = Wear(x, y, u, v, 42, 0.1f, 0.12f);
-        if (v > 0.84f) f *= 0.85f;                      // the cap's shadow line
-        if (v < 0.2f) f *= 0.75f + 0.25f * (v / 0.2f);  // dirt thrown up from the road
-        return Scaled(c, f);
-    });
+    static const std::shared_ptr<eng::Texture> tex = [] {
+        auto t = Painted(256, 128, [](int x, int y, float u, float v) {
+            const Color red(0.8f, 0.12f, 0.1f), white(0.93f, 0.93f, 0.9f), joint(0.22f, 0.22f, 0.24f);
+            const Color steel(0.62f, 0.64f, 0.68f), clear(0, 0, 0, 0);
+            constexpr float kBarrierTop = 0.38f;
+            if (v < kBarrierTop) {
+                // A concrete barrier, two blocks a tile, with a dark joint and a bare cap.
+                const float bv = v / kBarrierTop;
+                const float inBlock = std::fmod(u * 2.0f, 1.0f);
+                if (inBlock < 0.012f || inBlock > 0.988f) return joint;
+                if (bv > 0.86f) return Scaled(Color(0.72f, 0.72f, 0.72f), Wear(x, y, u, v, 41, 0.2f, 0.1f));
+                float f = Wear(x, y, u, v, 42, 0.1f, 0.12f);
+                if (bv > 0.78f) f *= 0.85f;                       // the cap's shadow line
+                if (bv < 0.3f) f *= 0.75f + 0.25f * (bv / 0.3f);  // dirt thrown up from the road
+                return Scaled(u < 0.5f ? red : white, f);
+            }
+            // Above it a catch fence: posts every metre and a half, a top rail and two cables; the
+            // world shows through between them.
+            const float post = std::fmod(u * 4.0f, 1.0f);
+            if (post < 0.035f || post > 0.965f) return Scaled(steel, 0.8f + 0.2f * std::sin(post * 40.0f));
+            const float fv = (v - kBarrierTop) / (1 - kBarrierTop);
+            if (fv > 0.93f) return Scaled(steel, 1.05f);
+            if (std::fabs(fv - 0.35f) < 0.02f || std::fabs(fv - 0.66f) < 0.02f) return Scaled(steel, 0.9f);
+            return clear;
+        });
+        t->cutout = true;
+        return t;
+    }();
     return tex;
 }
 
@@ -148,6 +121,49 @@ std::shared_ptr<eng::Texture> FenceTexture() {
         return Scaled(base, grain);
     });
     return tex;
+}
+
+std::shared_ptr<eng::Texture> GroundTexture(const std::string& kind) {
+    auto paint = [](const std::string& k) {
+        return Painted(128, 128, [k](int x, int y, float u, float v) {
+            const float coarse = TiledNoise(u, v, 4, 4, 61), fine = TiledNoise(u, v, 16, 16, 62);
+            const float grain = Hash(x, y, 63);
+            if (k == "sand") {
+                // Wind ripples across the tile, fine grains over them.
+                const float ripple = 0.5f + 0.5f * std::sin((v + 0.08f * coarse) * 2 * m::kPi * 6);
+                const float f = 0.9f + 0.08f * ripple + 0.1f * (grain - 0.5f) + 0.08f * (coarse - 0.5f);
+                return Color(f, f * 0.98f, f * 0.95f, 1);
+            }
+            if (k == "snow") {
+                const float f =
+                    0.95f + 0.06f * (coarse - 0.5f) + 0.04f * (fine - 0.5f) + 0.03f * (grain - 0.5f);
+                return Color(f * 0.97f, f * 0.99f, f, 1);
+            }
+            if (k == "dirt") {
+                float f = 0.85f + 0.22f * (coarse - 0.5f) + 0.16f * (fine - 0.5f) + 0.16f * (grain - 0.5f);
+                if (Hash(x / 2, y / 2, 64) > 0.94f) f *= 1.25f;  // pebbles
+                return Color(f, f * 0.96f, f * 0.92f, 1);
+            }
+            if (k == "paved") {
+                // Square slabs, two a tile, with dark joints.
+                const float su = std::fmod(u * 2, 1.0f), sv = std::fmod(v * 2, 1.0f);
+                if (su < 0.015f || su > 0.985f || sv < 0.015f || sv > 0.985f)
+                    return Color(0.55f, 0.55f, 0.56f, 1);
+                const float f = 0.92f + 0.12f * (coarse - 0.5f) + 0.1f * (grain - 0.5f);
+                return Color(f, f, f * 1.01f, 1);
+            }
+            // Grass: clumps and blades, drier patches, no mown bands out here.
+            const float f = (0.82f + 0.3f * fine) * (0.9f + 0.2f * grain);
+            const float dry = 0.14f * (coarse - 0.5f);
+            return Color(f * (1 + dry), f, f * (1 - dry), 1);
+        });
+    };
+    static std::map<std::string, std::shared_ptr<eng::Texture>> cache;
+    const std::string k =
+        kind == "sand" || kind == "snow" || kind == "dirt" || kind == "paved" ? kind : "grass";
+    auto it = cache.find(k);
+    if (it == cache.end()) it = cache.emplace(k, paint(k)).first;
+    return it->second;
 }
 
 }  // namespace content::models

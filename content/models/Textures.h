@@ -4,6 +4,7 @@
 // (kTrackTileLength along the track). Colours are baked in where the look needs white paint
 // (road, kerbs, walls, fence); grass is a light detail that the mesh's vertex colours tint.
 #include <memory>
+#include <string>
 
 #include "platform/render/Texture.h"
 
@@ -29,5 +30,9 @@ std::shared_ptr<eng::Texture> WallTexture();
 // u along the fence (one tile), v up its height: tyres stacked at the foot, banners above, posts
 // between them.
 std::shared_ptr<eng::Texture> FenceTexture();
+// The land beyond the walls, kGrassTileSize a tile, detail about 1.0 for the ground's vertex
+// colours to tint, in two scales of noise: "grass", "sand", "snow", "dirt" or "paved" (any other
+// is grass).
+std::shared_ptr<eng::Texture> GroundTexture(const std::string& kind);
 
 }  // namespace content::models

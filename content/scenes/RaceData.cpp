@@ -53,6 +53,8 @@ const RaceData& LoadRaceData() {
         }
     }
     for (int i = 0; i <= kLevelCount; ++i) d->layouts.push_back(LoadTrackLayout(TrackLayoutPath(i)));
+    d->themes = LoadThemes(dir + "/themes.json");
+    for (const TrackLayout& l : d->layouts) d->themes.For(l.file);
     const int vehicles = static_cast<int>(d->vehicles.size());
     d->cups = ParseCups(dir + "/cups.json", eng::ReadJsonFile(dir + "/cups.json"), kLevelCount, vehicles);
     d->daily = ParseDaily(dir + "/daily.json", eng::ReadJsonFile(dir + "/daily.json"), kLevelCount, vehicles);

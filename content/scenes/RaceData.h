@@ -13,6 +13,7 @@
 #include "content/data/RacingMoves.h"
 #include "content/data/Rivals.h"
 #include "content/data/Surfaces.h"
+#include "content/data/Themes.h"
 #include "content/tracks/TrackBuilder.h"
 #include "flow/RaceRules.h"
 #include "kart/KartPresets.h"
@@ -34,6 +35,7 @@ struct RaceData {
     std::vector<RivalInfo> rivals;                // who drives the computer karts
     SurfaceTable surfaces;
     std::vector<TrackLayout> layouts;  // [0] the free-mode arena, [1..11] the levels
+    ThemeTable themes;                 // every layout has one
     cups::Catalog cups;
     daily::Catalog daily;
     // Built on first use; index as layouts.

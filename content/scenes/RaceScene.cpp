@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "content/audio/SoundBank.h"
-#include "content/models/Models.h"
 #include "content/scenes/GameKart.h"
 #include "content/scenes/KartDressing.h"
 #include "content/scenes/RaceHud.h"
 #include "content/scenes/RaceItems.h"
+#include "content/scenes/RaceLook.h"
 #include "content/scenes/RaceModes.h"
 #include "content/scenes/RaceMoves.h"
 #include "content/scenes/TrackContent.h"
@@ -21,10 +21,6 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
-#include "presentation/FollowCamera.h"
 #include "progress/PlayerPrefsController.h"
 #include "screens/DesktopControls.h"
 #include "screens/ShopItems.h"
@@ -81,37 +77,13 @@ std::vector<AiKartSpec> GridOfKarts(int count, size_t vehicles) {
     return grid;
 }
 
-// The sun, the light and fog of the environment, and the sky dome (presentation only).
-void Lighting(eng::Engine& e, int env, const TrackPalette& palette, bool presentation) {
-    eng::SceneObject& sun = e.CreateObject("Sun");
-    sun.transform().SetRotation(m::Euler(50, -30, 0));
-    auto& light = sun.AddComponent<eng::Light>();
-    if (env != 1) light.color = Color(1.0f, 0.8f, 0.65f);
-
-    auto& settings = sun.AddComponent<eng::RenderSettings>();
-    settings.ambientColor = env != 1 ? Color(0.45f, 0.35f, 0.45f) : Color(0.42f, 0.45f, 0.52f);
-    settings.fog = true;
-    settings.fogColor = palette.fog;
-    settings.fogStart = 150;
-    settings.fogEnd = 900;
-    if (presentation) {
-        eng::SceneObject& sky = e.CreateObject("Sky");
-        auto skyMat = eng::Material::Create(Color(1, 1, 1), "Sky");
-        skyMat->unlit = true;
-        skyMat->doubleSided = true;
-        auto& r = sky.AddComponent<eng::MeshRenderer>();
-        r.mesh = models::SkyDome(500, palette.fog, palette.sky);
-        r.material = skyMat;
-        r.castShadows = eng::ShadowCasting::Off;
-        sky.AddComponent<Torvane::FollowCamera>();
-    }
-}
-
 // The chase camera, or a plain camera and listener when nothing is shown.
 void RaceCamera(eng::Engine& e, const TrackPalette& palette, bool presentation) {
     if (presentation) {
         // The chase camera follows the controller's player, which the controller sets first.
-        CreateRaceCamera(e).GetComponent<eng::Camera>()->backgroundColor = palette.sky;
+        auto& camera = *CreateRaceCamera(e).GetComponent<eng::Camera>();
+        camera.backgroundColor = palette.fog;
+        camera.farClipPlane = 3000;  // the horizon's hills stand a kilometre and more away
     } else {
         eng::SceneObject& cam = e.CreateObject("Main Camera");
         cam.AddComponent<eng::Camera>().backgroundColor = palette.sky;
@@ -145,7 +117,7 @@ void RaceSounds(eng::Engine& e, GameplayController& gc) {
 // The levels: the chosen one is built in full, the others stand by as empty records; the
 // free-mode arena likewise. Returns the track that was built.
 BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& data,
-                      const RaceSceneOptions& options, const TrackPalette& palette) {
+                      const RaceSceneOptions& options, const TrackPalette& palette, const Theme& theme) {
     PlayerPrefsController& prefs = *PlayerPrefsController::instance(e);
     const int mode = prefs.currentMode, level = prefs.currentLevel;
     TrackContentInputs in;
@@ -159,7 +131,8 @@ BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& da
     in.rivals = &data.rivals;
     in.presentation = options.presentation;
     in.palette = palette;
-    in.props = options.presentation;
+    // The scenery beyond the walls takes the place of the track's own props.
+    in.props = false;
     BuiltTrack built;
     TrackLayout layout;
     for (int n = 1; n <= kLevelCount; ++n) {
@@ -174,6 +147,8 @@ BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& da
             in.layout = &layout;
             in.geometry = &data.Geometry(static_cast<size_t>(n));
             built = BuildTrackContent(e, lvl, in);
+            if (options.presentation)
+                BuildRaceScenery(e, lvl, layout, *in.geometry, theme, CurrentQuality(e));
             rec.spawnPoint = built.spawnPoint;
         } else {
             eng::SceneObject& sp = e.CreateObject("SpawnPoint", &lvl.transform());
@@ -189,6 +164,7 @@ BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& da
         in.layout = &layout;
         in.geometry = &data.Geometry(0);
         built = BuildTrackContent(e, free, in);
+        if (options.presentation) BuildRaceScenery(e, free, layout, *in.geometry, theme, CurrentQuality(e));
         gc.FreeModeSpawnPoint = built.spawnPoint;
     } else {
         gc.FreeModeSpawnPoint = &e.CreateObject("FreeModeSpawnPoint", &free.transform()).transform();
@@ -250,8 +226,11 @@ Torvane::Kart* GarageVehicles(eng::Engine& e, GameplayController& gc, const Race
 void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     PlayerPrefsController& prefs = *PlayerPrefsController::instance(e);
     const RaceData& data = LoadRaceData();
-    const int env = prefs.currentEnvironment;
-    const TrackPalette palette = PaletteFor(env);
+    const int env = prefs.currentEnvironment, mode = prefs.currentMode, level = prefs.currentLevel;
+    // A level outside the list builds no track (the controller finds none); it still gets a sky.
+    const bool listed = mode != 1 && level >= 1 && level <= kLevelCount;
+    const Theme& theme = data.themes.For(data.layouts[listed ? static_cast<size_t>(level) : 0].file);
+    const TrackPalette palette = PaletteFor(theme, env);
 
     // The controller first: its creation places the chosen vehicle and activates the level.
     GameplayController& gc = e.CreateObject("GameplayController").AddComponent<GameplayController>();
@@ -259,13 +238,13 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     gc.looseWait = 2;
     gc.loadingWait = 1;
     gc.winWait = 2;
-    Lighting(e, env, palette, options.presentation);
+    BuildRaceLight(e, theme, env, options.presentation);
     RaceCamera(e, palette, options.presentation);
     RaceItems items = BuildRaceItems(e);
     Torvane::InputManager& input = RaceInput(e, items);
     Torvane::UIControl* status = BuildRaceUi(e, gc, input, options.autopilot);
     RaceSounds(e, gc);
-    const BuiltTrack built = RaceTracks(e, gc, data, options, palette);
+    const BuiltTrack built = RaceTracks(e, gc, data, options, palette, theme);
     Torvane::Kart* playerKart = GarageVehicles(e, gc, data, options, built);
     if (options.presentation) {
         const KartClips clips = KartClipsFrom(Sounds());

@@ -143,6 +143,13 @@ const Corruption kCorruptions[] = {
      nullptr,
      "tracks/level03.json: aiKarts[1]: stands on aiKarts[0]'s start slot (karts need 2 m side by side or 3 m "
      "one behind the other)"},
+    {"MissingThemes", "data/themes.json", nullptr, nullptr, "data/themes.json: cannot be read"},
+    {"LevelWithoutTheme", "data/themes.json", [](Json& j) { j["levels"].erase("level07"); }, nullptr,
+     "data/themes.json: levels: has no theme for \"level07\""},
+    {"UnknownHorizon", "data/themes.json", [](Json& j) { j["themes"]["desert"]["horizon"] = "pyramids"; },
+     nullptr,
+     "data/themes.json: themes.desert.horizon: must be one of hills, mountains, dunes, skyline, peaks, got "
+     "\"pyramids\""},
     {"CheckpointsTooClose", "tracks/level08.json", [](Json& j) { j["checkpointSpacing"] = 1; }, nullptr,
      "tracks/level08.json: checkpointSpacing: must lie within 5..1000, got 1"},
 };

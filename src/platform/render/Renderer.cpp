@@ -315,13 +315,18 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
         const Frustum lightFrustum(lightViewProj);
         im.shadow->Begin(lightViewProj);
         const Mat4 identity(1.0f);
+        const auto holes = [&im](const std::shared_ptr<Material>& m) -> GLuint {
+            return m && m->texture && m->texture->cutout ? im.gpu.TextureId(m->texture) : 0;
+        };
         for (const auto& b : im.batches)
-            if (b.castShadows && lightFrustum.Visible(b.bounds)) im.shadow->DrawCaster(b.buffer, identity);
+            if (b.castShadows && lightFrustum.Visible(b.bounds))
+                im.shadow->DrawCaster(b.buffer, identity, holes(b.material));
         for (const MeshRenderer* r : renderers) {
             if (!r->mesh || r->castShadows == ShadowCasting::Off || im.batched.count(r)) continue;
             if (r->material && (r->material->transparent || r->material->sky)) continue;
             if (!lightFrustum.Visible(r->worldBounds())) continue;
-            im.shadow->DrawCaster(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix());
+            im.shadow->DrawCaster(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix(),
+                                  holes(r->material));
             ++stats_.drawCalls;
         }
         im.shadow->End();

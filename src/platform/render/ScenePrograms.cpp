@@ -13,25 +13,30 @@ ScenePrograms::~ScenePrograms() {
         if (p.id) glDeleteProgram(p.id);
 }
 
-int ScenePrograms::Index(bool lit, bool sky, int shadows, bool gloss) {
-    if (sky) return 1;
-    if (!lit) return 0;
-    return 2 + shadows * 2 + (gloss ? 1 : 0);
+int ScenePrograms::Index(bool lit, bool sky, int shadows, bool gloss, bool cutout) {
+    if (sky) return 0;
+    if (!lit) shadows = 0, gloss = false;
+    return 1 + (lit ? 1 : 0) + 2 * (shadows + 3 * ((gloss ? 1 : 0) + 2 * (cutout ? 1 : 0)));
 }
 
 void ScenePrograms::BuildCommon() {
-    Get(Index(true, false, 0, false));
+    Get(Index(true, false, 0, false, false));
 }
 
 ScenePrograms::Program& ScenePrograms::Get(int index) {
     Program& p = programs_[static_cast<size_t>(index)];
     if (p.id) return p;
-    const bool lit = index >= 2, sky = index == 1;
-    const int shadows = lit ? (index - 2) / 2 : 0;
-    const bool gloss = lit && (index - 2) % 2 == 1;
-    const std::string defines = "#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define SHADOWS " +
-                                std::to_string(shadows) + "\n#define GLOSS " + std::to_string(gloss ? 1 : 0) +
-                                "\n#define SKY " + std::to_string(sky ? 1 : 0) + "\n";
+    const bool sky = index == 0;
+    const int bits = sky ? 0 : index - 1;
+    const bool lit = bits % 2 == 1;
+    const int shadows = (bits / 2) % 3;
+    const bool gloss = (bits / 6) % 2 == 1, cutout = bits / 12 == 1;
+    auto define = [](const char* name, int value) {
+        return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+    };
+    const std::string defines = define("LIT", lit ? 1 : 0) + define("SHADOWS", shadows) +
+                                define("GLOSS", gloss ? 1 : 0) + define("SKY", sky ? 1 : 0) +
+                                define("CUTOUT", cutout ? 1 : 0);
     p.id = gl::BuildProgram("scene", shaders::kSceneVertex, shaders::kSceneFragment, gles_, defines);
     const std::pair<GLint*, const char*> uniforms[] = {
         {&p.uModel, "uModel"},         {&p.uViewProj, "uViewProj"},
@@ -72,7 +77,7 @@ void ScenePrograms::Upload(Program& p) {
 }
 
 void ScenePrograms::UseMaterial(const Material& m) {
-    const int index = Index(!m.unlit, m.sky, frame_.shadows, m.gloss > 0);
+    const int index = Index(!m.unlit, m.sky, frame_.shadows, m.gloss > 0, m.texture && m.texture->cutout);
     Program& p = Get(index);
     if (index != current_) {
         glUseProgram(p.id);

@@ -53,8 +53,9 @@ private:
               uFogColor = -1, uLightViewProj = -1, uShadow = -1, uShadowParams = -1;
         uint64_t frame = 0;
     };
-    static constexpr int kVariants = 8;  // unlit, sky, then lit x shadows 0..2 x gloss
-    static int Index(bool lit, bool sky, int shadows, bool gloss);
+    // Sky, then (lit, shadows 0..2, gloss, cutout) packed: sky is 0, the rest 1 + bits.
+    static constexpr int kVariants = 1 + 2 * 3 * 2 * 2;
+    static int Index(bool lit, bool sky, int shadows, bool gloss, bool cutout);
     Program& Get(int index);
     void Upload(Program& p);
 

@@ -8,7 +8,8 @@ namespace eng::shaders {
 // The scene shader is built in variants by defines, because a software rasteriser runs both
 // sides of a branch (texture taps included) for every pixel: LIT (sun, ambient and fog; without
 // it the colour is drawn as it is, fog aside), SHADOWS 1 (one tap) or 2 (four soft taps), GLOSS
-// (a sun highlight), SKY (drawn at the far plane, no fog).
+// (a sun highlight), SKY (drawn at the far plane, no fog), CUTOUT (the texture's clear pixels are
+// holes).
 inline constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -94,6 +95,10 @@ float Lit() {
 #endif
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUv);
+#if CUTOUT
+    if (base.a < 0.5) discard;
+    base.a = 1.0;
+#endif
     vec3 c = base.rgb;
 #if LIT
     vec3 n = normalize(vNormal);

@@ -18,12 +18,36 @@ void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
 constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
+// For casters whose texture has holes: the holes let the light through.
+constexpr const char* kCutoutVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+constexpr const char* kCutoutFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+void main() {
+    if (texture(uTex, vUv).a < 0.5) discard;
+}
+)";
 }  // namespace
 
 ShadowMap::ShadowMap(int size, bool gles) : size_(size) {
     program_ = gl::BuildProgram("shadow depth", kDepthVertex, kDepthFragment, gles);
     uModel_ = gl::Uniform(program_, "uModel");
     uViewProj_ = gl::Uniform(program_, "uViewProj");
+    cutoutProgram_ = gl::BuildProgram("shadow cutout", kCutoutVertex, kCutoutFragment, gles);
+    cutoutModel_ = gl::Uniform(cutoutProgram_, "uModel");
+    cutoutViewProj_ = gl::Uniform(cutoutProgram_, "uViewProj");
+    glUseProgram(cutoutProgram_);
+    glUniform1i(gl::Uniform(cutoutProgram_, "uTex"), 0);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
@@ -51,6 +75,7 @@ ShadowMap::~ShadowMap() {
     glDeleteFramebuffers(1, &fbo_);
     glDeleteTextures(1, &texture_);
     glDeleteProgram(program_);
+    glDeleteProgram(cutoutProgram_);
 }
 
 Mat4 ShadowMap::LightViewProj(const Quat& lightRotation, const Vec3& center, float radius, int size) {
@@ -77,13 +102,22 @@ void ShadowMap::Begin(const Mat4& lightViewProj) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glDisable(GL_CULL_FACE);
+    glUseProgram(cutoutProgram_);
+    glUniformMatrix4fv(cutoutViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
+    cutout_ = false;
 }
 
-void ShadowMap::DrawCaster(const GpuBuffer& b, const Mat4& model) {
+void ShadowMap::DrawCaster(const GpuBuffer& b, const Mat4& model, GLuint cutoutTexture) {
     if (b.indexCount == 0) return;
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, &model[0][0]);
+    const bool cutout = cutoutTexture != 0;
+    if (cutout != cutout_) {
+        glUseProgram(cutout ? cutoutProgram_ : program_);
+        cutout_ = cutout;
+    }
+    if (cutout) glBindTexture(GL_TEXTURE_2D, cutoutTexture);
+    glUniformMatrix4fv(cutout ? cutoutModel_ : uModel_, 1, GL_FALSE, &model[0][0]);
     glBindVertexArray(b.vao);
     glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
 }

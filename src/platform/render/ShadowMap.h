@@ -19,7 +19,8 @@ public:
 
     // Binds the map as the target and clears it; draw casters with DrawCaster, then End.
     void Begin(const Mat4& lightViewProj);
-    void DrawCaster(const GpuBuffer& b, const Mat4& model);
+    // With a texture (one whose clear pixels are holes), the holes cast no shadow.
+    void DrawCaster(const GpuBuffer& b, const Mat4& model, GLuint cutoutTexture = 0);
     void End();
     GLuint depthTexture() const { return texture_; }
     int size() const { return size_; }
@@ -28,6 +29,9 @@ private:
     int size_;
     GLuint fbo_ = 0, texture_ = 0, program_ = 0;
     GLint uModel_ = -1, uViewProj_ = -1;
+    GLuint cutoutProgram_ = 0;
+    GLint cutoutModel_ = -1, cutoutViewProj_ = -1;
+    bool cutout_ = false;
 };
 
 }  // namespace eng

@@ -25,6 +25,9 @@ public:
     void SetPixels(std::vector<uint8_t> rgba);
     bool linearFilter = true;
     bool repeat = true;
+    // Its clear pixels (alpha under a half) are holes: an opaque material with it is drawn
+    // alpha-tested, and casts a shadow with the holes in it (fences, leaves).
+    bool cutout = false;
     uint64_t version() const { return version_; }
 
 private:
