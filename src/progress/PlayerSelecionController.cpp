@@ -300,6 +300,11 @@ const PlayerData* PlayerSelecionController::CurrentVehicle() const {
     return &players[static_cast<size_t>(playerNum)];
 }
 
+bool PlayerSelecionController::CurrentVehicleOwned() const {
+    const PlayerData* item = CurrentVehicle();
+    return item && (isUnlocked || !item->isLocked || !Prefs(engine()).CheckPlayerData(playerNum));
+}
+
 void PlayerSelecionController::HideUpgrade() {
     speedUpgrade->interactable = false;
     brakingUpgrade->interactable = false;
@@ -317,9 +322,10 @@ void PlayerSelecionController::UpdateSlider() {
 void PlayerSelecionController::ShowUpgrade() {
     Log::Info("ShowUpgrade");
     HideUpgrade();
-    // A coin grant on the animal page may leave an index the vehicle list does not have: the
-    // buttons then stay off until the vehicle page shows a vehicle again.
-    if (!CurrentVehicle()) return;
+    // A coin grant on the animal page may leave an index the vehicle list does not have, and one on
+    // the page of a vehicle not bought yet must not sell upgrades for it: the buttons then stay off
+    // until the vehicle page shows an owned vehicle.
+    if (!CurrentVehicleOwned()) return;
     UpgradeSpeedCost();
     UpgradeBrakingCost();
     UpgradeHandlingCost();
@@ -373,6 +379,8 @@ void PlayerSelecionController::UpgradeHandlingCost() {
 }
 
 void PlayerSelecionController::BuyUpgradeLevel(BuyLevel buy) {
+    // A binding may reach here with the buttons off: nothing is sold for a vehicle not owned.
+    if (!CurrentVehicleOwned()) return;
     // The price of the stored level and the level in one transaction; nothing is taken at the top.
     (Prefs(engine()).*buy)(playerNum);
     updateCoin();

@@ -101,4 +101,6 @@ private:
     // The current vehicle, or null when the index lies beyond the vehicle list (a coin grant on the
     // animal page).
     const PlayerData* CurrentVehicle() const;
+    // The current vehicle is one the player may drive and upgrade (bought, free, or all unlocked).
+    bool CurrentVehicleOwned() const;
 };

@@ -387,6 +387,42 @@ TEST_F(GarageFixture, CoinsOnTheAnimalPageNeverReadBeyondTheVehicleList) {
     EXPECT_FALSE(log->Contains("", LogLevel::Error));  // no error of any kind
 }
 
+// The video's coins (or the C key) on the page of a vehicle not yet bought: the upgrade buttons stay
+// off, as they were, and nothing is sold for it; on an owned one they follow the new balance.
+TEST_F(GarageFixture, TheVideosCoinsSellNoUpgradesForAVehicleNotOwned) {
+    struct Case {
+        const char* what;
+        int page;  // vehicle index shown
+        bool owned, viaKey;
+    } cases[] = {{"a locked vehicle, the video", 1, false, false},
+                 {"a locked vehicle, the C key", 2, false, true},
+                 {"a bought vehicle, the video", 1, true, false},
+                 {"the free first vehicle, the C key", 0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(kThree, kTwo);
+        if (c.page > 0 && c.owned) store->SetInt("Player" + std::to_string(c.page), 1);
+        for (int i = 0; i < c.page; ++i) g().Next();
+        ASSERT_FALSE(g().speedUpgrade->interactable);  // no coins yet
+        if (c.viaKey) {
+            input->TapKey(Key::C);
+            run.RunFrames(1);
+        } else {
+            g().AddMoneyCallBack();
+        }
+        EXPECT_EQ(prefs->totalCoinsValue, 5000);
+        for (Button* b : {g().speedUpgrade.get(), g().brakingUpgrade.get(), g().handlingUpgrade.get()})
+            EXPECT_EQ(b->interactable, c.owned);
+        g().UpgradeSpeed();  // a binding reached anyway
+        EXPECT_EQ(store->GetInt("PlayerSpeedUpgrade" + std::to_string(c.page)), c.owned ? 1 : 0);
+        EXPECT_EQ(prefs->totalCoinsValue, c.owned ? 4000 : 5000);
+        engine.Destroy(garage->object());
+        store->SetInt("TotalCoins", 0);
+        prefs->PlayerPrefTotalCoin();
+        run.RunFrames(1);
+    }
+}
+
 TEST_F(GarageFixture, HostCallsAndBack) {
     Start(kThree, kTwo);
     host->calls.clear();
