@@ -1,4 +1,4 @@
-// Time to synthesize every clip of the sound bank (done once, at the first use of content::Sounds()).
+// Time to synthesize every clip of the sound bank (each is made the first time it is played).
 #include <benchmark/benchmark.h>
 
 #include "content/audio/Music.h"

@@ -29,6 +29,9 @@ if(TARGET kart-sim)
   add_test(NAME kart-sim.bench.per-kart COMMAND kart-sim bench --karts 3 --seconds 3 --level 2)
   set_tests_properties(kart-sim.bench.per-kart PROPERTIES
     PASS_REGULAR_EXPRESSION "\"perKart\":\\[\\{\"name\":\"Bamboo\",\"finishTime\":null,\"respawns\":0,\"reversals\":0,\"driftFraction\":")
+  # A headless race plays no sound, so it synthesizes none.
+  add_test(NAME kart-sim.bench.no-sound COMMAND kart-sim bench --karts 2 --seconds 1)
+  set_tests_properties(kart-sim.bench.no-sound PROPERTIES PASS_REGULAR_EXPRESSION "\"soundsMade\":0[,}]")
 endif()
 
 # The same seed, the same race: both runs print the same pose digest.

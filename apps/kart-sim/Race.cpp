@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Playtest.h"
+#include "content/audio/SoundBank.h"
 #include "content/runtime/PlayerScript.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/RaceScene.h"
@@ -376,6 +377,10 @@ int RunBench(const BenchOptions& o, std::ostream& out, std::ostream& err) {
     j["microsecondsPerStep"] = steps ? wall * 1e6 / static_cast<double>(steps) : 0.0;
     j["physicsSteps"] = steps;
     j["poseDigest"] = Torvane::DigestText(Torvane::KartPoseDigest(engine));
+    // Nothing plays in a headless race, so nothing should have been synthesized for it.
+    const auto clips = content::Sounds().all();
+    j["soundsMade"] =
+        std::count_if(clips.begin(), clips.end(), [](const eng::AudioClipPtr& c) { return c->made(); });
     if (o.profileEvery > 0) {
         // Microseconds per measured frame or step, by stage ("step/physics/bullet/solver").
         eng::Json profile = eng::Json::object();

@@ -1,5 +1,6 @@
 #pragma once
-// Every sound of the game, synthesized on first use and kept for the rest of the run.
+// Every sound of the game, each synthesized the first time it is played and kept for the rest of
+// the run.
 //
 //   const content::SoundBank& bank = content::Sounds();
 //   engineSource.clip = bank.engine;
@@ -46,7 +47,7 @@ struct SoundBank {
 // Builds every clip (tens of milliseconds; see bench/bench_soundbank.cpp).
 SoundBank GenerateSoundBank();
 
-// The shared bank, generated on the first call (thread-safe).
+// The shared bank (thread-safe). Its clips are synthesized when first played or measured.
 const SoundBank& Sounds();
 
 }  // namespace content

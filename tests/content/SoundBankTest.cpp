@@ -89,6 +89,8 @@ TEST(SoundBank, GenerationIsDeterministic) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(a[i]->name());
+        // The shared bank names its clips before making them: the names must be the made ones.
+        EXPECT_EQ(a[i]->name(), b[i]->name());
         ASSERT_EQ(a[i]->sampleCount(), b[i]->sampleCount());
         EXPECT_TRUE(std::equal(a[i]->samples().begin(), a[i]->samples().end(), b[i]->samples().begin()));
     }

@@ -1,12 +1,17 @@
 // Clips from code and from WAV files, and the mix maths (distance, blend, Doppler).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMix.h"
+#include "platform/core/Log.h"
 
 using namespace eng;
 
@@ -46,6 +51,40 @@ TEST(AudioClip, CreateRejectsBadInputByName) {
     }
     auto clip = AudioClip::Create("ok", std::vector<float>(11025, 0.0f), 22050);
     EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+}
+
+TEST(AudioClip, DeferredClipIsMadeOnceOnFirstUseFromAnyThread) {
+    std::atomic<int> made{0};
+    auto clip = AudioClip::Deferred("late", 22050, [&] {
+        ++made;
+        return std::vector<float>{0.25f, -0.5f, 0.125f};
+    });
+    EXPECT_EQ(clip->name(), "late");
+    EXPECT_EQ(clip->sampleRate(), 22050);
+    EXPECT_FALSE(clip->made());
+    EXPECT_EQ(made, 0);
+    std::vector<std::thread> readers;
+    std::atomic<int> agreeing{0};
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] { agreeing += clip->sampleCount() == 3 && clip->peak() == 0.5f ? 1 : 0; });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(agreeing, 4);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->made());
+    EXPECT_FLOAT_EQ(clip->samples()[1], -0.5f);
+
+    // A maker's fault is the clip's error, never the player's crash: the clip plays as silence.
+    ScopedLogCapture log;
+    auto bad = AudioClip::Deferred("hiss", 22050, [] { return std::vector<float>{0.5f, NAN, INFINITY}; });
+    EXPECT_EQ(bad->sampleCount(), 3);
+    EXPECT_FLOAT_EQ(bad->peak(), 0.5f);
+    EXPECT_TRUE(log->Contains("audio clip 'hiss': samples: 2 are not finite numbers", LogLevel::Error));
+    auto broken =
+        AudioClip::Deferred("none", 22050, []() -> std::vector<float> { throw std::runtime_error("x"); });
+    EXPECT_EQ(broken->sampleCount(), 0);
+    EXPECT_TRUE(log->Contains("audio clip 'none': its samples could not be made", LogLevel::Error));
+    EXPECT_THROW(AudioClip::Deferred("slow", 500, [] { return std::vector<float>{}; }),
+                 std::invalid_argument);
 }
 
 TEST(AudioClip, WavRoundTripIsExact) {
