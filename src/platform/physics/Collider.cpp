@@ -38,6 +38,33 @@ bool Finite(float x) {
     return std::isfinite(x);
 }
 
+// A mesh's local bounds exactly as btTriangleMeshShape::recalcLocalAabb finds them (its margin is 0):
+// along each axis and its opposite, the first vertex of the triangles, in order, whose product
+// with the axis is largest.
+void MeshBounds(const std::vector<float>& vertices, const std::vector<int>& indices, btVector3& lo,
+                btVector3& hi) {
+    btScalar best[6];
+    btVector3 support[6];
+    for (int k = 0; k < 6; ++k) best[k] = -BT_LARGE_FLOAT;
+    for (int index : indices) {
+        const size_t v = static_cast<size_t>(index) * 3;
+        const btVector3 p(vertices[v], vertices[v + 1], vertices[v + 2]);
+        for (int k = 0; k < 6; ++k) {
+            btVector3 axis(0, 0, 0);
+            axis[k / 2] = k % 2 ? btScalar(-1) : btScalar(1);
+            const btScalar dot = axis.dot(p);
+            if (dot > best[k]) {
+                best[k] = dot;
+                support[k] = p;
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        hi[i] = support[2 * i][i] + btScalar(0);
+        lo[i] = support[2 * i + 1][i] - btScalar(0);
+    }
+}
+
 }  // namespace
 
 Collider::Impl::Impl(Collider& c) : self(c), id(++g_nextColliderId) {}
@@ -71,9 +98,20 @@ bool Collider::Impl::FieldsChanged() const {
     }
 }
 
+const MeshRayGrid* Collider::Impl::RayGrid() const {
+    if (!rayGridTried && kind == ShapeKind::Mesh && shape) {
+        rayGridTried = true;
+        rayGrid = std::make_unique<MeshRayGrid>(static_cast<btBvhTriangleMeshShape&>(*shape), vertexData,
+                                                indexData);
+        if (!rayGrid->usable()) rayGrid.reset();
+    }
+    return rayGrid.get();
+}
+
 bool Collider::Impl::BuildShape() {
     if (kind == ShapeKind::Unknown) kind = KindOf(self);
     rayGrid.reset();
+    rayGridTried = false;
     shape.reset();
     mesh.reset();
     shapeDirty = false;
@@ -173,10 +211,11 @@ bool Collider::Impl::BuildShape() {
             mesh = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(indexData.size() / 3), indexData.data(), static_cast<int>(3 * sizeof(int)),
                 static_cast<int>(m.vertices.size()), vertexData.data(), static_cast<int>(3 * sizeof(float)));
-            auto bvhShape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
-            rayGrid = std::make_unique<MeshRayGrid>(*bvhShape, vertexData, indexData);
-            if (!rayGrid->usable()) rayGrid.reset();
-            shape = std::move(bvhShape);
+            // Bullet would find these bounds by six walks over every triangle.
+            btVector3 lo, hi;
+            MeshBounds(vertexData, indexData, lo, hi);
+            mesh->setPremadeAabb(lo, hi);
+            shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
             break;
         }
         case ShapeKind::Terrain: {

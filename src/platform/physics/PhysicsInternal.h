@@ -64,7 +64,11 @@ struct Collider::Impl {
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
-    std::unique_ptr<MeshRayGrid> rayGrid;  // meshes: short rays find their triangles here
+    // Meshes: short rays find their triangles here. Built for the first ray that needs it, so a
+    // level's pieces no ray reaches never pay for one.
+    const MeshRayGrid* RayGrid() const;
+    mutable std::unique_ptr<MeshRayGrid> rayGrid;
+    mutable bool rayGridTried = false;
     std::vector<float> vertexData;
     std::vector<int> indexData;
     std::vector<float> heightData;

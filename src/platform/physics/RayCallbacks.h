@@ -84,9 +84,9 @@ struct Filtered : btCollisionWorld::RayResultCallback {
             return false;
         }
         const Collider::Impl& ci = *c->impl();
-        if (!grids || !ci.rayGrid || &shape != ci.shape.get()) return true;
+        if (!grids || &shape != ci.shape.get() || !ci.RayGrid()) return true;
         // Bullet walks the mesh only when the grid declines the ray.
-        return !self->CastMesh(*obj, *ci.rayGrid);
+        return !self->CastMesh(*obj, *ci.RayGrid());
     }
 
     // Reports the exact hit on a primitive as Bullet's ray test would: only when closer than the

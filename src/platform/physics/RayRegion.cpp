@@ -128,7 +128,7 @@ void RayRegion::Impl::Consider(const btDbvtNode* leaf) {
     const Collider::Impl& ci = *collider->impl();
     if (IsPrimitive(shape)) {
         c.kind = Kind::Primitive;
-    } else if (ci.rayGrid && &shape == ci.shape.get()) {
+    } else if (&shape == ci.shape.get() && ci.RayGrid()) {
         c.kind = Kind::MeshRays;
         // The region's box in the mesh's frame: its centre moved, its half extents turned.
         c.toLocal = obj->getWorldTransform().inverse();
@@ -142,7 +142,7 @@ void RayRegion::Impl::Consider(const btDbvtNode* leaf) {
             localLo = centre - extent;
             localHi = centre + extent;
         }
-        if (MeshLeaves(*ci.rayGrid, localLo, localHi, c)) {
+        if (MeshLeaves(*ci.RayGrid(), localLo, localHi, c)) {
             if (c.count == 0) return;  // no triangle within reach: no ray in the region hits it
             c.kind = Kind::Mesh;
         }
@@ -228,13 +228,13 @@ int PhysicsWorld::RaycastAll(const RayRegion& region, const Vec3& origin, const 
                 rayHi.setMax(to);
                 if (!TestAabbAgainstAabb2(rayLo, rayHi, c.leavesLo, c.leavesHi)) break;
                 const auto* collider = static_cast<const Collider*>(obj.getUserPointer());
-                cb.CastLeaves(obj, *collider->impl()->rayGrid, from, to,
+                cb.CastLeaves(obj, *collider->impl()->RayGrid(), from, to,
                               std::span(r.leaves.data() + c.first, c.count));
                 break;
             }
             case RayRegion::Impl::Kind::MeshRays: {
                 const auto* collider = static_cast<const Collider*>(obj.getUserPointer());
-                if (cb.CastMesh(obj, *collider->impl()->rayGrid)) break;
+                if (cb.CastMesh(obj, *collider->impl()->RayGrid())) break;
                 [[fallthrough]];
             }
             case RayRegion::Impl::Kind::Bullet:
