@@ -357,3 +357,41 @@ TEST_F(UiTest, PointerAreaFollowsTheMouseAndFingersButNotThroughCoveringWidgets)
     EXPECT_FALSE(area.hovered());
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
 }
+
+// A thumb sliding across the steering zone and on to the pedals: each held control follows the
+// finger (no lift between < and >, none in the gap), an ordinary button keeps its finger.
+TEST_F(UiTest, HeldControlsFollowASlidingFingerOrdinaryButtonsKeepIt) {
+    Button& left = MakeButton("Left", {100, 100});
+    Button& right = MakeButton("Right", {200, 100});  // touching Left: one zone, no gap
+    Button& brake = MakeButton("Brake", {400, 100});
+    Button& menu = MakeButton("Menu", {600, 100});
+    for (Button* b : {&left, &right, &brake}) b->followsFinger = true;
+    script.TouchDown(1, {90, 100});
+    Frame();
+    script.TouchMove(1, {140, 100});  // still on the left half
+    Frame();
+    script.TouchMove(1, {210, 100});
+    Frame();
+    EXPECT_TRUE(right.pressed());
+    EXPECT_FALSE(left.pressed());
+    script.TouchMove(1, {300, 100});  // off the zone, between controls: nothing held
+    script.TouchMove(1, {390, 100});  // both in one frame: onto the brake
+    Frame();
+    script.TouchMove(1, {600, 100});  // an ordinary button is not taken by a slide
+    Frame();
+    script.TouchUp(1, {600, 100});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"Left.press", "Left.release", "Right.press", "Right.release",
+                                             "Brake.press", "Brake.release"}));
+
+    log.clear();
+    script.TouchDown(2, {600, 100});
+    Frame();
+    script.TouchMove(2, {400, 100});  // a finger that pressed Menu stays Menu's
+    Frame();
+    script.TouchUp(2, {400, 100});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"Menu.press", "Menu.release"}));
+    EXPECT_FALSE(brake.pressed());
+    EXPECT_FALSE(menu.pressed());
+}

@@ -115,6 +115,23 @@ void UiSystem::PointerUp(int fingerId, Vec2 pos, bool canceled) {
     if (!canceled && b && HitTest(pos) == btn) engine_->Guard([&] { btn->Click(); });
 }
 
+bool UiSystem::PointerMove(int fingerId, Vec2 pos) {
+    auto it = std::find_if(captures_.begin(), captures_.end(),
+                           [&](const Capture& c) { return c.fingerId == fingerId; });
+    Button* held = it == captures_.end() ? nullptr : it->button.get();
+    if (held && !held->followsFinger) return false;
+    Button* under = HitTest(pos);
+    if (under && !under->followsFinger) under = nullptr;
+    if (under == held) return false;
+    if (it != captures_.end()) captures_.erase(it);
+    if (held) engine_->Guard([&] { held->Release(); });
+    if (under) {
+        captures_.push_back({fingerId, Ref<Button>(under)});
+        engine_->Guard([&] { under->Press(); });
+    }
+    return true;
+}
+
 void UiSystem::BeginFrame(Engine& engine) {
     Input* input = engine.TryService<Input>();
     if (!input) return;
@@ -135,6 +152,8 @@ void UiSystem::BeginFrame(Engine& engine) {
                 PointerUp(e.fingerId, e.position, true);
                 break;
             case PointerEvent::Type::Move:
+                // Most moves change no button: no new look at the screen for those.
+                if (!PointerMove(e.fingerId, e.position)) continue;
                 break;
         }
         // Handlers may show or hide panels; later events see the new screen.

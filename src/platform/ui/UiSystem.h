@@ -69,6 +69,8 @@ private:
     Button* HitTest(Vec2 pixel);
     void PointerDown(int fingerId, Vec2 pos);
     void PointerUp(int fingerId, Vec2 pos, bool canceled);
+    // True when a button was let go or pressed.
+    bool PointerMove(int fingerId, Vec2 pos);
     void UpdateHover(Engine& engine, const class Input& input);
     Component* TopTarget(Vec2 pixel);
 

@@ -88,6 +88,10 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     Color focusedColor{1.0f, 0.9f, 0.45f, 1};  // the keyboard or controller focus (UiNavigation)
     bool focused = false;
+    // A held control (steering, pedals): a finger that slides onto it presses it and one that
+    // slides off lets go, so a thumb moving from one such button to the next needs no lift. An
+    // ordinary button keeps the finger that pressed it until it lifts.
+    bool followsFinger = false;
 
     Event<> onClick;
     Event<> onPress;
