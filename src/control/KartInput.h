@@ -31,6 +31,9 @@ protected:
 class KartInputPlayer : public KartInput {
 protected:
     void OnFrame() override;
+
+private:
+    float SteerWithAssist(const struct DrivingAssists& assists, float steer, float speed) const;
 };
 
 }  // namespace Torvane

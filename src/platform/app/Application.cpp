@@ -27,6 +27,10 @@ namespace {
 // null whether or not the tab opened, so there is nothing to read back).
 // clang-format off
 EM_JS(void, kart_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(int, kart_touch_only, (), {
+    var m = window.matchMedia;
+    return m && m("(pointer: coarse)").matches && !m("(any-pointer: fine)").matches ? 1 : 0;
+});
 // clang-format on
 #endif
 
@@ -59,6 +63,14 @@ void Application::Quit() {
 
 bool Application::IsDevelopment() const {
     return engine_.developmentMode();
+}
+
+bool Application::TouchOnly() {
+#ifdef __EMSCRIPTEN__
+    return kart_touch_only() != 0;
+#else
+    return false;
+#endif
 }
 
 bool Application::IsOpenableLink(std::string_view url) {

@@ -25,6 +25,9 @@ public:
         return true;
 #endif
     }
+    // True on a device whose only pointer is a finger (a phone or tablet browser): no mouse, no
+    // keyboard to speak of. False on the desktop.
+    static bool TouchOnly();
     // Opens http and https links only; anything else is refused with a log line. True when handed on.
     bool OpenLink(std::string_view url);
     bool IsDevelopment() const;
