@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "control/DrivingAssists.h"
 #include "flow/EndRewardHint.h"
+#include "platform/app/Application.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/UiNavigation.h"
 #include "screens/DesktopControls.h"
+#include "screens/DrivingLayout.h"
 #include "screens/KartStatusDisplay.h"
 #include "screens/LapCounter.h"
 #include "screens/RaceMinimap.h"
@@ -23,9 +26,42 @@ using ui::Theme;
 
 namespace {
 
+// Between pause and reset: a thumb that misses pause must not respawn the kart. 48 canvas units
+// are 4.8 mm on the smallest phone shape the layouts are made for (the reference shown at 0.54).
+constexpr float kPauseResetGap = 48;
+
 eng::SceneObject& Toggle(eng::SceneObject& o, bool active) {
     o.SetActive(active);
     return o;
+}
+
+// Control outlines: a light ring round a dark one.
+constexpr Color kEdgeLight{1, 1, 1, 0.38f};
+constexpr Color kEdgeDark{0, 0, 0, 0.5f};
+
+// The first race on a touch device offers auto-accelerate (on there until the player chooses):
+// the choice is kept, and the controls change at once.
+void AutoAccelerateOffer(eng::Engine& e, eng::Transform& canvas, GameplayController& gc,
+                         screens::DrivingLayout& layout) {
+    eng::Image& box =
+        ui::Box(e, "AutoAccelerateOffer", canvas, {0.5f, 1}, {0, 190}, {700, 150}, Theme::kPanel);
+    ui::Label(e, "AutoAccelerateOfferText", box.transform(), {0.5f, 1}, {0, 8}, {680, 56},
+              "自动油门: 只需转向和刹车", 32);
+    // The offer, the layout and the race controller all belong to the race scene.
+    eng::SceneObject* offer = &box.object();
+    screens::DrivingLayout* placed = &layout;
+    for (const bool on : {true, false}) {
+        eng::Button& b = ui::Button(e, on ? "AutoAccelerateOnButton" : "AutoAccelerateOffButton",
+                                    box.transform(), {0.5f, 0}, {on ? -170.0f : 170.0f, 12}, {300, 72},
+                                    on ? "开启" : "不用", on ? Theme::kButton : Theme::kButtonAlt, 32);
+        ui::OnClick(b, gc, [&e, offer, placed, on] {
+            Torvane::DrivingAssists& a = Torvane::DrivingAssists::Current(e);
+            a.autoAccelerate = on;
+            a.Save(e);
+            placed->Apply(a);
+            offer->SetActive(false);
+        });
+    }
 }
 
 // The race screen's builders, one per feature, called in the order the screen has always been
@@ -54,8 +90,9 @@ struct RaceScreen {
             gc.OnClickPauseButton();
             gc.Pause();
         });
-        eng::Button& reset = ui::Button(e, "ResetButton", h, {1, 1}, {148, 16}, {150, ui::kTouch}, "复位",
-                                        Theme::kButtonAlt, 34);
+        // Narrow enough to stay clear of the lap box on a 16:9 screen.
+        eng::Button& reset = ui::Button(e, "ResetButton", h, {1, 1}, {20 + ui::kTouch + kPauseResetGap, 16},
+                                        {140, ui::kTouch}, "复位", Theme::kButtonAlt, 34);
         gc.resetBtn = &reset.object();
         ui::OnClick(reset, gc, [&gc = gc] { gc.ResetAtPosition(); });
     }
@@ -116,7 +153,7 @@ struct RaceScreen {
 
     // The speed, and the notices in the middle of the view.
     void SpeedAndNotices(eng::Transform& h, screens::RaceStandings& standings) const {
-        eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {20, 216}, {230, 60});
+        eng::SceneObject& speedBox = ui::Node(e, "SpeedBox", h, {0, 0}, {0, 0}, {230, 60});  // DrivingLayout
         speedBox.AddComponent<eng::Image>().color = Theme::kPanel;
         standings.view.speed = &ui::Label(e, "SpeedText", speedBox.transform(), {0.5f, 0.5f}, {0, 0},
                                           {220, 56}, "0 km/h", 40, Theme::kText);
@@ -143,42 +180,61 @@ struct RaceScreen {
             notice("LastLapNotice", "最后一圈!", {0, 130}, {420, 90}, Color(0.85f, 0.5f, 0.05f, 0.9f));
     }
 
-    // On-screen driving controls, held buttons wired to the control state.
+    // On-screen driving controls, held buttons wired to the control state, placed by
+    // DrivingLayout for the player's hand, button size and assists. Each is held while a finger
+    // is on it, one that slides onto it included: a thumb slides from < to > and from the
+    // throttle to the brake without a lift.
     void DrivingControls(bool autopilot) const {
         eng::SceneObject& controls = ui::Panel(e, "ControlsPanel", c, Color(0, 0, 0, 0));
         eng::Transform& k = controls.transform();
         struct Held {
             const char* name;
             const char* label;
-            Vec2 anchor, pos, size;
             float fontSize;
             void (Torvane::InputManager::*down)();
             void (Torvane::InputManager::*up)();
         };
-        // Steering under the left thumb, pedals, drift and boost under the right, the item and the
-        // look back within reach of either; all well clear of one another.
         using IM = Torvane::InputManager;
         // clang-format off
         const Held held[] = {
-            {"LeftButton", "<", {0, 0}, {20, 20}, {180, 180}, 64, &IM::LeftDown, &IM::LeftUp},
-            {"RightButton", ">", {0, 0}, {216, 20}, {180, 180}, 64, &IM::RightDown, &IM::RightUp},
-            {"RaceButton", "油门", {1, 0}, {20, 20}, {200, 200}, 40, &IM::RaceDown, &IM::RaceUp},
-            {"BrakeButton", "刹车", {1, 0}, {236, 20}, {150, 130}, 36, &IM::BrakeDown, &IM::BrakeUp},
-            {"DriftButton", "漂移", {1, 0}, {236, 166}, {150, 120}, 36, &IM::DriftDown, &IM::DriftUp},
-            {"BoostButton", "加速", {1, 0}, {20, 236}, {200, ui::kTouch}, 36, &IM::BoostDown, &IM::BoostUp},
-            {"ItemButton", "道具", {1, 0}, {402, 20}, {130, 130}, 36, &IM::ItemDown, &IM::ItemUp},
-            {"LookBackButton", "后视", {0.5f, 0}, {0, 20}, {150, ui::kTouch}, 32, &IM::LookBackDown, &IM::LookBackUp},
+            {"LeftButton", "<", 64, &IM::LeftDown, &IM::LeftUp},
+            {"RightButton", ">", 64, &IM::RightDown, &IM::RightUp},
+            {"RaceButton", "油门", 40, &IM::RaceDown, &IM::RaceUp},
+            {"BrakeButton", "刹车", 36, &IM::BrakeDown, &IM::BrakeUp},
+            {"DriftButton", "漂移", 36, &IM::DriftDown, &IM::DriftUp},
+            {"BoostButton", "加速", 36, &IM::BoostDown, &IM::BoostUp},
+            {"ItemButton", "道具", 36, &IM::ItemDown, &IM::ItemUp},
+            {"LookBackButton", "后视", 32, &IM::LookBackDown, &IM::LookBackUp},
         };
         // clang-format on
+        auto& layout = controls.AddComponent<screens::DrivingLayout>();
         for (const Held& b : held) {
+            // The outline first, under its plate: light outside, dark inside, seen on any ground.
+            eng::Image& edge =
+                ui::Box(e, std::string(b.name) + "Edge", k, {0, 0}, {0, 0}, {1, 1}, kEdgeLight);
+            edge.raycastTarget = false;
+            eng::Image& inner = ui::Box(e, std::string(b.name) + "EdgeInner", edge.transform(), {0.5f, 0.5f},
+                                        {0, 0}, {0, 0}, kEdgeDark);
+            inner.raycastTarget = false;
+            inner.GetComponent<eng::UiRect>()->Stretch(2);
             eng::Button& btn =
-                ui::Button(e, b.name, k, b.anchor, b.pos, b.size, b.label, Theme::kControl, b.fontSize);
+                ui::Button(e, b.name, k, {0, 0}, {0, 0}, {1, 1}, b.label, Theme::kControl, b.fontSize);
+            // Look back sits beside the steering: a steering thumb sliding past must not press it.
+            btn.followsFinger = std::string_view(b.name) != "LookBackButton";
             auto down = b.down, up = b.up;
             ui::OnHold(
                 btn, input, [&input = input, down] { (input.*down)(); },
                 [&input = input, up] { (input.*up)(); });
+            layout.Add(btn.object(), &edge.object());
         }
+        for (eng::Button* m : {gc.missileBtn1.get(), gc.missileBtn2.get(), gc.missileBtn3.get()})
+            if (m) layout.Add(m->object(), nullptr);
+        if (eng::SceneObject* speed = e.Find("SpeedBox")) layout.Add(*speed, nullptr);
+        Torvane::DrivingAssists& assists = Torvane::DrivingAssists::Current(e);
+        layout.Apply(assists);
         gc.ControlsPanel = &controls;
+        if (eng::Application::TouchOnly() && !assists.autoAccelerateChosen && !autopilot)
+            AutoAccelerateOffer(e, c, gc, layout);
         if (autopilot) controls.AddComponent<eng::CanvasGroup>().alpha = 0.4f;
     }
 

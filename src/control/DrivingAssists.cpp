@@ -78,7 +78,9 @@ bool DrivingAssists::EasyDrift(float steer, float speed, bool drifting) const {
 float DrivingAssists::AssistSteer(float steer, float leftGap, float rightGap, float reach) const {
     if (!steeringAssist || reach <= 0) return steer;
     // Closer walls push harder; a wall on each side (a narrow gap) pushes towards the middle.
-    auto push = [reach](float gap) { return gap < 0 ? 0.0f : kMaxNudge * (1.0f - std::fmin(gap / reach, 1.0f)); };
+    auto push = [reach](float gap) {
+        return gap < 0 ? 0.0f : kMaxNudge * (1.0f - std::fmin(gap / reach, 1.0f));
+    };
     const float nudge = push(leftGap) - push(rightGap);
     return std::fmax(-1.0f, std::fmin(1.0f, steer + nudge));
 }

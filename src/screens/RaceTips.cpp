@@ -4,6 +4,8 @@
 
 #include "control/ItemCaster.h"
 #include "kart/Kart.h"
+#include "platform/app/Application.h"
+#include "platform/input/Input.h"
 #include "progress/PlayerPrefsController.h"
 #include "screens/UiKit.h"
 
@@ -15,6 +17,47 @@ const char* const FirstRaceTips::kTips[4] = {
     "按加速 (空格)\n用掉储备冲刺",
     "开过道具盒拿道具\n按道具 (E) 使用",
 };
+
+const char* const FirstRaceTips::kTouchTips[4] = {
+    "按住 油门 前进\n按住 < > 转向",
+    "转弯时按住 漂移\n漂移蓄满储备",
+    "按 加速\n用掉储备冲刺",
+    "开过道具盒拿道具\n按 道具 使用",
+};
+
+const char* const FirstRaceTips::kPadTips[4] = {
+    "右扳机 前进\n左摇杆 转向",
+    "转弯时按住 A 漂移\n漂移蓄满储备",
+    "按 B 加速\n用掉储备冲刺",
+    "开过道具盒拿道具\n按 X 使用",
+};
+
+InputInUse CurrentInput(eng::Engine& engine) {
+    const eng::Input* input = engine.TryService<eng::Input>();
+    switch (input ? input->lastInputKind() : eng::InputKind::None) {
+        case eng::InputKind::Pointer:
+            return input->mousePresent() ? InputInUse::Keyboard : InputInUse::Touch;
+        case eng::InputKind::Gamepad:
+            return InputInUse::Gamepad;
+        case eng::InputKind::Keyboard:
+            return InputInUse::Keyboard;
+        case eng::InputKind::None:
+            break;
+    }
+    return eng::Application::TouchOnly() ? InputInUse::Touch : InputInUse::Keyboard;
+}
+
+const char* const* FirstRaceTips::TipsFor(eng::Engine& engine) {
+    switch (CurrentInput(engine)) {
+        case InputInUse::Touch:
+            return kTouchTips;
+        case InputInUse::Gamepad:
+            return kPadTips;
+        case InputInUse::Keyboard:
+            break;
+    }
+    return kTips;
+}
 
 namespace {
 
@@ -71,7 +114,7 @@ void FirstRaceTips::Show() {
     if (next_ == 0)
         if (PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get())
             prefs->SetTipsShown();
-    if (text) text->text = kTips[next_];
+    if (text) text->text = TipsFor(engine())[next_];
     if (panel) panel->SetActive(true);
     ++next_;
     shown_ = true;

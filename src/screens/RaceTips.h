@@ -8,12 +8,23 @@
 
 namespace screens {
 
+// What the player drives with now: the kind of the last deliberate input (a click with a mouse
+// present is the desktop's), else touch on a touch-only device, else the keyboard. The first
+// race's tips and the controls page speak of it.
+enum class InputInUse { Touch, Keyboard, Gamepad };
+InputInUse CurrentInput(eng::Engine& engine);
+
 class FirstRaceTips : public eng::Component {
 public:
     static constexpr float kShowSeconds = 7;  // race seconds a tip stays unless tapped
     static constexpr float kGapSeconds = 3;   // between one tip and the next
-    // The tips in order, two short lines each.
+    // The tips in order, two short lines each, naming what the player drives with: the keys,
+    // the on-screen buttons, the controller's buttons.
     static const char* const kTips[4];
+    static const char* const kTouchTips[4];
+    static const char* const kPadTips[4];
+    // The set for the input in use: the last one touched, else touch on a touch-only device.
+    static const char* const* TipsFor(eng::Engine& engine);
 
     eng::Ref<eng::SceneObject> panel;  // shown while a tip is
     eng::Ref<eng::Text> text;

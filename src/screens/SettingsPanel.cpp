@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "control/DrivingAssists.h"
 #include "platform/input/Input.h"
 #include "progress/PlayerPrefsController.h"
+#include "screens/RaceTips.h"
 
 namespace screens {
 
@@ -115,8 +117,13 @@ eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, Main
     for (int i = 0; i < 3; ++i) {
         const float x = -400.0f + 400.0f * static_cast<float>(i);
         const std::string name = "Controls" + std::to_string(i);
-        ui::Label(e, name + "Title", *d.box, {0.5f, 1}, {x, 84}, {380, 50}, kControlsHelp[i].title, 36,
-                  Theme::kButton);
+        eng::Text& title = ui::Label(e, name + "Title", *d.box, {0.5f, 1}, {x, 84}, {380, 50},
+                                     kControlsHelp[i].title, 36, Theme::kButton);
+        // The column of what the player holds now says so (the order is touch, keys, controller).
+        Follow(title, [&e, i] {
+            const bool inUse = static_cast<int>(CurrentInput(e)) == i;
+            return std::string(kControlsHelp[i].title) + (inUse ? " (正在使用)" : "");
+        });
         ui::Label(e, name + "Lines", *d.box, {0.5f, 1}, {x, 140}, {392, 440}, kControlsHelp[i].lines, 30,
                   Theme::kText, eng::TextAlign::UpperLeft);
     }
@@ -127,20 +134,63 @@ eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, Main
     return *d.root;
 }
 
+// The driving assists and the controls' layout, each a switch that says its state; every change
+// is saved at once and used by the next race.
+eng::SceneObject& BuildDrivingPage(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu,
+                                   eng::SceneObject& settings) {
+    using Torvane::DrivingAssists;
+    ui::DialogParts d = ui::Dialog(e, "DrivingPanel", canvas, {1200, 680}, "驾驶辅助");
+    struct Switch {
+        const char* name;
+        Vec2 at;
+        bool DrivingAssists::*field;
+        const char* on;
+        const char* off;
+    };
+    const Switch switches[] = {
+        {"AutoAccelerateButton",
+         {-290, 150},
+         &DrivingAssists::autoAccelerate,
+         "自动油门: 开",
+         "自动油门: 关"},
+        {"EasyDriftButton", {290, 150}, &DrivingAssists::easyDrift, "轻松漂移: 开", "轻松漂移: 关"},
+        {"SteeringAssistButton", {-290, 10}, &DrivingAssists::steeringAssist, "转向辅助: 开", "转向辅助: 关"},
+        {"HandButton", {290, 10}, &DrivingAssists::leftHanded, "布局: 左手", "布局: 右手"},
+        {"ButtonSizeButton", {-290, -130}, &DrivingAssists::largeButtons, "按钮: 大", "按钮: 普通"},
+    };
+    for (const Switch& sw : switches) {
+        eng::Button& b = ui::Button(e, sw.name, *d.box, {0.5f, 0.5f}, sw.at, {540, ui::kTouch}, sw.off);
+        const auto field = sw.field;
+        const char* on = sw.on;
+        const char* off = sw.off;
+        Follow(ButtonText(b), [&e, field, on, off] { return DrivingAssists::Current(e).*field ? on : off; });
+        ui::OnClick(b, menu, [&e, field] {
+            DrivingAssists& a = DrivingAssists::Current(e);
+            a.*field = !(a.*field);
+            a.Save(e);
+        });
+    }
+    ui::Switches(ui::Button(e, "DrivingCloseButton", *d.box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "返回",
+                            Theme::kButtonAlt),
+                 menu, &settings, d.root);
+    d.root->SetActive(false);
+    return *d.root;
+}
+
 }  // namespace
 
 void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu) {
-    ui::DialogParts d = ui::Dialog(e, "SettingPanel", canvas, {1140, 660}, "设置");
+    ui::DialogParts d = ui::Dialog(e, "SettingPanel", canvas, {1140, 700}, "设置");
     menu.settingPanel = d.root;
     eng::Transform& box = *d.box;
-    VolumeRow(e, box, "SoundVolume", 180, "音效音量", &PlayerPrefsController::soundVolumeValue,
+    VolumeRow(e, box, "SoundVolume", 200, "音效音量", &PlayerPrefsController::soundVolumeValue,
               &PlayerPrefsController::SetSoundVolume, menu);
-    VolumeRow(e, box, "MusicVolume", 50, "音乐音量", &PlayerPrefsController::musicVolumeValue,
+    VolumeRow(e, box, "MusicVolume", 80, "音乐音量", &PlayerPrefsController::musicVolumeValue,
               &PlayerPrefsController::SetMusicVolume, menu);
 
     // One music button that says whether music is on; sound, the master switch, may turn it off.
     eng::Button& music =
-        ui::Button(e, "MusicButton", box, {0.5f, 0.5f}, {-370, -80}, {320, ui::kTouch}, "音乐: 开");
+        ui::Button(e, "MusicButton", box, {0.5f, 0.5f}, {-370, -40}, {320, ui::kTouch}, "音乐: 开");
     Follow(ButtonText(music), [&e] {
         const PlayerPrefsController* p = Prefs(e);
         return p && p->isMusicOn ? "音乐: 开" : "音乐: 关";
@@ -154,7 +204,7 @@ void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& m
     });
 
     eng::Button& language =
-        ui::Button(e, "LanguageButton", box, {0.5f, 0.5f}, {0, -80}, {320, ui::kTouch}, "语言: 中文");
+        ui::Button(e, "LanguageButton", box, {0.5f, 0.5f}, {0, -40}, {320, ui::kTouch}, "语言: 中文");
     Follow(ButtonText(language), [&e] {
         const PlayerPrefsController* p = Prefs(e);
         return p && p->currentLanguage() == "en" ? "语言: English" : "语言: 中文";
@@ -166,15 +216,21 @@ void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& m
 
     eng::SceneObject& page = BuildControlsPage(e, canvas, menu, *d.root);
     eng::Button& controls =
-        ui::Button(e, "ControlsButton", box, {0.5f, 0.5f}, {370, -80}, {320, ui::kTouch}, "操作说明");
+        ui::Button(e, "ControlsButton", box, {0.5f, 0.5f}, {370, -40}, {320, ui::kTouch}, "操作说明");
     ui::OnClick(controls, menu, [&menu] { menu.playButtonClick(); });
     ui::Switches(controls, menu, &page, d.root);
 
+    eng::SceneObject& driving = BuildDrivingPage(e, canvas, menu, *d.root);
+    eng::Button& assists =
+        ui::Button(e, "DrivingButton", box, {0.5f, 0.5f}, {0, -162}, {320, ui::kTouch}, "驾驶辅助");
+    ui::OnClick(assists, menu, [&menu] { menu.playButtonClick(); });
+    ui::Switches(assists, menu, &driving, d.root);
+
     ui::OnClick(
-        ui::Button(e, "PrivacyPageButton", box, {0.5f, 0.5f}, {-370, -210}, {320, ui::kTouch}, "隐私政策"),
+        ui::Button(e, "PrivacyPageButton", box, {0.5f, 0.5f}, {-370, -162}, {320, ui::kTouch}, "隐私政策"),
         menu, [&menu] { menu.Private(); });
     ui::OnClick(
-        ui::Button(e, "PrivacyLinkButton", box, {0.5f, 0.5f}, {370, -210}, {320, ui::kTouch}, "隐私链接"),
+        ui::Button(e, "PrivacyLinkButton", box, {0.5f, 0.5f}, {370, -162}, {320, ui::kTouch}, "隐私链接"),
         menu, [&menu] { menu.PrivacyPolicy(); });
     ui::Switches(ui::Button(e, "SettingCloseButton", box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "关闭",
                             Theme::kButtonAlt),

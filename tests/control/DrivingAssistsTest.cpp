@@ -1,7 +1,6 @@
-#include "control/DrivingAssists.h"
-
 #include <gtest/gtest.h>
 
+#include "control/DrivingAssists.h"
 #include "platform/store/MemoryStore.h"
 
 using Torvane::DrivingAssists;
@@ -23,7 +22,8 @@ TEST(DrivingAssists, EasyDriftStartsFromHardSteeringAtSpeedAndHoldsLower) {
         {"too slow to hold", on, 1, 5, true, false},
         {"steering let go", on, 0, 20, true, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.assists.EasyDrift(c.steer, c.speed, c.drifting), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.assists.EasyDrift(c.steer, c.speed, c.drifting), c.expected) << c.what;
 }
 
 TEST(DrivingAssists, SteeringAssistNudgesAwayFromANearWallALittle) {
@@ -52,7 +52,8 @@ TEST(DrivingAssists, StoredChoicesComeBackAndAutoAccelerateCountsAsChosen) {
     const DrivingAssists fresh = DrivingAssists::Load(engine);
     EXPECT_FALSE(fresh.autoAccelerate);  // the desktop has a keyboard
     EXPECT_FALSE(fresh.autoAccelerateChosen);
-    DrivingAssists chosen{.autoAccelerate = true, .easyDrift = true, .leftHanded = true, .largeButtons = true};
+    DrivingAssists chosen{
+        .autoAccelerate = true, .easyDrift = true, .leftHanded = true, .largeButtons = true};
     ASSERT_TRUE(chosen.Save(engine));
     const DrivingAssists back = DrivingAssists::Load(engine);
     EXPECT_TRUE(back.autoAccelerate && back.autoAccelerateChosen && back.easyDrift && back.leftHanded &&

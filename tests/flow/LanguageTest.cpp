@@ -167,7 +167,9 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     Collect("Free mode ended");
 
     const std::shared_ptr<const eng::TextTable> english = content::EnglishTexts();
-    for (const char* tip : screens::FirstRaceTips::kTips) seen.emplace(tip, "the first race's tips");
+    for (const auto* tips : {screens::FirstRaceTips::kTips, screens::FirstRaceTips::kTouchTips,
+                             screens::FirstRaceTips::kPadTips})
+        for (int i = 0; i < 4; ++i) seen.emplace(tips[i], "the first race's tips");
     // The walk reached the states whose texts are made at run time.
     auto any = [&](const std::string& start) {
         return std::any_of(seen.begin(), seen.end(),

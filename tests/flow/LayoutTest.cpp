@@ -13,6 +13,7 @@
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceScene.h"
+#include "control/DrivingAssists.h"
 #include "flow/GameplayController.h"
 #include "platform/ads/VideoPanel.h"
 #include "platform/app/HeadlessRunner.h"
@@ -26,6 +27,7 @@
 #include "progress/BestTimes.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/PlayerSelecionController.h"
+#include "screens/DrivingLayout.h"
 #include "support/WholeGame.h"
 
 namespace {
@@ -85,6 +87,8 @@ struct View {
 void PrintTo(const View& v, std::ostream* os) {
     *os << v.name;
 }
+
+void Arrange(LayoutTest& t, const Torvane::DrivingAssists& assists);
 
 class LayoutTest : public ::testing::TestWithParam<View> {
 public:
@@ -207,6 +211,12 @@ void ExpectPrintedClear(const std::vector<Shown>& buttons, const std::vector<Pri
     }
 }
 
+// The race's controls placed for these assists, as the settings would have them.
+void Arrange(LayoutTest& t, const Torvane::DrivingAssists& assists) {
+    Torvane::DrivingAssists::Current(t.engine) = assists;
+    t.Any("ControlsPanel").GetComponent<screens::DrivingLayout>()->Apply(assists);
+}
+
 TEST_P(LayoutTest, ButtonsStayOnScreenApartAndBigEnoughForAThumb) {
     const View& view = GetParam();
     Open(view);
@@ -307,6 +317,21 @@ TEST_F(LayoutTest, RaceReadoutsAreReadableAndClearOfTheControls) {
     }
 }
 
+// A pause button missed by a thumb must not land on reset (a respawn): 4 mm between them.
+TEST_F(LayoutTest, PauseStaysClearOfReset) {
+    Open({"Race", "Gameplay", nullptr});
+    auto& ui = engine.Service<eng::UiSystem>();
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        ui.SetScreenSize(screen.size);
+        const eng::Rect pause = Any("PauseButton").GetComponent<eng::UiRect>()->ScreenRect();
+        const eng::Rect reset = Any("ResetButton").GetComponent<eng::UiRect>()->ScreenRect();
+        const float gapX = std::max(pause.min.x - reset.max.x, reset.min.x - pause.max.x);
+        const float gapY = std::max(pause.min.y - reset.max.y, reset.min.y - pause.max.y);
+        EXPECT_GE(Millimetres(screen, std::max(gapX, gapY)), 4.0f);
+    }
+}
+
 // A long best time on every level tile, in the level mode: the tiles' second line shows.
 void ShowRecords(LayoutTest& t) {
     auto& store = t.engine.Service<eng::SettingsStore>();
@@ -333,6 +358,7 @@ const View kViews[] = {
     {"StoreNoVideo", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "NoAdAvalible"); }, "NoAdAvalible"},
     {"Settings", "MainMenu", [](LayoutTest& t) { t.Show("SettingPanel"); }, "SettingPanel"},
     {"ControlsPage", "MainMenu", [](LayoutTest& t) { t.Show("ControlsPanel"); }, "ControlsPanel"},
+    {"DrivingPage", "MainMenu", [](LayoutTest& t) { t.Show("DrivingPanel"); }, "DrivingPanel"},
     {"ExitDialog", "MainMenu", [](LayoutTest& t) { t.Show("ExitPanel"); }, "ExitPanel"},
     // With the coin store's gold paint shown beside the five colours.
     {"GarageVehicles", "PlayerSelection", [](LayoutTest& t) { t.Show("ColorGold"); }},
@@ -376,6 +402,17 @@ const View kViews[] = {
      }},
     {"Race", "Gameplay", nullptr},
     {"RaceLastLap", "Gameplay", [](LayoutTest& t) { t.Show("LastLapNotice"); }},
+    {"RaceLeftHanded", "Gameplay", [](LayoutTest& t) { Arrange(t, {.leftHanded = true}); }},
+    {"RaceLarge", "Gameplay", [](LayoutTest& t) { Arrange(t, {.largeButtons = true}); }},
+    {"RaceAutoAccelerate", "Gameplay", [](LayoutTest& t) { Arrange(t, {.autoAccelerate = true}); }},
+    {"RaceAllAssistsLeftHandedLarge", "Gameplay",
+     [](LayoutTest& t) {
+         Arrange(t, {.autoAccelerate = true,
+                     .easyDrift = true,
+                     .steeringAssist = true,
+                     .leftHanded = true,
+                     .largeButtons = true});
+     }},
     {"RacePaused", "Gameplay", [](LayoutTest& t) { t.race().Pause(); }, "PausePanel"},
     {"RaceWon", "Gameplay", [](LayoutTest& t) { t.race().completePanel->SetActive(true); }, "CompletePanel"},
     {"RaceFailed", "Gameplay", [](LayoutTest& t) { t.race().failedPanel->SetActive(true); }, "FailedPanel"},
