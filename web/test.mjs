@@ -50,14 +50,26 @@ async function coinsInMenu(page) {
 
 async function race(page) {
   await waitForScene(page, 'Gameplay');
+  // A touch-only phone's first race offers auto-accelerate (on until chosen): this player keeps
+  // the throttle button.
+  const touchOnly = await page.evaluate(() => matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches);
+  if (touchOnly) {
+    check('a touch-only phone is offered auto-accelerate, the brake alone in place of the throttle',
+      (await ask(page, 'rect AutoAccelerateOffer')).found && !(await ask(page, 'rect RaceButton')).found);
+    await tap(page, 'AutoAccelerateOffButton');
+  }
   // The controls appear when the countdown ends.
   const throttle = await centreOf(page, 'RaceButton', 15);
-  const steer = await centreOf(page, 'RightButton');
+  const left = await centreOf(page, 'LeftButton');
+  const right = await centreOf(page, 'RightButton');
   const track = [await ask(page, 'position tag:Player')];
+  // The steering thumb lands on < and slides on to > without a lift: it steers right from there.
   await touch(page, 'touchStart', [{ id: 1, ...throttle }]);
-  await touch(page, 'touchStart', [{ id: 1, ...throttle }, { id: 2, ...steer }]);
+  await touch(page, 'touchStart', [{ id: 1, ...throttle }, { id: 2, ...left }]);
   for (let i = 0; i < 25; ++i) {
     await sleep(120);
+    const f = Math.min(1, i / 2);
+    const steer = { x: left.x + (right.x - left.x) * f, y: left.y + (right.y - left.y) * f };
     await touch(page, 'touchMove', [{ id: 1, ...throttle }, { id: 2, ...steer }]);
     track.push(await ask(page, 'position tag:Player'));
   }
@@ -73,7 +85,7 @@ async function race(page) {
   for (let i = 5; i + 3 <= last; ++i)
     turnedRight = Math.max(turnedRight, ((heading(track[i], track[i + 3]) - start + 540) % 360) - 180);
   check('throttle held: the kart drove off', moved > 5, `${moved.toFixed(1)} m in 3 s`);
-  check('steering held at the same time: the kart turned right', turnedRight > 10, `${turnedRight.toFixed(0)} degrees`);
+  check('a thumb sliding from < to > at the same time: the kart turned right', turnedRight > 10, `${turnedRight.toFixed(0)} degrees`);
   const picture = await pictureStats(page, png);
   check('the race frame is not blank', picture.colours > 60 && picture.lumaSpread > 12,
     `${picture.colours} colours, luma spread ${picture.lumaSpread.toFixed(0)}`);
