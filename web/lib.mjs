@@ -15,6 +15,7 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
+  '.ico': 'image/x-icon',
 };
 
 // Serves `dir` as a real server would: the build's brotli copy (FILE.br) where the browser takes

@@ -86,6 +86,21 @@ function icon(size) {
 
 const ICONS = [192, 512];
 for (const s of ICONS) fs.writeFileSync(path.join(dir, `icon-${s}.png`), icon(s));
+// favicon.ico, which browsers ask for on pages without an icon link: one 32x32 PNG in an ICO.
+{
+  const image = icon(32);
+  const head = Buffer.alloc(22);
+  head.writeUInt16LE(0, 0);
+  head.writeUInt16LE(1, 2);  // an icon
+  head.writeUInt16LE(1, 4);  // one image
+  head[6] = 32;
+  head[7] = 32;
+  head.writeUInt16LE(1, 10);  // colour planes
+  head.writeUInt16LE(32, 12);  // bits per pixel
+  head.writeUInt32LE(image.length, 14);
+  head.writeUInt32LE(22, 18);
+  fs.writeFileSync(path.join(dir, 'favicon.ico'), Buffer.concat([head, image]));
+}
 
 const manifest = {
   name: '卡丁车大赛 Kart',
@@ -138,7 +153,7 @@ fs.writeFileSync(path.join(dir, 'sw.js'), worker);
 // ---- compressed copies ----
 
 for (const f of fs.readdirSync(dir)) {
-  if (/\.(br|gz|png)$/.test(f)) continue;
+  if (/\.(br|gz|png|ico)$/.test(f)) continue;
   const body = fs.readFileSync(path.join(dir, f));
   fs.writeFileSync(path.join(dir, `${f}.br`), zlib.brotliCompressSync(body, {
     params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length },
