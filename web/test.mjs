@@ -197,6 +197,11 @@ async function secondTab(browser, url, first) {
   const paid = await waitFor(second, 'the second video', async () => (await ask(second, 'text GarageCoins')).text === both, 10)
     .catch(() => false);
   check("the second tab starts from the first one's coins and adds its own", coins === VIDEO_COINS && paid, `${coins}, then ${both}`);
+  // A write is kept once its write-back to IndexedDB has finished (a reload cuts one short).
+  await waitFor(second, 'the write-back', () => second.evaluate(() => {
+    const s = Module.kartStorage;
+    return !s.syncing && !s.again && s.problem === 0;
+  }), 10);
   return second;
 }
 
