@@ -5,7 +5,7 @@
 #include "Scenario.h"
 #include "content/data/GameData.h"
 #include "kart/KartFields.h"
-#include "kart/TuningRanges.h"
+#include "kart/KartTuning.h"
 
 namespace kartsim {
 

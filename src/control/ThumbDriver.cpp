@@ -173,7 +173,7 @@ ThumbDriver::Intent ThumbDriver::Decide(float now) {
     // The kart's own turning, as seen (degrees per second, the rotator's yaw): it will carry on
     // for the reaction time. Frames and physics steps do not line up, so the heading's change
     // from one frame to the next would flicker.
-    const float yawRate = (k->targetTurnSpeed + k->wallBounceTurn) * 100;
+    const float yawRate = (k->targetTurnSpeed + k->wallBounceTurn) * m::kRateScale;
     const float predicted = error - yawRate * skill.anticipation * reactionNow_;
 
     // Stuck against something: brake to back out, nose toward the aim.

@@ -7,7 +7,7 @@ namespace Torvane {
 class BoostPad : public eng::Component {
 public:
     float boostAmount = 1;    // boost added; per second for a continuous pad
-    float boostForce = 1;     // forward velocity change of a non-continuous pad (units/s)
+    float boostForce = 1;     // m/s: forward velocity change of a non-continuous pad
     float delayInterval = 1;  // seconds before a non-continuous pad can fire again for a kart
     bool continuous = false;  // add boost every physics step while the kart is inside
 };

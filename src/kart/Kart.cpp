@@ -102,7 +102,13 @@ void Kart::OnPhysicsStep() {
     if (!grounded) airTime += Dt();
     UpdateBoost();
     UpdateVisualTargets();
-    UpdatePoseAndYaw();
+    UpdateVisualPose();
+    // The heading holds still while the kart spins out; the spin is the visible model's.
+    if (spinningOut) {
+        ApplySpinOutBraking();
+    } else {
+        TurnHeading();
+    }
     LimitFallSpeed();
     ApplyHopForce();
 }

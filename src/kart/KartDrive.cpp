@@ -1,5 +1,5 @@
 // The drive step: gravity, motion state, ground alignment, burnout, steering, grip, drive force,
-// air levelling and the hop's forces.
+// air levelling, the heading's turn, spin-out braking and the hop's forces.
 #include <cmath>
 
 #include "kart/Kart.h"
@@ -11,9 +11,6 @@ using eng::Vec3;
 using namespace eng::math;
 
 namespace {
-constexpr float kRadToDeg = 57.29578f;
-// Turn speed units to degrees per second, and "rate" fields to blend fractions.
-constexpr float kRateScale = 100.0f;
 constexpr float kBurnoutHysteresis = 0.1f;
 constexpr float kBurnoutInput = 0.9f;
 constexpr float kBrakeCancelInput = 0.1f;
@@ -71,7 +68,7 @@ void Kart::AlignToGround() {
                           minRotationRate, maxRotationRate);
     rotator->SetRotation(Blend(rotator->rotation(), look, t));
     // Turn with a rotating ground body.
-    rotator->Rotate(groundAngVel * kRadToDeg * Dt(), eng::Space::World);
+    rotator->Rotate(groundAngVel * kRad2Deg * Dt(), eng::Space::World);
     rotator->SetLocalPosition(kZero);
 }
 
@@ -169,6 +166,15 @@ void Kart::FlattenInAir() {
     rotator->SetRotation(Blend(rotator->rotation(), level, airFlattenRate * kRateScale * Dt()));
     rotator->SetLocalPosition(kZero);
     leftGroundJump = true;
+}
+
+void Kart::TurnHeading() {
+    rotator->Rotate(kUp, (targetTurnSpeed + wallBounceTurn) * kRateScale * Dt(), eng::Space::Self);
+}
+
+void Kart::ApplySpinOutBraking() {
+    const Vec3 v = rb->velocity();
+    Accelerate(Vec3(-v.x, 0, -v.z) * spinDecel);
 }
 
 void Kart::LimitFallSpeed() {

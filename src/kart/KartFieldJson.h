@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kart/Kart.h"
-#include "kart/TuningRanges.h"
+#include "kart/KartTuning.h"
 #include "platform/core/Json.h"
 
 namespace Torvane {
@@ -51,7 +51,7 @@ struct FieldEntry {
     eng::Json (*write)(const Obj&);
 };
 
-// Reads check the field's tuning range (TuningRanges.h) as well as its type.
+// Reads check the field's tuning range (KartTuning.h) as well as its type.
 #define TORVANE_FIELD_ENTRY(Obj, n)                                      \
     ::Torvane::FieldEntry<Obj>{#n,                                       \
                                [](Obj& o, const ::eng::Json& j) {        \

@@ -2,13 +2,8 @@
 
 namespace Torvane {
 
-const Kart& DefaultKart() {
-    static const Kart kart;
-    return kart;
-}
-
-#define TORVANE_LOAD_FIELD(n) kart.n = n;
-#define TORVANE_SAVE_FIELD(n) n = kart.n;
+#define TORVANE_LOAD_FIELD(T, n, ...) kart.n = n;
+#define TORVANE_SAVE_FIELD(T, n, ...) n = kart.n;
 // clang-format off
 #define TORVANE_DEFINE_PRESET(Name, slot, Op, FIELDS)                          \
     void Name::LoadInto(Kart& kart) const { FIELDS(TORVANE_LOAD_FIELD) }        \
@@ -19,7 +14,7 @@ const Kart& DefaultKart() {
         return table;                                                           \
     }
 // clang-format on
-#define TORVANE_PRESET_ENTRY(n) TORVANE_FIELD_ENTRY(Self, n)
+#define TORVANE_PRESET_ENTRY(T, n, ...) TORVANE_FIELD_ENTRY(Self, n)
 TORVANE_KART_PRESETS(TORVANE_DEFINE_PRESET)
 
 void KartPresetSet::LoadInto(Kart& kart) const {

@@ -1,5 +1,6 @@
 // The visible model's pose: drift angle, turn roll, acceleration and boost pitch, the offsets that
 // make it rock about its wheels, and the spin-out animation. Also the smoothed visual steering.
+// Nothing here moves the kart: the heading and the spin-out braking are drive stages.
 #include <cmath>
 
 #include "kart/Kart.h"
@@ -12,7 +13,6 @@ using eng::Vec3;
 using namespace eng::math;
 
 namespace {
-constexpr float kRateScale = 100.0f;
 constexpr float kSpinPoseRate = 20.0f;
 }  // namespace
 
@@ -53,15 +53,13 @@ void Kart::UpdateVisualTargets() {
     targetForward.y += forwardTilt;
 }
 
-void Kart::UpdatePoseAndYaw() {
+void Kart::UpdateVisualPose() {
     const float dt = Dt();
     eng::Transform& holder = *visualHolder;
     const Quat lr = holder.localRotation();
     if (spinningOut) {
         holder.SetLocalRotation(Blend(lr, LookRotation(spinForward, spinUp), dt * kSpinPoseRate));
         holder.SetLocalPosition(Lerp(holder.localPosition(), spinOffset, dt * kSpinPoseRate));
-        const Vec3 v = rb->velocity();
-        Accelerate(Vec3(-v.x, 0, -v.z) * spinDecel);
         return;
     }
     // Roll about the tilted model's own forward axis.
@@ -82,8 +80,6 @@ void Kart::UpdatePoseAndYaw() {
         kUp * (std::fabs(fo) + std::fabs(so) * (invertTurnTiltHeightOffset ? -1.0f : 1.0f)) -
         kRight * so * 2.0f * turnTiltSideOffsetFactor * std::fabs(targetForward.z) - kForward * fo);
     holder.SetPosition(holder.position() - holder.up() * std::fabs(so) * localTiltOffsetCompensation);
-
-    rotator->Rotate(kUp, (targetTurnSpeed + wallBounceTurn) * kRateScale * dt, eng::Space::Self);
 }
 
 }  // namespace Torvane

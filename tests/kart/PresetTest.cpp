@@ -7,7 +7,7 @@
 #include "kart/KartFields.h"
 #include "kart/KartPresetControl.h"
 #include "kart/KartPresets.h"
-#include "kart/TuningRanges.h"
+#include "kart/KartTuning.h"
 
 namespace kart_test {
 namespace {

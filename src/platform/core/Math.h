@@ -42,6 +42,9 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Blend rates tuned "per hundredth of a second": a step of dt seconds does rate x kRateScale x dt
+// of the blend.
+inline constexpr float kRateScale = 100.0f;
 
 inline const Vec3 kZero{0, 0, 0};
 inline const Vec3 kOne{1, 1, 1};
