@@ -14,6 +14,7 @@
 #include "screens/RaceMinimap.h"
 #include "screens/RaceStandings.h"
 #include "screens/RaceTips.h"
+#include "screens/RivalLegend.h"
 #include "screens/UiKit.h"
 
 namespace content {
@@ -149,6 +150,12 @@ struct RaceScreen {
             ui::Node(e, "MinimapRoute", mapBox.transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
         route.AddComponent<eng::Image>().raycastTarget = false;
         hud.AddComponent<screens::RaceMinimap>().map = route.GetComponent<eng::UiRect>();
+        // Who the dots are: the rivals by name under the map, clear of the tips in the middle.
+        eng::SceneObject& legend = ui::Node(e, "MinimapLegend", h, {0, 1}, {292, 180}, {120, 6 * 30});
+        auto& plate = legend.AddComponent<eng::Image>();
+        plate.color = Theme::kPanel;
+        plate.raycastTarget = false;
+        hud.AddComponent<screens::RivalLegend>().area = legend.GetComponent<eng::UiRect>();
     }
 
     // The speed, and the notices in the middle of the view.
