@@ -1,4 +1,5 @@
 // Walls, kart hits, hazards and the spin-out.
+#include <algorithm>
 #include <cmath>
 
 #include "kart/F.h"
@@ -12,6 +13,10 @@ using eng::Vec3;
 using namespace eng::math;
 
 namespace {
+// After a spin-out, this long in which no hazard or missile spins the kart again: it has stopped
+// on the oil or beside the barrel that spun it, and must be able to drive off it.
+constexpr float kSpinRecoverySeconds = 1.5f;
+
 const eng::Collider* OtherOf(const eng::ContactPoint& p, const eng::Collision& c) {
     return p.otherCollider ? p.otherCollider : c.collider;
 }
@@ -116,6 +121,7 @@ eng::Routine Kart::SpinRoutine(SpinAxis spinType, float spinAmount) {
     spinOffset = kZero;
     spinUp = kUp;
     boostPadUsed = false;
+    spinOutGrace = std::max(spinOutGrace, kSpinRecoverySeconds);
 }
 
 void Kart::PlaceAtRest(const Vec3& position, const eng::Quat& rotation, float grace) {

@@ -280,5 +280,37 @@ TEST(SpinOutTest, HazardsSpinKartsOutByContactAndByTrigger) {
     }
 }
 
+// A kart spun out by a hazard stops on it or beside it; it must be able to drive off before the same
+// hazard spins it again, and the next hazard along the road still spins it.
+TEST(SpinOutTest, AKartDrivesOffTheHazardThatSpunItButNotPastTheNext) {
+    for (bool trigger : {true, false}) {
+        SCOPED_TRACE(trigger ? "an oil slick" : "a barrel");
+        KartHarness h;
+        h.CreateFloor();
+        for (float z : {12.0f, 40.0f}) {
+            // A slick is long and the kart stops on it; a barrel is in the kart's way.
+            auto& box = h.CreateBox(Vec3(0, 0.4f, z), trigger ? Vec3(4, 0.8f, 8) : Vec3(1.2f, 1.2f, 1.2f));
+            box.GetComponent<eng::Collider>()->isTrigger = trigger;
+            box.AddComponent<Hazard>();
+        }
+        auto k = h.AddKart();
+        k.driver->accel = 1;  // held all along, as a player would
+        for (int i = 0; i < 400 && *k.spinOuts == 0; ++i) h.Steps(1);
+        ASSERT_EQ(*k.spinOuts, 1);
+        while (k.kart->spinningOut) h.Steps(1);
+        if (!trigger) k.driver->steer = 1;  // round the barrel
+        h.Simulate(1.2f);
+        EXPECT_EQ(*k.spinOuts, 1);
+        k.driver->steer = 0;
+        if (!trigger) {
+            k.kart->rotator->SetRotation(eng::Quat(1, 0, 0, 0));
+            k.body->SetVelocity(Vec3(0, 0, 10));
+            k.body->MovePosition(Vec3(0, k.body->position().y, 30));
+        }
+        for (int i = 0; i < 400 && *k.spinOuts == 1; ++i) h.Steps(1);
+        EXPECT_EQ(*k.spinOuts, 2);
+    }
+}
+
 }  // namespace
 }  // namespace kart_test

@@ -69,7 +69,7 @@ TEST(DeterminismTest, SameSeedSameRaceWithOrWithoutPresentation) {
 // digest it prints into kGoldenDigest, and say in the commit message that gameplay changed and
 // why (docs/architecture.md, "Randomness and determinism").
 TEST(DeterminismTest, GoldenRaceKeepsItsDigest) {
-    constexpr const char* kGoldenDigest = "a9db92dba823d987";
+    constexpr const char* kGoldenDigest = "851afba28352cd7c";
     const RaceOutcome race = RunRace(2, false);
     EXPECT_EQ(Torvane::DigestText(race.poseDigest), kGoldenDigest) << race;
 }
