@@ -52,8 +52,15 @@ struct Call {
     int argCount = 0;
 };
 
+// The kart events a script entry may wait for ("after").
+inline constexpr const char* kKartEvents[] = {"jumpEvent",      "landEvent",      "boostStartEvent",
+                                              "boostFailEvent", "collisionEvent", "spinOutEvent"};
+
 struct ScriptEntry {
     double t = 0;
+    // When set, `t` counts from the kart's first event of this name (the moment it touches a wall,
+    // say), and the entry waits for it.
+    std::string after;
     int kart = 0;
     std::optional<float> accel, brake, steer;
     std::optional<bool> drift, boost;

@@ -288,11 +288,20 @@ Call ReadCall(const Reader& r, const Json& j, const std::string& path) {
 }
 
 ScriptEntry ReadScriptEntry(const Reader& r, const Json& j, const std::string& path, const Scenario& s) {
-    r.RequireObject(j, path,
-                    {"t", "kart", "accel", "brake", "steer", "drift", "boost", "set", "call", "args"});
+    r.RequireObject(
+        j, path, {"t", "after", "kart", "accel", "brake", "steer", "drift", "boost", "set", "call", "args"});
     ScriptEntry e;
     if (!j.contains("t")) r.Fail(Reader::Join(path, "t"), "missing");
     e.t = r.Number(j["t"], Reader::Join(path, "t"), 0);
+    if (j.contains("after")) {
+        const std::string ap = Reader::Join(path, "after");
+        e.after = r.Value<std::string>(j["after"], ap);
+        if (std::find_if(std::begin(kKartEvents), std::end(kKartEvents),
+                         [&](const char* n) { return e.after == n; }) == std::end(kKartEvents))
+            r.Fail(ap, "no kart event \"" + e.after +
+                           "\" (jumpEvent, landEvent, boostStartEvent, boostFailEvent, collisionEvent, "
+                           "spinOutEvent)");
+    }
     const std::string kp = Reader::Join(path, "kart");
     if (j.contains("kart")) {
         const std::string name = r.Value<std::string>(j["kart"], kp);

@@ -4,6 +4,7 @@
 
 #include "Scenario.h"
 #include "content/scenes/GameKart.h"
+#include "content/scenes/TrackContent.h"
 #include "kart/GroundSurface.h"
 #include "kart/KartFields.h"
 #include "kart/KartFixture.h"
@@ -22,9 +23,13 @@ namespace {
 class ScriptDriver : public eng::Component {
 public:
     eng::Ref<Kart> kart;
-    std::vector<const ScriptEntry*> entries;  // this kart's, in time order
+    std::vector<const ScriptEntry*> entries;    // this kart's, in time order
+    std::vector<const ScriptEntry*> waiting;    // this kart's that count from an event
+    std::map<std::string, double> firstEvents;  // the time of the kart's first event of each name
     float accel = 0, brake = 0, steer = 0;
     bool drift = false, boost = false;
+
+    void Heard(const std::string& event) { firstEvents.try_emplace(event, engine().time().time()); }
 
 protected:
     void OnFrame() override {
@@ -34,6 +39,12 @@ protected:
         // Half a frame of slack so that t = 1.0 lands on the frame at 1.0 despite rounding.
         const double slack = 0.5 * engine().time().unscaledFrameTime();
         while (next_ < entries.size() && entries[next_]->t <= now + slack) Apply(*entries[next_++], *k);
+        for (const ScriptEntry*& e : waiting) {
+            auto heard = e ? firstEvents.find(e->after) : firstEvents.end();
+            if (heard == firstEvents.end() || heard->second + e->t > now + slack) continue;
+            Apply(*e, *k);
+            e = nullptr;
+        }
         k->SetAccel(accel);
         k->SetBrake(brake);
         k->SetSteer(steer);
@@ -181,7 +192,7 @@ public:
         for (const auto& k : karts) {
             Json entry;
             Json events = Json::object();
-            for (const char* e : kEvents) events[e] = k->eventCounts[e];
+            for (const char* e : kKartEvents) events[e] = k->eventCounts[e];
             entry["events"] = events;
             Json fields = Json::object();
             for (const std::string& f : s_.recordFields) fields[f] = Value(*k, f);
@@ -191,8 +202,6 @@ public:
         summary["karts"] = ks;
         out_ << Json{{"summary", summary}}.dump() << '\n';
     }
-    static constexpr const char* kEvents[] = {"jumpEvent",      "landEvent",      "boostStartEvent",
-                                              "boostFailEvent", "collisionEvent", "spinOutEvent"};
 
 private:
     const Scenario& s_;
@@ -228,7 +237,8 @@ void BuildBox(eng::Engine& engine, const BoxSetup& b, size_t index) {
         Torvane::CreateBox(engine, "Box" + std::to_string(index), b.center, b.size, b.rotation, b.layer);
     auto* col = o.GetComponent<eng::BoxCollider>();
     col->isTrigger = b.trigger;
-    col->material = b.material;
+    // A wall without a material of its own is a wall as the track builds it.
+    col->material = b.material || !b.wall ? b.material : content::WallMaterial();
     if (b.wall) o.AddComponent<Torvane::Wall>();
     if (b.surface) o.AddComponent<Torvane::GroundSurface>().props = b.surface;
     if (!b.boostPad.is_null())
@@ -269,7 +279,8 @@ void RunScenario(const Scenario& s, std::ostream& out) {
         eng::SceneObject& driverObject = engine.CreateObject("Driver " + setup.name);
         auto& driver = driverObject.AddComponent<ScriptDriver>();
         for (const ScriptEntry& e : s.script)
-            if (e.kart == static_cast<int>(i)) driver.entries.push_back(&e);
+            if (e.kart == static_cast<int>(i))
+                (e.after.empty() ? driver.entries : driver.waiting).push_back(&e);
         // Settings go in before creation so that, like scene values, they shape the wall detector.
         auto tune = [&](Torvane::StandardKart& k) {
             setup.presets.LoadInto(*k.kart);
@@ -302,14 +313,19 @@ void RunScenario(const Scenario& s, std::ostream& out) {
         driver.kart = run->parts.kart;
         KartRun* r = run.get();
         Kart& k = *run->parts.kart;
-        k.jumpEvent.AddListener([&trace, r] { trace.Event(*r, "jumpEvent"); });
-        k.landEvent.AddListener([&trace, r] { trace.Event(*r, "landEvent"); });
-        k.boostStartEvent.AddListener([&trace, r] { trace.Event(*r, "boostStartEvent"); });
-        k.boostFailEvent.AddListener([&trace, r] { trace.Event(*r, "boostFailEvent"); });
-        k.spinOutEvent.AddListener([&trace, r] { trace.Event(*r, "spinOutEvent"); });
-        k.collisionEvent.AddListener([&trace, r](eng::Vec3 point, eng::Vec3 velocity) {
+        ScriptDriver* d = &driver;
+        k.jumpEvent.AddListener([&trace, r, d] { trace.Event(*r, "jumpEvent"), d->Heard("jumpEvent"); });
+        k.landEvent.AddListener([&trace, r, d] { trace.Event(*r, "landEvent"), d->Heard("landEvent"); });
+        k.boostStartEvent.AddListener(
+            [&trace, r, d] { trace.Event(*r, "boostStartEvent"), d->Heard("boostStartEvent"); });
+        k.boostFailEvent.AddListener(
+            [&trace, r, d] { trace.Event(*r, "boostFailEvent"), d->Heard("boostFailEvent"); });
+        k.spinOutEvent.AddListener(
+            [&trace, r, d] { trace.Event(*r, "spinOutEvent"), d->Heard("spinOutEvent"); });
+        k.collisionEvent.AddListener([&trace, r, d](eng::Vec3 point, eng::Vec3 velocity) {
             const Json p = Torvane::ToJson(point), v = Torvane::ToJson(velocity);
             trace.Event(*r, "collisionEvent", &p, &v);
+            d->Heard("collisionEvent");
         });
         karts.push_back(std::move(run));
     }

@@ -2,6 +2,7 @@
 // Builds a track's objects from its geometry: road, shoulders and walls with their colliders and
 // surfaces, ramps, boost pads, item boxes, hazards, missile pick-ups, coins, the waypoint route,
 // the finish and the computer karts.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "content/tracks/TrackBuilder.h"
 #include "kart/KartPresets.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 
 namespace Torvane {
 class BasicWaypoint;
@@ -60,6 +62,11 @@ struct TrackContentInputs {
 };
 
 BuiltTrack BuildTrackContent(eng::Engine& engine, eng::SceneObject& root, const TrackContentInputs& in);
+
+// The physics material of the track's walls and fences: without friction, so a kart that touches
+// one slides along it instead of being held there; the braking against a wall is the kart's own
+// (KartWallsPreset). The scenario runner gives its walls the same.
+std::shared_ptr<eng::PhysicsMaterial> WallMaterial();
 
 // The profile of a computer kart's driver; throws eng::DataError naming `field` when it has none.
 const DriverProfile& FindDriver(const DriverProfiles& drivers, const AiKartSpec& ai,

@@ -39,7 +39,10 @@ eng::SceneObject& Surface(eng::Engine& e, const std::string& name, eng::Transfor
         col.vertices = piece.vertices;
         col.indices = piece.indices;
         if (surface) o.AddComponent<Torvane::GroundSurface>().props = surface->preset;
-        if (wall) o.AddComponent<Torvane::Wall>();
+        if (wall) {
+            o.AddComponent<Torvane::Wall>();
+            col.material = WallMaterial();
+        }
         auto& r = Render(o, ToMesh(piece), look ? look : eng::Material::Create());
         r.isStatic = true;
     }
@@ -60,6 +63,23 @@ Color Ratio(const Color& to, const Color& from) {
 }
 
 }  // namespace
+
+}  // namespace content::track
+
+namespace content {
+
+std::shared_ptr<eng::PhysicsMaterial> WallMaterial() {
+    static const std::shared_ptr<eng::PhysicsMaterial> slick = [] {
+        auto m = std::make_shared<eng::PhysicsMaterial>();
+        m->dynamicFriction = m->staticFriction = 0;
+        return m;
+    }();
+    return slick;
+}
+
+}  // namespace content
+
+namespace content::track {
 
 void TrackAssembly::Surfaces() const {
     const SurfaceTable& surfaces = *in.surfaces;

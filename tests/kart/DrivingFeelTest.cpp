@@ -19,6 +19,8 @@ namespace {
 
 using eng::Json;
 
+const double kNone = 1e9;
+
 // One run's trace: the records and the events of each kart, in order.
 struct Trace {
     std::map<std::string, std::vector<Json>> records, events;
@@ -71,15 +73,53 @@ double MaxAbs(const std::vector<Json>& rs, const char* field, double from, doubl
     return m;
 }
 
-// Horizontal speed 1 s after the kart first touched a wall, over its speed just before.
-double GrazeKept(const Trace& t, const std::string& kart) {
+// Horizontal speed `seconds` after the kart first touched a wall, over its speed just before.
+double KeptAfterTouch(const Trace& t, const std::string& kart, double seconds = 1) {
     const double hit = t.First(kart, "collisionEvent");
     double before = 0, after = 0;
     for (const Json& r : t.Of(kart)) {
         if (r["t"] < hit) before = Horizontal(r);
-        if (std::fabs(r["t"].get<double>() - (hit + 1)) < 1e-6) after = Horizontal(r);
+        if (std::fabs(r["t"].get<double>() - (hit + seconds)) < 1e-6) after = Horizontal(r);
     }
     return hit < 0 || before <= 0 ? 0 : after / before;
+}
+
+// The road's top speed in grass_runoff: the road kart's speed at the end.
+double RoadTop(const Trace& t) {
+    const auto& road = t.Of("road");
+    return road.empty() ? 0 : Horizontal(road.back());
+}
+
+// The least horizontal speed while on the grass (a ground speed factor under 1), over the road's top.
+double GrassKept(const Trace& t, const std::string& kart) {
+    double least = kNone;
+    for (const Json& r : t.Of(kart))
+        if (r["t"] > 1.5 && r["maxGroundSpeed"] < 0.99) least = std::min(least, Horizontal(r));
+    return least == kNone || RoadTop(t) <= 0 ? 0 : least / RoadTop(t);
+}
+
+// Seconds from the kart's return to the road (after 5.5 s) to 90 % of the road's top speed.
+double BackToRoadSpeed(const Trace& t, const std::string& kart) {
+    double left = -1;
+    for (const Json& r : t.Of(kart)) {
+        if (left < 0 && r["t"] > 5.5 && r["maxGroundSpeed"] >= 0.99) left = r["t"];
+        if (left >= 0 && Horizontal(r) >= 0.9 * RoadTop(t)) return r["t"].get<double>() - left;
+    }
+    return kNone;
+}
+
+// Metres a kart of boost_balance gains from 5 s on over the kart that only holds its top speed
+// beside it, counting the moments it is more than 0.5 m/s faster.
+double BoostGain(const Trace& t, const std::string& kart) {
+    const auto& rs = t.Of(kart);
+    const auto& plain = t.Of("plain");
+    double gained = 0;
+    for (size_t i = 1; i < rs.size() && i < plain.size(); ++i) {
+        const double excess = Horizontal(rs[i]) - Horizontal(plain[i]);
+        if (rs[i]["t"] >= 5 && excess > 0.5)
+            gained += excess * (rs[i]["t"].get<double>() - rs[i - 1]["t"].get<double>());
+    }
+    return gained;
 }
 
 // The least horizontal speed from 2 m before an obstacle at z = 40 until 2.5 s later, over the
@@ -103,8 +143,6 @@ struct Figure {
     std::function<double(const Trace&)> measure;
 };
 
-const double kNone = 1e9;
-
 const Figure kFigures[] = {
     {"launch", "pitch at a full-throttle launch, degrees", 0, 8,
      [](const Trace& t) { return MaxAbs(t.Of("a"), "visualPitch", 1, 5); }},
@@ -120,11 +158,11 @@ const Figure kFigures[] = {
     {"bend", "most roll in the bend and the drift, degrees", 0, 10,
      [](const Trace& t) { return MaxAbs(t.Of("a"), "visualRoll", 0, kNone); }},
     {"graze", "speed kept 1 s after a 10 degree graze", 0.7, kNone,
-     [](const Trace& t) { return GrazeKept(t, "g10"); }},
+     [](const Trace& t) { return KeptAfterTouch(t, "g10"); }},
     {"graze", "speed kept 1 s after a 15 degree graze", 0.7, kNone,
-     [](const Trace& t) { return GrazeKept(t, "g15"); }},
+     [](const Trace& t) { return KeptAfterTouch(t, "g15"); }},
     {"graze", "speed kept 1 s after a 20 degree graze", 0.7, kNone,
-     [](const Trace& t) { return GrazeKept(t, "g20"); }},
+     [](const Trace& t) { return KeptAfterTouch(t, "g20"); }},
     {"head_on", "seconds from a head-on hit back to 10 m/s", 0, 2,
      [](const Trace& t) {
          const double hit = t.First("a", "collisionEvent");
@@ -140,6 +178,37 @@ const Figure kFigures[] = {
              if (r["t"] > at && r["velMag"] >= 10) return r["t"].get<double>() - hit;
          return kNone;
      }},
+    {"head_on", "least speed just after a head-on hit, over the speed before", 0, 0.15,
+     [](const Trace& t) {
+         const double hit = t.First("a", "collisionEvent");
+         double before = 0, least = kNone;
+         for (const Json& r : t.Of("a")) {
+             if (r["t"] < hit) before = r["velMag"].get<double>();
+             if (hit >= 0 && r["t"] >= hit && r["t"] <= hit + 1)
+                 least = std::min(least, r["velMag"].get<double>());
+         }
+         return before > 0 ? least / before : kNone;
+     }},
+    {"wall_drift", "speed kept 1 s after a drift carried it into the wall, let go at the touch", 0.65, kNone,
+     [](const Trace& t) { return KeptAfterTouch(t, "released"); }},
+    {"wall_drift", "speed kept 1.5 s after a drift carried it into the wall, held there", 0.35, kNone,
+     [](const Trace& t) { return KeptAfterTouch(t, "held", 1.5); }},
+    {"wall_angles", "speed kept 1 s after meeting a wall at 30 degrees", 0.61, kNone,
+     [](const Trace& t) { return KeptAfterTouch(t, "a30"); }},
+    {"wall_angles", "speed kept 1 s after meeting a wall at 45 degrees", 0.5, kNone,
+     [](const Trace& t) { return KeptAfterTouch(t, "a45"); }},
+    {"grass_runoff", "least speed on the run-off grass, of the road's top speed", 0.55, kNone,
+     [](const Trace& t) { return GrassKept(t, "grass"); }},
+    {"grass_runoff", "least speed on the grass held into the wall, of the road's top speed", 0.5, kNone,
+     [](const Trace& t) { return GrassKept(t, "rubbing"); }},
+    {"grass_runoff", "seconds from leaving the grass to 90 % of the road's top speed", 0, 2,
+     [](const Trace& t) { return std::max(BackToRoadSpeed(t, "grass"), BackToRoadSpeed(t, "rubbing")); }},
+    {"boost_balance", "metres the vehicle's fullest boost gains on its top speed", 35, 65,
+     [](const Trace& t) {
+         return std::max({BoostGain(t, "auto"), BoostGain(t, "manualdrift"), BoostGain(t, "tankfilled")});
+     }},
+    {"boost_balance", "metres the tank it starts the race with gains on its top speed", 0, 25,
+     [](const Trace& t) { return BoostGain(t, "tank"); }},
     {"ramp", "speed kept through the ramp's lip and landing", 0.85, kNone, SpeedKeptPast},
     {"curb", "speed kept over a 0.3 m step", 0.7, kNone, SpeedKeptPast},
     {"hop", "wheel clearance in the hop, m", 0.25, kNone,
