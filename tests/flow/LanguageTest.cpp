@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,6 +191,48 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     }
     for (const std::string& d : drawnChinese) ADD_FAILURE() << "drawn in Chinese on an English screen: " << d;
     for (const std::string& o : overflowing) ADD_FAILURE() << "wider than its place: " << o;
+}
+
+// With no language stored the game shows its screens as they are written, in Chinese, unless the
+// system asks for English: a Chinese locale and the C or empty locale a bare desktop (or a build
+// machine) runs under must not fall back to the English table.
+TEST(SystemLanguageTest, TheScreensAreChineseUnlessTheSystemIsEnglish) {
+    struct Case {
+        const char* locale;
+        bool english;
+    } cases[] = {
+        {"", false}, {"C", false}, {"C.UTF-8", false}, {"zh_CN.UTF-8", false}, {"en_US.UTF-8", true}};
+    std::optional<std::string> saved[3];
+    const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (int i = 0; i < 3; ++i)
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+    const std::string play = "开始游戏";
+    const std::string english = content::EnglishTexts()->Translate(play);
+    ASSERT_NE(english, play);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("locale \"") + c.locale + "\"");
+        setenv("LC_ALL", c.locale, 1);
+        setenv("LC_MESSAGES", "", 1);
+        setenv("LANG", "", 1);
+        eng::Engine engine;
+        eng::HeadlessRunner run{engine};
+        test::StartWholeGame(engine, run);
+        engine.scenes().Load("MainMenu");
+        run.RunSeconds(0.3);
+        std::vector<eng::UiDrawItem> drawn;
+        engine.Service<eng::UiSystem>().BuildDrawList(drawn);
+        std::set<std::string> labels;
+        for (const eng::UiDrawItem& d : drawn)
+            if (d.kind == eng::UiDrawItem::Kind::Text) labels.emplace(d.label);
+        EXPECT_EQ(labels.count(play), c.english ? 0u : 1u);
+        EXPECT_EQ(labels.count(english), c.english ? 1u : 0u);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            setenv(names[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
 }
 
 }  // namespace

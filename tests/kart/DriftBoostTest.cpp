@@ -31,6 +31,25 @@ TEST(DriftTest, DriftTakesItsDirectionAfterTheHopAndSwingsOut) {
     EXPECT_EQ(*r.k.jumps, 1);  // holding the button does not hop again
 }
 
+TEST(DriftTest, TheSwingPushesTheKartAwayFromTheDriftDirection) {
+    // The same drift with and without the swing: the difference is the swing's alone, sideways
+    // to where the kart was heading (world x here, the kart rolling along z).
+    auto drift = [](int dir, bool swing) {
+        RollingKart r([swing](StandardKart& s) {
+            if (!swing) s.kart->driftSwingForce = 0;
+        });
+        EXPECT_TRUE(r.StartDrift(static_cast<float>(dir)));
+        const float x = r.k.body->position().x;
+        r.h.Simulate(r.k.kart->driftSwingDuration);
+        return r.k.body->position().x - x;
+    };
+    for (int dir : {-1, 1}) {
+        SCOPED_TRACE(dir);
+        const float shift = drift(dir, true) - drift(dir, false);
+        EXPECT_LT(shift * static_cast<float>(dir), -0.5f) << shift;  // out of the turn, over a metre
+    }
+}
+
 TEST(DriftTest, HopPushesForItsDurationAndEndsOnLanding) {
     KartHarness h;
     h.CreateFloor();
@@ -251,6 +270,24 @@ TEST(DriftManualTest, GoodPressesGrantByChainPositionEarlyAndLateOnesFail) {
         EXPECT_TRUE(r.k.kart->boostFailed);
         EXPECT_EQ(r.k.kart->boostTime, 0);
     }
+}
+
+TEST(DriftManualTest, AChainGrantsMaxBoostsGoodPressesAndNoMore) {
+    RollingKart r([](StandardKart& s) { s.kart->boostType = KartBoostType::DriftManual; });
+    const int presses = r.k.kart->maxBoosts;
+    ASSERT_GT(presses, 1);
+    ASSERT_TRUE(r.StartDrift(1));
+    // Every press at a good charge, one more than the chain holds.
+    for (int press = 0; press <= presses; ++press) {
+        ASSERT_TRUE(
+            r.StepUntil([&] { return r.k.kart->boostTime >= 0.58f - 1e-4f || r.k.kart->boostFailed; }));
+        r.TapBoost();
+        EXPECT_TRUE(r.k.kart->drifting);
+    }
+    EXPECT_EQ(*r.k.boostStarts, presses);
+    r.h.Simulate(0.5f);
+    EXPECT_EQ(r.k.kart->boostCount, 0);  // the chain is over until the drift ends
+    EXPECT_EQ(r.k.kart->boostTime, 0);
 }
 
 TEST(ManualBoostTest, HoldingMovesTheTankIntoTheReserveUntilEmpty) {

@@ -1,6 +1,6 @@
 // A seeded race is the same race every time: run twice, and with the presentation (sounds,
-// particles, tyre marks, the chase camera) on, every kart ends in the same pose bit for bit and
-// the result is the same.
+// particles, tyre marks, the chase camera) on, every kart is in the same pose bit for bit all
+// along the race and the result is the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,9 @@ namespace {
 
 struct RaceOutcome {
     uint64_t poseDigest = 0;
+    // Every second of the race: a spin-out's pose is gone again by the end, and a spin drawn from
+    // the wrong random stream would differ only while it lasts.
+    std::vector<uint64_t> along;
     std::string result;
     std::vector<std::string> finishOrder;
     float raceClock = 0;
@@ -39,8 +42,16 @@ RaceOutcome RunRace(uint64_t seed, bool presentation) {
     for (Torvane::Kart* k : f.engine.FindObjectsOfType<Torvane::Kart>())
         k->spinOutEvent.AddListener([&out] { ++out.spinOuts; });
     GameplayController& race = f.race();
-    f.run.RunUntil([&] { return race.winPaid() || (race.failedPanel && race.failedPanel->activeSelf()); },
-                   120);
+    float next = 1;
+    f.run.RunUntil(
+        [&] {
+            if (f.engine.time().sinceLevelLoad() >= next) {
+                out.along.push_back(Torvane::KartPoseDigest(f.engine));
+                next += 1;
+            }
+            return race.winPaid() || (race.failedPanel && race.failedPanel->activeSelf());
+        },
+        120);
     out.result = race.winPaid() ? "win" : race.failedPanel->activeSelf() ? "lose" : "timeout";
     out.raceClock = race.timePassed;
     out.poseDigest = Torvane::KartPoseDigest(f.engine);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "content/scenes/RaceData.h"
 #include "control/KartRespawner.h"
 #include "support/RaceFixture.h"
 
@@ -71,6 +74,37 @@ TEST(RespawnTest, AKartOffItsTrackComesBackAtItsLastCheckpoint) {
         // For a moment nothing spins it out.
         kart.GetComponent<Torvane::Kart>()->SpinOut(Torvane::Kart::SpinAxis::Yaw, 1);
         EXPECT_FALSE(kart.GetComponent<Torvane::Kart>()->spinningOut);
+    }
+}
+
+// A checkpoint stands every checkpointSpacing metres of route from the start line, on a loop and
+// on an open road alike. The ones a kart has driven past are passed, no more and no fewer, and a
+// respawn brings it back at the last of them, as high above the road as the spawn stands.
+TEST(RespawnTest, CheckpointsAreCountedAsPassedAndARespawnStandsAtTheLastAtSpawnHeight) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        RaceFixture f;
+        f.Start(level);
+        eng::SceneObject& kart = *f.race().player;
+        RouteProgress& p = f.progress(kart);
+        const Torvane::RaceRoute& route = *p.route;
+        const float spacing = content::LoadRaceData().layouts[static_cast<size_t>(level)].checkpointSpacing;
+        // How high the spawn stands above the road at the start line.
+        const Torvane::RouteSample& start = route.samples[route.SampleIndexAt(route.DistanceOf(0))];
+        const eng::Vec3 spawn = f.race().levels[static_cast<size_t>(level - 1)].spawnPoint->position();
+        const float spawnHeight = eng::math::Dot(spawn - start.center, start.up);
+        ASSERT_GT(spawnHeight, 0.3f);
+
+        f.DriveAlongRoute(kart, p.progress, 3.5f * spacing);
+        const int behind = static_cast<int>(std::floor(p.bestProgress / spacing));
+        ASSERT_EQ(behind, 3) << p.bestProgress;
+        EXPECT_EQ(p.lastCheckpoint, behind - 1);
+
+        kart.GetComponent<KartRespawner>()->Respawn();
+        const float at = spacing * static_cast<float>(behind);
+        EXPECT_NEAR(p.progress, at, 0.01f);
+        const Torvane::RouteSample& s = route.samples[route.SampleIndexAt(route.DistanceOf(at))];
+        EXPECT_NEAR(eng::math::Dot(kart.transform().position() - s.center, s.up), spawnHeight, 0.05f);
     }
 }
 
