@@ -53,6 +53,13 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>
         // Unquantized once here: the walk computes the same values per visit.
         leaf.bounds[0] = bvh->unQuantize(leaf.qMin);
         leaf.bounds[1] = bvh->unQuantize(leaf.qMax);
+        const btVector3 v10 = leaf.v[1] - leaf.v[0], v20 = leaf.v[2] - leaf.v[0];
+        leaf.normal = v10.cross(v20);
+        leaf.dist = leaf.v[0].dot(leaf.normal);
+        leaf.edgeTolerance = leaf.normal.length2();
+        leaf.edgeTolerance *= btScalar(-0.0001);
+        leaf.unitNormal = leaf.normal;
+        if (leaf.unitNormal.length2() > 0) leaf.unitNormal.normalize();
         leaves_.push_back(leaf);
         boxes.push_back({leaf.bounds[0].x(), leaf.bounds[0].z(), leaf.bounds[1].x(), leaf.bounds[1].z()});
     }
@@ -130,8 +137,27 @@ void MeshRayGrid::Test(const RaySetup& ray, const btVector3& from, uint32_t i,
     if (!testQuantizedAabbAgainstQuantizedAabb(ray.qMin, ray.qMax, leaf.qMin, leaf.qMax)) return;
     btScalar param = 1.0;
     if (!btRayAabb2(from, ray.inverse, ray.sign, leaf.bounds, param, 0.0f, ray.lambdaMax)) return;
-    btVector3 triangle[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
-    callback.processTriangle(triangle, leaf.part, leaf.triangle);
+    // btTriangleRaycastCallback::processTriangle step by step, with the triangle's own part worked
+    // out beforehand.
+    using Flags = btTriangleRaycastCallback::EFlags;
+    btScalar distA = leaf.normal.dot(callback.m_from);
+    distA -= leaf.dist;
+    btScalar distB = leaf.normal.dot(callback.m_to);
+    distB -= leaf.dist;
+    if (distA * distB >= btScalar(0.0)) return;
+    if ((callback.m_flags & Flags::kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+    const btScalar distance = distA / (distA - distB);
+    if (!(distance < callback.m_hitFraction)) return;
+    btVector3 point;
+    point.setInterpolate3(callback.m_from, callback.m_to, distance);
+    const btVector3 v0p = leaf.v[0] - point, v1p = leaf.v[1] - point;
+    if (!(btScalar(v0p.cross(v1p).dot(leaf.normal)) >= leaf.edgeTolerance)) return;
+    const btVector3 v2p = leaf.v[2] - point;
+    if (!(btScalar(v1p.cross(v2p).dot(leaf.normal)) >= leaf.edgeTolerance)) return;
+    if (!(btScalar(v2p.cross(v0p).dot(leaf.normal)) >= leaf.edgeTolerance)) return;
+    const bool flip = (callback.m_flags & Flags::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0);
+    callback.m_hitFraction =
+        callback.reportHit(flip ? -leaf.unitNormal : leaf.unitNormal, distance, leaf.part, leaf.triangle);
 }
 
 bool MeshRayGrid::Gather(const btVector3& lo, const btVector3& hi, std::vector<uint32_t>& out,

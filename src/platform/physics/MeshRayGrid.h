@@ -48,6 +48,11 @@ private:
         int part, triangle;
         btVector3 bounds[2];  // unquantized
         btVector3 v[3];
+        // What btTriangleRaycastCallback::processTriangle works out of the triangle alone, worked
+        // out once with the same operations: its plane (unnormalised normal and offset), the edge
+        // tolerance and the unit normal it reports.
+        btVector3 normal, unitNormal;
+        btScalar dist, edgeTolerance;
     };
     // The ray set up as the tree walk sets it up, and the tests of one leaf against it.
     struct RaySetup {
