@@ -65,26 +65,30 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape, const std::vector<float>
     }
     if (leaves_.empty()) return;
     // Cells a quarter of a typical triangle's width, so a short ray meets a handful; never finer
-    // than 0.25 m.
+    // than 0.25 m. Regions (a kart's wheels, a metre or two across) gather from cells about a
+    // triangle wide: a few cells, a few leaves each. Each grid is built when first asked for.
     std::vector<float> scratch;
-    const double cell = std::max(0.25, 0.25 * CellGrid::MedianExtent(boxes, scratch));
-    std::vector<uint32_t> wide;
-    grid_.Build(boxes, kCellMargin, cell, static_cast<double>(kMaxCells), std::numeric_limits<int>::max(),
-                wide);
-    if (!wide.empty()) {
-        leaves_.clear();  // no finite grid: the walk handles it
-        return;
-    }
-    // Regions (a kart's wheels, a metre or two across) gather from cells about a triangle wide:
-    // a few cells, a few leaves each.
-    coarse_.Build(boxes, kCellMargin, std::max(1.0, 4.0 * cell), static_cast<double>(kMaxCells),
-                  std::numeric_limits<int>::max(), wide);
-    if (!wide.empty()) {
-        leaves_.clear();
-        return;
-    }
-    candidates_.reserve(grid_.largestCell() * kMaxRayCells);
+    cell_ = std::max(0.25, 0.25 * CellGrid::MedianExtent(boxes, scratch));
     bvh_ = bvh;
+}
+
+const CellGrid* MeshRayGrid::Cells(bool coarse) const {
+    CellGrid& grid = coarse ? coarse_ : grid_;
+    bool& built = coarse ? coarseBuilt_ : gridBuilt_;
+    if (!built) {
+        built = true;
+        std::vector<CellGrid::Box> boxes;
+        boxes.reserve(leaves_.size());
+        for (const Leaf& leaf : leaves_)
+            boxes.push_back({leaf.bounds[0].x(), leaf.bounds[0].z(), leaf.bounds[1].x(), leaf.bounds[1].z()});
+        std::vector<uint32_t> wide;
+        grid.Build(boxes, kCellMargin, coarse ? std::max(1.0, 4.0 * cell_) : cell_,
+                   static_cast<double>(kMaxCells), std::numeric_limits<int>::max(), wide);
+        // Leaves left out of a grid (no finite grid): the walk handles every ray then.
+        if (!wide.empty()) grid = CellGrid();
+        if (!coarse) candidates_.reserve(grid.largestCell() * kMaxRayCells);
+    }
+    return grid.empty() ? nullptr : &grid;
 }
 
 bool MeshRayGrid::Raycast(const btVector3& from, const btVector3& to,
@@ -93,7 +97,9 @@ bool MeshRayGrid::Raycast(const btVector3& from, const btVector3& to,
     const float x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
     const float z0 = std::min(from.z(), to.z()), z1 = std::max(from.z(), to.z());
     int c0, c1, r0, r1;
-    switch (grid_.Range(x0, z0, x1, z1, kMaxRayCells, c0, c1, r0, r1)) {
+    const CellGrid* grid = Cells(false);
+    if (!grid) return false;
+    switch (grid->Range(x0, z0, x1, z1, kMaxRayCells, c0, c1, r0, r1)) {
         case CellGrid::Cover::Outside:
             return true;  // no leaf the ray could reach
         case CellGrid::Cover::TooMany:
@@ -105,12 +111,12 @@ bool MeshRayGrid::Raycast(const btVector3& from, const btVector3& to,
     RaySetup ray;
     Setup(from, to, ray);
     if (c0 == c1 && r0 == r1) {
-        for (uint32_t i : grid_.Cell(c0, r0)) Test(ray, from, i, callback);
+        for (uint32_t i : grid->Cell(c0, r0)) Test(ray, from, i, callback);
         return true;
     }
     // Several cells: their leaves merged into tree order, each once.
     candidates_.clear();
-    grid_.Gather(c0, c1, r0, r1, candidates_);
+    grid->Gather(c0, c1, r0, r1, candidates_);
     for (uint32_t i : candidates_) Test(ray, from, i, callback);
     return true;
 }
@@ -164,7 +170,9 @@ bool MeshRayGrid::Gather(const btVector3& lo, const btVector3& hi, std::vector<u
                          btVector3& leavesLo, btVector3& leavesHi) const {
     if (!usable()) return false;
     int c0, c1, r0, r1;
-    switch (coarse_.Range(lo.x(), lo.z(), hi.x(), hi.z(), kMaxGatherCells, c0, c1, r0, r1)) {
+    const CellGrid* coarse = Cells(true);
+    if (!coarse) return false;
+    switch (coarse->Range(lo.x(), lo.z(), hi.x(), hi.z(), kMaxGatherCells, c0, c1, r0, r1)) {
         case CellGrid::Cover::Outside:
             leavesLo = leavesHi = lo;
             return true;
@@ -174,7 +182,7 @@ bool MeshRayGrid::Gather(const btVector3& lo, const btVector3& hi, std::vector<u
             break;
     }
     gathered_.clear();
-    coarse_.Gather(c0, c1, r0, r1, gathered_);
+    coarse->Gather(c0, c1, r0, r1, gathered_);
     Refine(gathered_, lo, hi, out, leavesLo, leavesHi);
     return true;
 }

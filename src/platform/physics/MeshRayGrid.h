@@ -66,9 +66,13 @@ private:
 
     const btQuantizedBvh* bvh_ = nullptr;
     uint64_t serial_;
-    std::vector<Leaf> leaves_;                  // in tree order: the order the walk meets them
-    CellGrid grid_;                             // leaf numbers by cell
-    CellGrid coarse_;                           // the same in cells four times wider, for regions
+    std::vector<Leaf> leaves_;  // in tree order: the order the walk meets them
+    // Leaf numbers by cell (null: no finite grid), built on first use.
+    const CellGrid* Cells(bool coarse) const;
+    double cell_ = 1;
+    mutable CellGrid grid_;    // cells for single rays
+    mutable CellGrid coarse_;  // cells four times wider, for regions
+    mutable bool gridBuilt_ = false, coarseBuilt_ = false;
     mutable std::vector<uint32_t> candidates_;  // sized once; a ray over several cells merges here
     mutable std::vector<uint32_t> gathered_;    // Gather scratch
 };
