@@ -261,6 +261,7 @@ void Engine::Frame(float unscaledDt) {
             RunPhysicsStep();
         }
         if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+        time_.stepFraction_ = static_cast<float>(std::min(physicsAccumulator_ / step, 1.0));
     }
 
     // 4. Frame updates.
@@ -332,6 +333,7 @@ void Engine::RunPhysicsStep() {
     {
         StageTimer whole(profile_, stages::kStep);
         time_.inPhysicsStep_ = true;
+        time_.runningStep_ = time_.physicsSteps_ + 1;
         const float step = time_.physicsStep_;
         {
             StageTimer timer(profile_, stages::kStepComponents);

@@ -14,6 +14,8 @@ SceneObject::SceneObject(Engine& engine, std::string name)
     t->object_ = this;
     t->created_ = true;
     t->started_ = true;
+    // Made during a physics step: wherever that step puts it, it starts there.
+    if (engine.time().inPhysicsStep()) t->motion_.step = t->motion_.snap = engine.time().runningStep();
     components_.push_back(std::move(t));
     ++counters_->componentEpoch;
 }

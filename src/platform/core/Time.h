@@ -24,6 +24,12 @@ public:
     uint64_t frameCount() const { return frameCount_; }
     uint64_t physicsStepCount() const { return physicsSteps_; }
     bool inPhysicsStep() const { return inPhysicsStep_; }
+    // The number the running physics step will have when it is done (physicsStepCount() + 1
+    // while it runs).
+    uint64_t runningStep() const { return runningStep_; }
+    // How far the frame has gone past the last physics step, in steps (0..1): where between the
+    // last two steps' poses things are drawn.
+    float stepFraction() const { return stepFraction_; }
     // Longest frame the loop accepts; a longer one (a hitch, a breakpoint) is shortened to this.
     float maxFrameTime = 0.25f;
 
@@ -39,6 +45,8 @@ private:
     double realTime_ = 0;
     uint64_t frameCount_ = 0;
     uint64_t physicsSteps_ = 0;
+    uint64_t runningStep_ = 0;
+    float stepFraction_ = 0;
     bool inPhysicsStep_ = false;
 };
 

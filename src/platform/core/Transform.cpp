@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 
 namespace eng {
@@ -40,13 +41,92 @@ void Transform::UpdateWorld() const {
     dirty_ = false;
 }
 
-void Transform::SetLocalPosition(const Vec3& p) {
-    localPos_ = p;
+namespace {
+// A step that moves a thing further than this did not move it: it was put somewhere else.
+constexpr float kTeleportDistance = 10;
+constexpr float kTeleportCosHalfAngle = 0.7071f;  // 90 degrees in one step
+
+Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
+    Mat4 m = glm::mat4_cast(q);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vec4(p, 1.0f);
+    return m;
+}
+}  // namespace
+
+void Transform::Move(const Vec3& position, const Quat& rotation) {
+    const Time& time = object().engine().time();
+    if (time.inPhysicsStep()) {
+        const uint64_t step = time.runningStep();
+        if (motion_.step != step) {
+            motion_.position = localPos_;
+            motion_.rotation = localRot_;
+            motion_.step = step;
+        }
+        localPos_ = position;
+        localRot_ = rotation;
+        if (motion_.snap == step) {
+            motion_.position = localPos_;
+            motion_.rotation = localRot_;
+        }
+    } else {
+        // Moved by a frame's code: what is drawn moves with it, and the blend between the steps'
+        // poses goes on from there.
+        if (motion_.step != 0 && motion_.step == time.physicsStepCount()) {
+            motion_.position += position - localPos_;
+            motion_.rotation = glm::normalize(rotation * glm::conjugate(localRot_) * motion_.rotation);
+        }
+        localPos_ = position;
+        localRot_ = rotation;
+    }
     MarkDirty();
 }
+
+void Transform::SnapMotion() {
+    const Time& time = object().engine().time();
+    motion_.position = localPos_;
+    motion_.rotation = localRot_;
+    if (time.inPhysicsStep()) motion_.step = motion_.snap = time.runningStep();
+    for (Transform* c : children_) c->SnapMotion();
+}
+
+bool Transform::DrawnBetweenSteps(uint64_t lastStep) const {
+    if (motion_.step == 0 || motion_.step != lastStep) return false;
+    if (math::SqrMagnitude(localPos_ - motion_.position) > kTeleportDistance * kTeleportDistance)
+        return false;
+    return std::fabs(glm::dot(localRot_, motion_.rotation)) > kTeleportCosHalfAngle;
+}
+
+Mat4 Transform::DrawnLocal(uint64_t lastStep, float fraction) const {
+    if (!DrawnBetweenSteps(lastStep)) return Compose(localPos_, localRot_, localScale_);
+    return Compose(glm::mix(motion_.position, localPos_, fraction),
+                   glm::slerp(motion_.rotation, localRot_, fraction), localScale_);
+}
+
+Mat4 Transform::DrawnMatrix(const Transform* top, uint64_t lastStep, float fraction) const {
+    const Mat4 local = DrawnLocal(lastStep, fraction);
+    if (this == top) return parent_ ? parent_->localToWorldMatrix() * local : local;
+    return parent_->DrawnMatrix(top, lastStep, fraction) * local;
+}
+
+Mat4 Transform::drawMatrix() const {
+    const Time& time = object().engine().time();
+    const uint64_t last = time.physicsStepCount();
+    // Only from the highest transform that moves between steps down is anything blended.
+    const Transform* top = nullptr;
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t->DrawnBetweenSteps(last)) top = t;
+    if (!top) return localToWorldMatrix();
+    return DrawnMatrix(top, last, time.stepFraction());
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    Move(p, localRot_);
+}
 void Transform::SetLocalRotation(const Quat& q) {
-    localRot_ = glm::normalize(q);
-    MarkDirty();
+    Move(localPos_, glm::normalize(q));
 }
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
@@ -76,21 +156,11 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vec3& p) {
-    if (parent_) {
-        localPos_ = parent_->InverseTransformPoint(p);
-    } else {
-        localPos_ = p;
-    }
-    MarkDirty();
+    Move(parent_ ? parent_->InverseTransformPoint(p) : p, localRot_);
 }
 
 void Transform::SetRotation(const Quat& q) {
-    if (parent_) {
-        localRot_ = glm::normalize(math::Inverse(parent_->rotation()) * q);
-    } else {
-        localRot_ = glm::normalize(q);
-    }
-    MarkDirty();
+    Move(localPos_, parent_ ? glm::normalize(math::Inverse(parent_->rotation()) * q) : glm::normalize(q));
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -228,6 +298,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     dirty_ = false;  // force the version bump and the descendants' invalidation
     MarkDirty();
+    SnapMotion();  // a new parent: blending from the pose under the old one would sweep
     object().RefreshActive();
 }
 

@@ -2,6 +2,11 @@
 // Position, rotation and scale in a parent-child hierarchy. World values are cached and
 // recomputed lazily; every change to the world pose bumps poseVersion() for this transform and
 // its descendants, which is how the physics layer notices moved colliders.
+//
+// What physics steps move is drawn between their poses: a transform moved during a step keeps
+// its pose from before that step, and drawMatrix() blends the two by the frame's step fraction
+// (rotation by slerp), so motion is even at any frame rate. Only drawing reads it; gameplay reads
+// the poses the steps left.
 #include <string_view>
 #include <vector>
 
@@ -68,10 +73,23 @@ public:
 
     const Mat4& localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const;
+    // The world matrix as this frame draws it: between the last two physics steps' poses.
+    Mat4 drawMatrix() const;
+    Vec3 drawPosition() const { return Vec3(drawMatrix()[3]); }
+    // A teleport (a respawn, a reset, a placement): this transform and its descendants are drawn
+    // where they are now, without sweeping there from where they were; inside a physics step, so
+    // are the moves made in the rest of it.
+    void SnapMotion();
     uint64_t poseVersion() const { return version_; }
 
 private:
     friend class Engine;
+    friend class SceneObject;
+    // Every change of the local position or rotation goes through here (see drawMatrix).
+    void Move(const Vec3& position, const Quat& rotation);
+    bool DrawnBetweenSteps(uint64_t lastStep) const;
+    Mat4 DrawnLocal(uint64_t lastStep, float fraction) const;
+    Mat4 DrawnMatrix(const Transform* top, uint64_t lastStep, float fraction) const;
     void MarkDirty();
     void UpdateWorld() const;
     void Unlink();
@@ -87,6 +105,14 @@ private:
     mutable Mat4 worldMatrix_{1.0f};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    // The local pose before the physics step `step` first moved it, and the step (if any) whose
+    // moves are not drawn as motion.
+    struct Motion {
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+        uint64_t step = 0;
+        uint64_t snap = 0;
+    } motion_;
 };
 
 }  // namespace eng

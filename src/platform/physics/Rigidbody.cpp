@@ -149,6 +149,7 @@ Quat Rigidbody::rotation() const {
 
 void Rigidbody::MovePosition(const Vec3& p) {
     transform().SetPosition(p);
+    transform().SnapMotion();  // put there, not driven there
     if (!impl_->inWorld) return;
     btTransform pose = impl_->body->getWorldTransform();
     pose.setOrigin(ToBt(p));

@@ -10,10 +10,12 @@
 namespace eng {
 
 Mat4 Camera::ViewMatrix() const {
-    // Rigid inverse of the camera pose; scale on a camera is ignored.
-    Quat r = transform().rotation();
+    // Rigid inverse of the camera pose as it is drawn (between the last two physics steps);
+    // scale on a camera is ignored.
+    const Mat4 pose = transform().drawMatrix();
+    const Quat r = glm::normalize(glm::quat_cast(Mat3(pose)));
     Mat4 inv = glm::mat4_cast(glm::conjugate(r));
-    return glm::translate(inv, -transform().position());
+    return glm::translate(inv, -Vec3(pose[3]));
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {

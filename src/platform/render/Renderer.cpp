@@ -258,16 +258,22 @@ void Renderer::Impl::Draw(const GpuBuffer& b, const Mat4& model, RenderStats& st
 }
 
 void Renderer::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, RenderStats& stats) {
-    const Quat r = cam.transform().rotation();
+    const Quat r = glm::quat_cast(Mat3(cam.transform().drawMatrix()));
     const Vec3 right = r * math::kRight, up = r * math::kUp, back = r * math::kBack;
     scratchV.clear();
     scratchI.clear();
     // Blended particles go far to near so smoke layers correctly; additive ones need no order.
     const Material& m = ps.material ? *ps.material : *defaultParticles;
     const auto& all = ps.particles();
+    // Local particles ride with their object as it is drawn.
+    const bool local = ps.simulationSpace == SimulationSpace::Local;
+    const Mat4 toWorld = local ? ps.transform().drawMatrix() : Mat4(1.0f);
+    const auto at = [&](const Particle& p) {
+        return local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
+    };
     order.resize(all.size());
     for (size_t i = 0; i < all.size(); ++i)
-        order[i] = {glm::dot(ps.WorldPosition(all[i]), -back), static_cast<uint32_t>(i)};
+        order[i] = {glm::dot(at(all[i]), -back), static_cast<uint32_t>(i)};
     if (!m.additive)
         std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [depth, index] : order) {
@@ -276,7 +282,7 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, 
         float half = 0.5f * p.size * math::Lerp(1.0f, ps.endSizeMultiplier, t);
         Color c = p.color;
         c.a *= math::Lerp(1.0f, ps.endAlpha, t);
-        Vec3 center = ps.WorldPosition(p);
+        Vec3 center = at(p);
         Vec3 rx = right * half, uy = up * half;
         uint32_t base = static_cast<uint32_t>(scratchV.size());
         scratchV.push_back(MakeVertex(center - rx - uy, back, {0, 0}, c));
@@ -298,7 +304,9 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, 
 void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
     Impl& im = *impl_;
     const float aspect = viewport.x / viewport.y;
-    const Vec3 camPos = cam.transform().position();
+    // Where the camera is drawn: between the last two physics steps, like everything they move.
+    const Mat4 camPose = cam.transform().drawMatrix();
+    const Vec3 camPos(camPose[3]), camForward = math::Normalized(Vec3(camPose[2]));
     const Light* light = Light::Main(engine);
     im.UpdateStaticBatches(engine);
     stats_.staticBatches = static_cast<int>(im.batches.size());
@@ -309,7 +317,7 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
     const bool shadowed = shadows_ && light && light->shadows && light->shadowDistance > 0;
     if (shadowed) {
         const float radius = light->shadowDistance * 0.6f;
-        const Vec3 center = camPos + cam.transform().forward() * (light->shadowDistance * 0.5f);
+        const Vec3 center = camPos + camForward * (light->shadowDistance * 0.5f);
         lightViewProj =
             ShadowMap::LightViewProj(light->transform().rotation(), center, radius, im.shadow->size());
         const Frustum lightFrustum(lightViewProj);
@@ -325,7 +333,7 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
             if (!r->mesh || r->castShadows == ShadowCasting::Off || im.batched.count(r)) continue;
             if (r->material && (r->material->transparent || r->material->sky)) continue;
             if (!lightFrustum.Visible(r->worldBounds())) continue;
-            im.shadow->DrawCaster(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix(),
+            im.shadow->DrawCaster(im.gpu.MeshBuffer(r->mesh), r->transform().drawMatrix(),
                                   holes(r->material));
             ++stats_.drawCalls;
         }
@@ -422,14 +430,14 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
             im.UseMaterial(*m, stats_);
             current = m;
         }
-        im.Draw(im.gpu.MeshBuffer(r->mesh), r->transform().localToWorldMatrix(), stats_);
+        im.Draw(im.gpu.MeshBuffer(r->mesh), r->transform().drawMatrix(), stats_);
     }
     if (!im.skies.empty()) {
         glDepthMask(GL_FALSE);
         const Mat4 atCamera = glm::translate(Mat4(1.0f), camPos);
         for (const MeshRenderer* r : im.skies) {
             im.UseMaterial(*r->material, stats_);
-            Mat4 model = r->transform().localToWorldMatrix();
+            Mat4 model = r->transform().drawMatrix();
             model[3] = Vec4(0, 0, 0, 1);
             im.Draw(im.gpu.MeshBuffer(r->mesh), atCamera * model, stats_);
         }
@@ -447,7 +455,7 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
     for (const auto& t : im.transparent) {
         if (t.mesh) {
             im.UseMaterial(*t.mesh->material, stats_);
-            im.Draw(im.gpu.MeshBuffer(t.mesh->mesh), t.mesh->transform().localToWorldMatrix(), stats_);
+            im.Draw(im.gpu.MeshBuffer(t.mesh->mesh), t.mesh->transform().drawMatrix(), stats_);
         } else {
             im.DrawParticles(*t.particles, cam, stats_);
         }
