@@ -8,6 +8,7 @@
 #include "content/scenes/RaceData.h"
 #include "control/ThumbDriver.h"
 #include "platform/app/CommandLine.h"
+#include "progress/DailyChallenge.h"
 
 namespace kart {
 
@@ -87,6 +88,15 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
     app.add_option("--difficulty", o.difficulty,
                    "Race the computer drivers at this difficulty for this run (easy, normal or hard)")
         ->check(CLI::IsMember({"easy", "normal", "hard"}));
+    auto* trial =
+        app.add_flag("--time-trial", o.timeTrial,
+                     "The race of --level (or --mode 1, the arena) as a time trial against its ghost");
+    auto* cup = app.add_option("--cup", o.cup, "Start straight in the first race of this cup (1-4)")
+                    ->transform(eng::WholeRange(1, 100))
+                    ->excludes(trial);
+    app.add_flag("--daily", o.daily, "Start straight in the day's challenge")->excludes(trial)->excludes(cup);
+    app.add_option("--date", o.date, "Take this day (YYYY-MM-DD) as today, for this run")
+        ->check(eng::NotEmpty());
     app.add_flag("--no-vsync", o.novsync, "Render as fast as possible");
     app.add_option("--max-pixel-ratio", o.maxPixelRatio,
                    "Browser: draw at most this many pixels per CSS pixel (default 3)")
@@ -95,6 +105,22 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
         app.parse(argc, argv);
     } catch (const eng::CommandLineError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
+    }
+    if (!o.date.empty() && daily::ParseDate(o.date) == 0) {
+        err << "kart: --date must be a day from 2000-01-01 on, written YYYY-MM-DD, got " << o.date << '\n';
+        return 2;
+    }
+    if (o.cup > 0) {
+        size_t cups = 0;
+        try {
+            cups = content::LoadRaceData().cups.cups.size();
+        } catch (const eng::DataError&) {
+            cups = static_cast<size_t>(o.cup);  // the game reports its data when it starts
+        }
+        if (static_cast<size_t>(o.cup) > cups) {
+            err << "kart: --cup must be from 1 to " << cups << ", got " << o.cup << '\n';
+            return 2;
+        }
     }
     if (!ParseSize(o.window, width, height)) {
         err << "kart: --window must look like 1280x720, got " << o.window << '\n';

@@ -26,6 +26,10 @@ struct Options {
     float maxPixelRatio = 3.0f;
     std::string language;    // this run only; empty: the stored one
     std::string difficulty;  // easy, normal or hard, this run only; empty: the stored one
+    bool timeTrial = false;  // the race of --level / --mode as a time trial
+    int cup = 0;             // straight into the first race of this cup (0: none)
+    bool daily = false;      // straight into the day's challenge
+    std::string date;        // YYYY-MM-DD: the device's date for this run (the day's challenge)
 };
 
 // `--click`: the first button is clicked at this frame, each next one this many frames later

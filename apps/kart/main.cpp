@@ -18,14 +18,17 @@
 #include "content/runtime/PlayerScript.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
+#include "content/scenes/RaceData.h"
 #include "content/scenes/RaceScene.h"
 #include "platform/app/Application.h"
+#include "platform/app/Calendar.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/PageProbe.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/BrowserStorage.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/RacePlan.h"
 
 namespace {
 
@@ -93,7 +96,7 @@ struct Game {
         }
         content::RegisterRaceScene(e, race);
 
-        const bool straightToRace = o.level > 0 || o.mode == 1;
+        const bool straightToRace = o.level > 0 || o.mode == 1 || o.cup > 0 || o.daily;
         std::string first = o.scene;
         if (first.empty()) first = straightToRace || !e.scenes().Has("Splash") ? "Gameplay" : "Splash";
         if (!e.scenes().Has(first)) {
@@ -113,11 +116,22 @@ struct Game {
             prefs.currentPlayer = o.vehicle;
             prefs.currentAnimal = o.animal;
         }
+        if (!o.date.empty()) e.Local<eng::Calendar>().fixed = daily::ParseDate(o.date);
+        StartMode(e, prefs);
         e.scenes().Load(first);
         e.scenes().sceneLoaded.AddListener([this](const std::string&) { raceSeconds = 0; });
         renderer = &e.Service<eng::Renderer>();
         last = std::chrono::steady_clock::now();
         return true;
+    }
+
+    // The kind of race the flags ask for, set up as the menus would before the race loads.
+    void StartMode(eng::Engine& e, PlayerPrefsController& prefs) {
+        RacePlan& plan = RacePlan::Of(e);
+        const content::RaceData& data = content::LoadRaceData();
+        if (o.timeTrial) plan.kind = RacePlan::Kind::TimeTrial;
+        if (o.cup > 0) plan.StartCup(prefs, o.cup, data.cups.cups.at(static_cast<size_t>(o.cup - 1)));
+        if (o.daily) plan.StartDaily(prefs, daily::Make(e.Local<eng::Calendar>().Today(), data.daily));
     }
 
     // One frame; false when the run is over.

@@ -13,10 +13,12 @@ using eng::Vec3;
 namespace {
 
 std::shared_ptr<eng::Material> SeeThrough(const eng::Color& tint, float alpha, bool additive = false) {
-    // Paler than the vehicle's paint: a ghost reads as a ghost over any road.
-    auto mat = eng::Material::Create(eng::Color(m::Lerp(tint.r, 1.0f, 0.45f), m::Lerp(tint.g, 1.0f, 0.45f),
-                                                m::Lerp(tint.b, 1.0f, 0.45f), alpha),
-                                     "Ghost");
+    // Washed towards a pale blue: a ghost reads as a ghost over any road, and as the vehicle still.
+    static constexpr eng::Color kPale{0.75f, 0.9f, 1.0f, 1};
+    auto mat =
+        eng::Material::Create(eng::Color(m::Lerp(tint.r, kPale.r, 0.6f), m::Lerp(tint.g, kPale.g, 0.6f),
+                                         m::Lerp(tint.b, kPale.b, 0.6f), alpha),
+                              "Ghost");
     mat->transparent = true;
     mat->additive = additive;
     return mat;
@@ -32,7 +34,7 @@ GhostPlayer& BuildGhostKart(eng::Engine& e, const VehicleInfo& vehicle) {
     eng::SceneObject& model = e.CreateObject("Model", &root.transform());
     model.transform().SetLocalPosition(Vec3(0, -0.2f, 0));
     const models::VehicleMeshes meshes = models::Vehicle(vehicle.model);
-    auto body = SeeThrough(vehicle.color, 0.45f);
+    auto body = SeeThrough(vehicle.color, 0.4f);
     Render(e.CreateObject("Body", &model.transform()), meshes.body, body);
     Render(e.CreateObject("Details", &model.transform()), meshes.details,
            SeeThrough(eng::Color(1, 1, 1), 0.35f));

@@ -1,5 +1,6 @@
 // "LevelSelection": mode, environment and the two lists of eleven levels.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "content/scenes/MenuSceneParts.h"
@@ -11,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "screens/DifficultyChoice.h"
 #include "screens/LevelBestTimes.h"
+#include "screens/ModeTiles.h"
 
 namespace content::menus {
 
@@ -32,6 +34,10 @@ struct TileStyle {
 };
 constexpr TileStyle kLevelTile{{188, 196}, 48, 0.32f, {240, 150}};
 constexpr TileStyle kBigTile{{440, 330}, 48, 1.0f, {320, 200}};
+// The arena's tile among the levels': a word where the levels have a number.
+constexpr TileStyle kArenaTile{kLevelTile.size, 30, 0.4f, kLevelTile.pixels};
+constexpr TileStyle kModeTile{{290, 290}, 42, 1.0f, {320, 200}};
+constexpr TileStyle kCupTile{{290, 360}, 36, 1.0f, {320, 200}};
 constexpr float kTileInset = 8;
 
 // The sizes of a tile's parts: the picture at the top, then the strip under it split into the
@@ -49,7 +55,7 @@ TileParts PartsOf(const TileStyle& style) {
 
 eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::string& name,
                   eng::Transform& parent, Vec2 at, const TileStyle& style, const std::string& caption,
-                  int level, int environment, void (LevelSelectionController::*op)(int32_t), int32_t value) {
+                  int level, int environment, std::function<void()> click) {
     eng::Button& b = ui::Button(e, name, parent, {0.5f, 0.5f}, at, style.size, "", Theme::kButton);
     const TileParts parts = PartsOf(style);
     eng::Image& picture = ui::Box(e, name + "Picture", b.transform(), {0.5f, 1}, {0, kTileInset},
@@ -58,7 +64,7 @@ eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::strin
     picture.raycastTarget = false;  // the tile takes the touch
     ui::Label(e, name + "Label", b.transform(), {0, 0}, {kTileInset, kTileInset}, parts.caption, caption,
               style.captionSize, Theme::kDarkText);
-    ui::OnClick(b, ls, [&ls, op, value] { (ls.*op)(value); });
+    ui::OnClick(b, ls, std::move(click));
     return b;
 }
 
@@ -80,10 +86,80 @@ eng::SceneObject& LevelList(eng::Engine& e, LevelSelectionController& ls, eng::T
         const Vec2 at{pitch.x * (static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f),
                       pitch.y * (0.5f - static_cast<float>(row))};
         buttons.push_back(&Tile(e, ls, prefix + std::to_string(i + 1), panel.transform(), at, kLevelTile,
-                                std::to_string(i + 1), i + 1, list, &LevelSelectionController::SelectLevel,
-                                i + 1));
+                                std::to_string(i + 1), i + 1, list, [&ls, v = i + 1] { ls.SelectLevel(v); }));
     }
     return panel;
+}
+
+// A way back to the mode panel from one of the modes' panels.
+void BackToModes(eng::Engine& e, LevelSelectionController& ls, eng::SceneObject& panel,
+                 eng::SceneObject& mode) {
+    ui::Switches(ui::Button(e, panel.name() + "BackButton", panel.transform(), {0, 0}, {24, 24},
+                            {240, ui::kTouch}, "选择模式", Theme::kButtonAlt),
+                 ls, &mode, &panel);
+}
+
+// The time trial's tracks: the arena and the eleven levels, each with the ghost's time to beat.
+void BuildTimeTrialPanel(eng::Engine& e, LevelSelectionController& ls, eng::Transform& canvas,
+                         eng::SceneObject& mode) {
+    eng::SceneObject& panel = ui::Panel(e, "TimeTrialPanel", canvas, eng::Color(0, 0, 0, 0));
+    ls.timeTrialPanel = &panel;
+    ui::Label(e, "TimeTrialTitle", panel.transform(), {0.5f, 1}, {0, 40}, {800, 70}, "计时赛 · 选择赛道", 52);
+    auto& times = panel.AddComponent<screens::GhostTimes>();
+    constexpr int kPerRow = 6;
+    constexpr float kGap = 12;
+    const Vec2 pitch = kLevelTile.size + Vec2(kGap);
+    for (int track = 0; track <= kLevelsPerList; ++track) {
+        const int row = track / kPerRow, column = track % kPerRow;
+        const Vec2 at{pitch.x * (static_cast<float>(column) - 2.5f),
+                      pitch.y * (0.5f - static_cast<float>(row))};
+        const TileStyle& style = track == 0 ? kArenaTile : kLevelTile;
+        eng::Button& tile = Tile(e, ls, "TimeTrial" + std::to_string(track), panel.transform(), at, style,
+                                 track == 0 ? "自由" : std::to_string(track), track, 1,
+                                 [&ls, v = track] { ls.SelectTimeTrialTrack(v); });
+        const TileParts parts = PartsOf(style);
+        times.tracks.push_back(track);
+        times.notes.emplace_back(&ui::Label(e, tile.object().name() + "Ghost", tile.transform(), {1, 0},
+                                            {kTileInset, kTileInset}, parts.note, "", 26, Theme::kDarkText,
+                                            eng::TextAlign::MiddleRight));
+    }
+    BackToModes(e, ls, panel, mode);
+}
+
+// The cups: each with its tracks and the trophy won on the chosen difficulty.
+void BuildCupPanel(eng::Engine& e, LevelSelectionController& ls, eng::Transform& canvas,
+                   eng::SceneObject& mode) {
+    const cups::Catalog& catalog = LoadRaceData().cups;
+    ls.cups = catalog.cups;
+    eng::SceneObject& panel = ui::Panel(e, "CupPanel", canvas, eng::Color(0, 0, 0, 0));
+    ls.cupPanel = &panel;
+    ui::Label(e, "CupPanelTitle", panel.transform(), {0.5f, 1}, {0, 40}, {800, 70}, "杯赛", 52);
+    auto& trophies = panel.AddComponent<screens::CupTrophies>();
+    const float pitch = kCupTile.size.x + 20;
+    const TileParts parts = PartsOf(kCupTile);
+    for (size_t i = 0; i < catalog.cups.size(); ++i) {
+        const cups::Cup& cup = catalog.cups[i];
+        const Vec2 at{pitch * (static_cast<float>(i) - 0.5f * static_cast<float>(catalog.cups.size() - 1)),
+                      -10};
+        const int32_t number = static_cast<int32_t>(i) + 1;
+        // The caption is the cup's name, low in its strip; the tracks and the trophy above it.
+        eng::Button& tile =
+            Tile(e, ls, "Cup" + std::to_string(number) + "Button", panel.transform(), at, kCupTile, cup.name,
+                 cup.levels.front(), cup.environment, [&ls, number] { ls.SelectCup(number); });
+        std::string tracks;
+        for (int32_t level : cup.levels)
+            tracks += (tracks.empty() ? "" : " · ") +
+                      (level == cups::kArena ? std::string("自由") : std::to_string(level));
+        // The strip under the picture: the tracks at its top, the name in its middle, the trophy low.
+        ui::Label(e, tile.object().name() + "Tracks", tile.transform(), {0.5f, 0},
+                  {0, kTileInset + parts.caption.y - 36}, {parts.caption.x, 30}, tracks, 24,
+                  Theme::kDarkText);
+        trophies.cups.push_back(number);
+        trophies.labels.emplace_back(&ui::Label(e, tile.object().name() + "Trophy", tile.transform(),
+                                                {0.5f, 0}, {0, kTileInset + 4}, {parts.caption.x, 34}, "", 28,
+                                                Theme::kDarkText));
+    }
+    BackToModes(e, ls, panel, mode);
 }
 
 }  // namespace
@@ -108,20 +184,28 @@ void BuildLevelSelection(eng::Engine& e) {
     ui::Label(e, "ModeTitle", mode.transform(), {0.5f, 1}, {0, 60}, {800, 80}, "选择模式", 60);
     // Free mode shows its arena, level mode the first level; the environments the first level in
     // their colours.
-    Tile(e, ls, "FreeModeButton", mode.transform(), {-235, -30}, kBigTile, "自由模式", 0, 1,
-         &LevelSelectionController::SelectMode, 1);
-    Tile(e, ls, "LevelModeButton", mode.transform(), {235, -30}, kBigTile, "关卡模式", 1, 1,
-         &LevelSelectionController::SelectMode, 2);
+    constexpr float kModePitch = 310;
+    Tile(e, ls, "FreeModeButton", mode.transform(), {-1.5f * kModePitch, -10}, kModeTile, "自由模式", 0, 1,
+         [&ls] { ls.SelectMode(1); });
+    Tile(e, ls, "LevelModeButton", mode.transform(), {-0.5f * kModePitch, -10}, kModeTile, "关卡模式", 1, 1,
+         [&ls] { ls.SelectMode(2); });
+    Tile(e, ls, "TimeTrialButton", mode.transform(), {0.5f * kModePitch, -10}, kModeTile, "计时赛", 3, 1,
+         [&ls] { ls.SelectTimeTrial(); });
+    Tile(e, ls, "CupButton", mode.transform(), {1.5f * kModePitch, -10}, kModeTile, "杯赛", 7, 2,
+         [&ls] { ls.SelectCups(); });
     screens::AddDifficultyChoice(e, "ModeDifficulty", mode.transform(), {0.5f, 0}, {0, 16}, ls,
                                  [&ls](int32_t d) { ls.SelectDifficulty(d); });
+
+    BuildTimeTrialPanel(e, ls, canvas, mode);
+    BuildCupPanel(e, ls, canvas, mode);
 
     eng::SceneObject& environment = ui::Panel(e, "EnvironmentSelectionPanel", canvas, eng::Color(0, 0, 0, 0));
     ls.environmentSelectionPanel = &environment;
     ui::Label(e, "EnvironmentTitle", environment.transform(), {0.5f, 1}, {0, 60}, {800, 80}, "选择环境", 60);
     Tile(e, ls, "Environment1Button", environment.transform(), {-235, -30}, kBigTile, "环境一", 1, 1,
-         &LevelSelectionController::SelectEnvionment, 1);
+         [&ls] { ls.SelectEnvionment(1); });
     Tile(e, ls, "Environment2Button", environment.transform(), {235, -30}, kBigTile, "环境二", 1, 2,
-         &LevelSelectionController::SelectEnvionment, 2);
+         [&ls] { ls.SelectEnvionment(2); });
 
     eng::SceneObject& list1 = LevelList(e, ls, canvas, 1, ls.levels1);
     eng::SceneObject& list2 = LevelList(e, ls, canvas, 2, ls.levels2);

@@ -3,6 +3,7 @@
 
 #include "content/models/Models.h"
 #include "content/scenes/MenuSceneParts.h"
+#include "content/scenes/RaceData.h"
 #include "content/scenes/ScreenAudio.h"
 #include "content/scenes/Showroom.h"
 #include "flow/MainMenuController.h"
@@ -10,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "progress/PurchasHandler.h"
+#include "screens/DailyChallengeCard.h"
 #include "screens/SettingsPanel.h"
 #include "screens/ShopItems.h"
 
@@ -140,6 +142,27 @@ void BuildExit(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu)
         menu, nullptr, d.root);
 }
 
+// The day's challenge, beside the turntable on the left, clear of the buttons above and below.
+void BuildDailyCard(eng::Engine& e, eng::Transform& m, MainMenuController& menu) {
+    const RaceData& data = LoadRaceData();
+    menu.daily = data.daily;
+    // Narrow enough to stay off the turntable on the widest screens too.
+    eng::Image& card = ui::Box(e, "DailyCard", m, {0, 0.5f}, {20, -20}, {310, 330}, Theme::kPanel);
+    card.raycastTarget = false;
+    eng::Transform& c = card.transform();
+    auto& daily = card.object().AddComponent<screens::DailyChallengeCard>();
+    daily.menu = &menu;
+    for (const VehicleInfo& v : data.vehicles) daily.vehicleLabels.push_back(v.label);
+    ui::Label(e, "DailyTitle", c, {0.5f, 1}, {0, 10}, {290, 48}, "每日挑战", 36, Theme::kButton);
+    daily.goal = &ui::Label(e, "DailyGoal", c, {0.5f, 1}, {0, 62}, {290, 40}, "", 26);
+    daily.track = &ui::Label(e, "DailyTrack", c, {0.5f, 1}, {0, 104}, {290, 36}, "", 24);
+    daily.reward = &ui::Label(e, "DailyReward", c, {0.5f, 1}, {0, 144}, {290, 36}, "", 26, Theme::kButton);
+    eng::Button& play = ui::Button(e, "DailyPlayButton", c, {0.5f, 0}, {0, 18}, {270, ui::kTouch}, "挑战");
+    daily.play = &play;
+    daily.playCaption = play.object().GetComponentInChildren<eng::Text>();
+    ui::OnClick(play, menu, [&menu] { menu.PlayDaily(); });
+}
+
 }  // namespace
 
 // The coin store's trophy, beside the turntable once bought.
@@ -239,6 +262,7 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
         ui::Switches(
             ui::Button(e, "ExitButton", m, {0, 1}, {20, 96}, {170, ui::kTouch}, "退出", Theme::kButtonAlt),
             menu, menu.exitPanel.get(), nullptr);
+    BuildDailyCard(e, m, menu);
     menu.loadingPanel = &LoadingPanel(e, canvas);
     ui::SaveStatus(e, canvas);
 }

@@ -9,6 +9,7 @@
 #include "content/scenes/RaceHud.h"
 #include "content/scenes/RaceItems.h"
 #include "content/scenes/RaceLook.h"
+#include "content/scenes/RaceModeUi.h"
 #include "content/scenes/RaceModes.h"
 #include "content/scenes/RaceMoves.h"
 #include "content/scenes/TrackContent.h"
@@ -243,6 +244,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     RaceItems items = BuildRaceItems(e);
     Torvane::InputManager& input = RaceInput(e, items);
     Torvane::UIControl* status = BuildRaceUi(e, gc, input, options.autopilot);
+    BuildRaceModeUi(e, gc);
     RaceSounds(e, gc);
     const BuiltTrack built = RaceTracks(e, gc, data, options, palette, theme);
     Torvane::Kart* playerKart = GarageVehicles(e, gc, data, options, built);

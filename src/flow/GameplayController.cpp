@@ -264,6 +264,8 @@ float GameplayController::EndRewardSeconds() const {
 }
 
 void GameplayController::EndRace() {
+    // Ending a cup's race ends the cup: the player is asked first.
+    if (AskBeforeLeavingCup()) return;
     // Ending a race at once after its start, or after standing still, then retrying, must not pay
     // more than racing does; a race already decided has paid what it pays.
     switch (WhyEndPaysNothing()) {
@@ -341,6 +343,20 @@ void GameplayController::Next() {
 }
 
 void GameplayController::Home() {
+    if (AskBeforeLeavingCup()) return;
+    LeaveTo("MainMenu");
+}
+
+bool GameplayController::AskBeforeLeavingCup() {
+    const RacePlan& plan = RacePlan::Of(engine());
+    if (plan.kind != RacePlan::Kind::Cup || plan.cupOver() || !leaveCupPanel) return false;
+    playButtonClick();
+    leaveCupPanel->SetActive(true);
+    return true;
+}
+
+void GameplayController::LeaveCup() {
+    RacePlan::Of(engine()).Reset(*PlayerPrefsController::instance(engine()));
     LeaveTo("MainMenu");
 }
 void GameplayController::Retry() {

@@ -94,8 +94,12 @@ public:
     void Resume();
     void OnClickPauseButton();
     void Next();
+    // In a cup not over yet, Home and End ask first (`leaveCupPanel`): leaving pays nothing.
     void Home();
     void Retry();
+    eng::Ref<eng::SceneObject> leaveCupPanel;
+    // The leave-the-cup dialog's answer: the cup is given up, and the menu loads.
+    void LeaveCup();
     void playButtonClick();
     // Waits real seconds, whatever the time scale. Nothing in the game starts it.
     eng::Routine WaitForRealSeconds(float delay);
@@ -120,6 +124,8 @@ private:
     void EnterPause();
     void showReset();
     void LeaveTo(const char* scene);
+    // True when a cup not over yet is being left: the dialog shows instead.
+    bool AskBeforeLeavingCup();
     eng::Routine Counter();
     eng::Routine GameTimer();
     eng::Routine GameCompleteUi();

@@ -5,6 +5,7 @@
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/RacePlan.h"
 #include "progress/ScreenSounds.h"
 #include "progress/ScreenStart.h"
 
@@ -15,7 +16,10 @@ LevelSelectionController::LevelSelectionController() {
     ExposeNumberMembers(this, {{"SelectMode", &Self::SelectMode},
                                {"SelectEnvionment", &Self::SelectEnvionment},
                                {"SelectLevel", &Self::SelectLevel},
-                               {"SelectDifficulty", &Self::SelectDifficulty}});
+                               {"SelectDifficulty", &Self::SelectDifficulty},
+                               {"SelectTimeTrialTrack", &Self::SelectTimeTrialTrack},
+                               {"SelectCup", &Self::SelectCup}});
+    ExposeMembers(this, {{"SelectTimeTrial", &Self::SelectTimeTrial}, {"SelectCups", &Self::SelectCups}});
 }
 
 void LevelSelectionController::OnStart() {
@@ -31,8 +35,13 @@ void LevelSelectionController::UiInitialize() {
     levelSelectionPanel2->SetActive(false);
     environmentSelectionPanel->SetActive(false);
     loadingPanel->SetActive(false);
-    // Back from a race: straight to the first list, whatever the scene asks for.
-    if (PlayerPrefsController::instance(engine())->showLevels) {
+    for (auto* panel : {timeTrialPanel.get(), cupPanel.get()})
+        if (panel) panel->SetActive(false);
+    // Back from a time trial: its tracks again, for the next run.
+    if (RacePlan::Of(engine()).kind == RacePlan::Kind::TimeTrial && timeTrialPanel) {
+        timeTrialPanel->SetActive(true);
+    } else if (PlayerPrefsController::instance(engine())->showLevels) {
+        // Back from a race: straight to the first list, whatever the scene asks for.
         LevelsInitialization();
         ShowFirstList();
     } else if (isMode) {
@@ -60,6 +69,7 @@ void LevelSelectionController::LevelsInitialization() {
 
 void LevelSelectionController::SelectMode(int32_t value) {
     playButtonClick();
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) RacePlan::Of(engine()).Reset(*prefs);
     if (auto* prefs = PlayerPrefsController::instance(engine()).get()) prefs->currentMode = value;
     if (value == 1) {
         Play();
@@ -110,6 +120,43 @@ void LevelSelectionController::Play() {
 void LevelSelectionController::Back() {
     playButtonClick();
     engine().scenes().LoadAsync("PlayerSelection");
+}
+
+void LevelSelectionController::SelectTimeTrial() {
+    playButtonClick();
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) RacePlan::Of(engine()).Reset(*prefs);
+    RacePlan::Of(engine()).kind = RacePlan::Kind::TimeTrial;
+    modeSelectionPanel->SetActive(false);
+    timeTrialPanel->SetActive(true);
+}
+
+void LevelSelectionController::SelectTimeTrialTrack(int32_t level) {
+    playButtonClick();
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) {
+        // The arena is free mode's; a level is the first list's, in its daylight.
+        prefs->currentMode = level == cups::kArena ? 1 : 2;
+        prefs->currentLevel = level == cups::kArena ? 1 : level;
+        prefs->currentEnvironment = 1;
+    }
+    RacePlan::Of(engine()).kind = RacePlan::Kind::TimeTrial;
+    Play();
+}
+
+void LevelSelectionController::SelectCups() {
+    playButtonClick();
+    modeSelectionPanel->SetActive(false);
+    cupPanel->SetActive(true);
+}
+
+void LevelSelectionController::SelectCup(int32_t number) {
+    playButtonClick();
+    auto* prefs = PlayerPrefsController::instance(engine()).get();
+    if (!prefs || number < 1 || number > static_cast<int32_t>(cups.size())) {
+        eng::Log::Error("level selection: there is no cup ", number, " (1..", cups.size(), ")");
+        return;
+    }
+    RacePlan::Of(engine()).StartCup(*prefs, number, cups[static_cast<size_t>(number - 1)]);
+    Play();
 }
 
 void LevelSelectionController::playButtonClick() {

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "progress/Cups.h"
 
 class LevelSelectionController : public eng::Component {
 public:
@@ -24,6 +25,10 @@ public:
     std::vector<eng::Ref<eng::Text>> coinTexts;  // no operation writes them
     eng::Ref<eng::AudioSource> backgroundMusic;
     eng::Ref<eng::AudioSource> buttonClick;
+    // The modes beyond a race: the time trial's tracks (the arena and the levels), the cups.
+    eng::Ref<eng::SceneObject> timeTrialPanel;
+    eng::Ref<eng::SceneObject> cupPanel;
+    std::vector<cups::Cup> cups;  // cup n is element n - 1
 
     LevelSelectionController();
 
@@ -36,6 +41,11 @@ public:
     void SelectDifficulty(int32_t value);
     void Play();
     void Back();
+    // The mode panel's time trial and cups; a track of the time trial (0: the arena), a cup from 1.
+    void SelectTimeTrial();
+    void SelectTimeTrialTrack(int32_t level);
+    void SelectCups();
+    void SelectCup(int32_t number);
     void playButtonClick();
 
     int32_t selectedEnvironment() const { return currentEnvironment_; }

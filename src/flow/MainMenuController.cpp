@@ -6,7 +6,9 @@
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
 #include "platform/app/Application.h"
+#include "platform/app/Calendar.h"
 #include "progress/PlayerPrefsController.h"
+#include "progress/RacePlan.h"
 #include "progress/ScreenSounds.h"
 #include "progress/ScreenStart.h"
 #include "progress/SelectionCamera.h"
@@ -31,6 +33,8 @@ MainMenuController::MainMenuController() {
 }
 
 void MainMenuController::OnStart() {
+    // Whatever was raced before, the menu starts afresh (and a lent vehicle goes back).
+    if (auto prefs = PlayerPrefsController::instance(engine())) RacePlan::Of(engine()).Reset(*prefs);
     ShowPanels();
     screen::SoundInitialize(engine(), backgroundMusic, buttonClick);
     ShowRandomModels();
@@ -73,6 +77,19 @@ void MainMenuController::Play() {
     playButtonClick();
     loadingPanel->SetActive(true);
     engine().scenes().LoadAsync("PlayerSelection");
+}
+
+daily::Challenge MainMenuController::TodaysChallenge() {
+    return daily::Make(engine().Local<eng::Calendar>().Today(), daily);
+}
+
+void MainMenuController::PlayDaily() {
+    playButtonClick();
+    auto prefs = PlayerPrefsController::instance(engine());
+    if (!prefs) return;
+    RacePlan::Of(engine()).StartDaily(*prefs, TodaysChallenge());
+    loadingPanel->SetActive(true);
+    engine().scenes().LoadAsync("Gameplay");
 }
 
 void MainMenuController::OpenLink(const std::string& link, const char* operation) {

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "progress/DailyChallenge.h"
 
 class MainMenuController : public eng::Component {
 public:
@@ -30,10 +31,14 @@ public:
     std::vector<eng::Ref<eng::SceneObject>> animals;  // animal display models
     eng::Ref<eng::SceneObject> soundOn;               // shown while sound is off
     eng::Ref<eng::SceneObject> soundOff;              // shown while sound is on
+    daily::Catalog daily;                             // what the day's challenge is made from
 
     MainMenuController();
 
     void Play();
+    // The day's challenge, by the device's date, and the race of it (its level and vehicle).
+    daily::Challenge TodaysChallenge();
+    void PlayDaily();
     void PrivacyPolicy();
     void MoreGames();
     void ExitGame();

@@ -16,7 +16,9 @@
 #include "content/data/Texts.h"
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
+#include "content/scenes/RaceData.h"
 #include "content/scenes/RaceScene.h"
+#include "control/RaceRoute.h"
 #include "flow/GameplayController.h"
 #include "flow/MainMenuController.h"
 #include "platform/app/HeadlessRunner.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Widgets.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/PlayerSelecionController.h"
+#include "progress/RacePlan.h"
 #include "screens/RaceTips.h"
 #include "support/WholeGame.h"
 
@@ -90,6 +93,52 @@ public:
             }
         }
     }
+    // The player's kart carried to just before the finish line, then over it.
+    void FinishAsPlayer() {
+        eng::SceneObject& kart = *race().player;
+        auto& progress = *kart.GetComponent<Torvane::RouteProgress>();
+        progress.ResetTo(progress.route->finishProgress() - 2);
+        kart.transform().SetPosition(engine.Find("Finish")->transform().position() + eng::Vec3(0, 0.8f, 0));
+        run.RunSeconds(3);
+    }
+    // The time trial, a cup's first and last race and its dialogs, the day's challenge on the menu
+    // (to do and done) and in its race.
+    void WalkRaceModes() {
+        RacePlan& plan = RacePlan::Of(engine);
+        plan.kind = RacePlan::Kind::TimeTrial;
+        Race(2, 5);
+        Collect("Time trial");
+        FinishAsPlayer();
+        Collect("Time trial finished");
+        plan.kind = RacePlan::Kind::TimeTrial;
+        Race(2, 5);
+        Collect("Time trial against the ghost");
+        FinishAsPlayer();
+        Collect("Time trial finished against the ghost");
+
+        const content::RaceData& data = content::LoadRaceData();
+        plan.StartCup(prefs(), 2, data.cups.cups[1]);
+        prefs().currentPlayer = 1;
+        Open("Gameplay", 5);
+        FinishAsPlayer();
+        Collect("Cup race won");
+        race().Home();  // asks first
+        run.RunFrames(2);
+        Collect("Cup left midway");
+        plan.cupRace = plan.scoredRaces = static_cast<int32_t>(plan.cupLevels.size()) - 1;
+        Open("Gameplay", 5);
+        FinishAsPlayer();
+        Collect("Cup over");
+
+        Open("MainMenu");
+        Collect("MainMenu, the day's challenge");
+        engine.FindObjectOfType<MainMenuController>()->PlayDaily();
+        run.RunSeconds(5);
+        FinishAsPlayer();
+        Collect("The day's challenge raced");
+        Open("MainMenu");
+        Collect("MainMenu, the day's challenge done");
+    }
     void Show(const std::string& name) {
         for (eng::UiRect* r : engine.FindObjectsOfType<eng::UiRect>(true))
             if (r->object().name() == name) r->object().SetActive(true);
@@ -133,7 +182,8 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     Collect("PlayerSelection rewarded video");
 
     Open("LevelSelection");
-    for (const char* panel : {"EnvironmentSelectionPanel", "LevelSelectionPanel1", "LevelSelectionPanel2"}) {
+    for (const char* panel : {"EnvironmentSelectionPanel", "LevelSelectionPanel1", "LevelSelectionPanel2",
+                              "TimeTrialPanel", "CupPanel"}) {
         Show(panel);
         Collect(std::string("LevelSelection ") + panel);
     }
@@ -168,6 +218,8 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     run.RunSeconds(3);
     Collect("Free mode ended");
 
+    WalkRaceModes();
+
     const std::shared_ptr<const eng::TextTable> english = content::EnglishTexts();
     for (const auto* tips : {screens::FirstRaceTips::kTips, screens::FirstRaceTips::kTouchTips,
                              screens::FirstRaceTips::kPadTips})
@@ -178,7 +230,8 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
                            [&](const auto& s) { return s.first.starts_with(start); });
     };
     for (const char* made :
-         {"跳过", "用时 ", "进度 ", "第 ", "联系客服", "更多精彩", "升级花费 : ", "1 追踪 "})
+         {"跳过", "用时 ", "进度 ", "第 ", "联系客服", "更多精彩", "升级花费 : ", "1 追踪 ", "幽灵 ",
+          "与幽灵相差 ", "本场积分 +", "疾风杯 · ", "奖励 : 2000 · 挑战", "今日已完成"})
         EXPECT_TRUE(any(made)) << "no text starting \"" << made << "\" was seen";
     for (const auto& [text, where] : seen) {
         const std::optional<std::string> found = english->Find(text);

@@ -12,8 +12,10 @@
 
 #include "content/runtime/Runtime.h"
 #include "content/scenes/MenuScenes.h"
+#include "content/scenes/RaceData.h"
 #include "content/scenes/RaceScene.h"
 #include "control/DrivingAssists.h"
+#include "control/RaceRoute.h"
 #include "flow/GameplayController.h"
 #include "platform/ads/VideoPanel.h"
 #include "platform/app/HeadlessRunner.h"
@@ -25,8 +27,10 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "progress/BestTimes.h"
+#include "progress/Ghosts.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/PlayerSelecionController.h"
+#include "progress/RacePlan.h"
 #include "screens/DrivingLayout.h"
 #include "support/WholeGame.h"
 
@@ -82,6 +86,7 @@ struct View {
     const char* scene;
     std::function<void(LayoutTest&)> open;
     const char* root = nullptr;
+    std::function<void(LayoutTest&)> before = nullptr;  // before the scene loads (the kind of race)
 };
 
 void PrintTo(const View& v, std::ostream* os) {
@@ -118,6 +123,7 @@ protected:
             prefs.currentPlayer = 1;
             prefs.currentAnimal = 1;
         }
+        if (v.before) v.before(*this);
         engine.scenes().Load(scene);
         // Past the race's countdown, when the driving controls show.
         run.RunSeconds(scene == "Gameplay" ? 4.5 : 0.5);
@@ -343,6 +349,41 @@ void ShowRecords(LayoutTest& t) {
     prefs.currentMode = best_times::kLevelMode;  // the tiles read their records again
 }
 
+// The player's kart over the finish line, as if it had driven the route, and its panel shown.
+void FinishAsPlayer(LayoutTest& t) {
+    eng::SceneObject& kart = *t.race().player;
+    auto& progress = *kart.GetComponent<Torvane::RouteProgress>();
+    progress.ResetTo(progress.route->finishProgress() - 2);
+    kart.transform().SetPosition(t.engine.Find("Finish")->transform().position() + eng::Vec3(0, 0.8f, 0));
+    t.run.RunSeconds(3);
+}
+
+// The longest times the time trial's tiles show, on every track.
+void GhostsOnEveryTrack(LayoutTest& t) {
+    auto& store = t.engine.Service<eng::SettingsStore>();
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(t.engine);
+    prefs.currentPlayer = 1;
+    for (int32_t track = 0; track <= 11; ++track) {
+        ghosts::Run run;
+        run.level = track;
+        run.vehicle = 1;
+        run.finishTime = 599.99f;
+        run.samples.resize(2);
+        run.samples[1].time = 599.99f;
+        store.SetBlob(ghosts::kTable, ghosts::Key(track, 1), ghosts::Encode(run));
+    }
+    t.Hide("ModeSelectionPanel");
+    t.Show("TimeTrialPanel");
+}
+
+void StartCup(LayoutTest& t, bool lastRace) {
+    const content::RaceData& data = content::LoadRaceData();
+    RacePlan& plan = RacePlan::Of(t.engine);
+    plan.StartCup(*PlayerPrefsController::instance(t.engine), 1, data.cups.cups[0]);
+    if (lastRace) plan.cupRace = plan.scoredRaces = static_cast<int32_t>(plan.cupLevels.size()) - 1;
+    PlayerPrefsController::instance(t.engine)->currentPlayer = 1;
+}
+
 void OpenStorePanel(LayoutTest& t, const char* dialog) {
     t.Show("StorePanel");
     if (dialog) t.Show(dialog);
@@ -399,6 +440,38 @@ const View kViews[] = {
          t.Hide("ModeSelectionPanel");
          t.Show("LevelSelectionPanel2");
          ShowRecords(t);
+     }},
+    {"LevelTimeTrialTracks", "LevelSelection", GhostsOnEveryTrack, "TimeTrialPanel"},
+    {"LevelCups", "LevelSelection",
+     [](LayoutTest& t) {
+         t.engine.Service<eng::SettingsStore>().SetInt(cups::Key(1, Difficulty::Normal), 3);
+         t.Hide("ModeSelectionPanel");
+         t.Show("CupPanel");
+     },
+     "CupPanel"},
+    {"MainMenuDailyDone", "MainMenu",
+     [](LayoutTest& t) {
+         t.engine.Service<eng::SettingsStore>().SetInt(daily::kDoneKey, 99991231);
+         t.Hide("DailyCard");
+         t.Show("DailyCard");  // read again
+     }},
+    {"RaceTimeTrial", "Gameplay", nullptr, nullptr,
+     [](LayoutTest& t) { RacePlan::Of(t.engine).kind = RacePlan::Kind::TimeTrial; }},
+    {"RaceTimeTrialFinished", "Gameplay", FinishAsPlayer, "CompletePanel",
+     [](LayoutTest& t) { RacePlan::Of(t.engine).kind = RacePlan::Kind::TimeTrial; }},
+    {"RaceCupStandings", "Gameplay", FinishAsPlayer, "CompletePanel",
+     [](LayoutTest& t) { StartCup(t, false); }},
+    {"RaceCupTrophy", "Gameplay", FinishAsPlayer, "TrophyPanel", [](LayoutTest& t) { StartCup(t, true); }},
+    {"RaceLeaveCup", "Gameplay",
+     [](LayoutTest& t) {
+         t.race().Pause();
+         t.race().Home();
+     },
+     "LeaveCupPanel", [](LayoutTest& t) { StartCup(t, false); }},
+    {"RaceDailyWon", "Gameplay", FinishAsPlayer, "CompletePanel",
+     [](LayoutTest& t) {
+         auto& prefs = *PlayerPrefsController::instance(t.engine);
+         RacePlan::Of(t.engine).StartDaily(prefs, daily::Make(20270104, content::LoadRaceData().daily));
      }},
     {"Race", "Gameplay", nullptr},
     {"RaceLastLap", "Gameplay", [](LayoutTest& t) { t.Show("LastLapNotice"); }},

@@ -178,13 +178,13 @@ TEST_F(SceneFixture, LevelModeAndEnvironmentTilesShowTheirOwnTracks) {
             EXPECT_EQ(PictureOn(game->engine, "Level" + std::to_string(list) + "_" + std::to_string(level)),
                       content::LevelPicture(level, list))
                 << list << "/" << level;
-    // The big tiles: sharper pictures of their own tracks (free mode its arena, the others level 1).
+    // The big tiles: sharper pictures of their own tracks (free mode its arena, the time trial and
+    // the cups a level of theirs, the others level 1).
     struct Big {
         const char* tile;
         int level, environment;
-    } bigs[] = {{"FreeModeButton", 0, 1},
-                {"LevelModeButton", 1, 1},
-                {"Environment1Button", 1, 1},
+    } bigs[] = {{"FreeModeButton", 0, 1},    {"LevelModeButton", 1, 1}, {"TimeTrialButton", 3, 1},
+                {"CupButton", 7, 2},         {"Cup1Button", 0, 1},      {"Environment1Button", 1, 1},
                 {"Environment2Button", 1, 2}};
     const int small = content::LevelPicture(1, 1)->width();
     for (const Big& b : bigs) {
