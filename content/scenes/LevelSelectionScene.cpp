@@ -159,6 +159,9 @@ void BuildCupPanel(eng::Engine& e, LevelSelectionController& ls, eng::Transform&
                                                 {0.5f, 0}, {0, kTileInset + 4}, {parts.caption.x, 34}, "", 28,
                                                 Theme::kDarkText));
     }
+    // The trophies are won per difficulty, and a cup is raced on the chosen one.
+    screens::AddDifficultyChoice(e, "CupDifficulty", panel.transform(), {0.5f, 0}, {0, 16}, ls,
+                                 [&ls](int32_t d) { ls.SelectDifficulty(d); });
     BackToModes(e, ls, panel, mode);
 }
 
