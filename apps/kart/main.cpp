@@ -160,7 +160,7 @@ struct Game {
             frame > 0 && frame % kart::kClickFrames == 0 && click <= o.clicks.size()) {
             const std::string& name = o.clicks[click - 1];
             if (eng::Button* b = content::UsableButton(*engine, name)) {
-                b->Click();
+                engine->Guard([&] { b->Click(); });  // as a press would: the failure rule holds
             } else {
                 std::cerr << "kart: --click: no usable button " << name << " on "
                           << engine->scenes().activeScene() << " at frame " << frame << '\n';
@@ -170,6 +170,13 @@ struct Game {
         engine->Frame(frameSeconds);
         if (++frame == 1) eng::MarkFirstFrameDrawn();
         const bool goOn = !(o.frames > 0 && frame >= o.frames) && !engine->quitRequested();
+        // A scene that threw while it was built or run did not work as built: the run says so.
+        if (!goOn && engine->callbackFailures() > 0 && exitCode == 0) {
+            std::cerr << "kart: " << engine->callbackFailures()
+                      << " callbacks failed in this run; the first: " << engine->firstCallbackFailure()
+                      << '\n';
+            exitCode = 1;
+        }
         if (!goOn && !o.screenshot.empty() && renderer->screenshotsSaved() == 0) {
             const std::string& why = renderer->screenshotError();
             std::cerr << "kart: the screenshot was not written: "

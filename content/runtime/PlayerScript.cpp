@@ -105,7 +105,7 @@ std::vector<std::string> PlayerScriptPlayer::Advance(eng::Engine& engine, double
             b->Press();
             held_ = b;
         } else {
-            b->Click();
+            engine.Guard([&] { b->Click(); });
         }
     }
     return missed;

@@ -33,6 +33,13 @@ void GameplayController::OnCreate() {
         currentMode = prefs.currentMode;
         currentEnvironment = prefs.currentEnvironment;
     }
+    // A race reached without the garage (a tool, a stale set of choices) has no vehicle chosen: it
+    // races the first rather than failing in the dark.
+    if (currentPlayer < 1 || currentPlayer > static_cast<int32_t>(players.size())) {
+        Log::Warning("race: there is no vehicle ", currentPlayer, " of ", players.size(),
+                     "; the first one races");
+        currentPlayer = prefs.currentPlayer = 1;
+    }
     player = players.at(static_cast<size_t>(currentPlayer - 1));
     Log::Info("currentMode : ", currentMode);
     Fader = FaderPanel->GetComponent<eng::Animator>();

@@ -101,8 +101,14 @@ void GetMissile::HideObject() {
 
 void AnimalControl::OnStart() {
     for (eng::Transform* child : transform().children()) child->object().SetActive(false);
-    int n = PlayerPrefsController::instance(engine())->currentAnimal;
-    transform().GetChild(n - 1).object().SetActive(true);
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine());
+    const int count = static_cast<int>(transform().childCount());
+    if (count > 0 && (prefs.currentAnimal < 1 || prefs.currentAnimal > count)) {
+        Log::Warning("race: there is no animal ", prefs.currentAnimal, " of ", count,
+                     "; the first one rides");
+        prefs.currentAnimal = 1;
+    }
+    transform().GetChild(prefs.currentAnimal - 1).object().SetActive(true);
 }
 
 void PlayerController::OnFrame() {

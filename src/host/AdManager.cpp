@@ -1,5 +1,8 @@
 #include "host/AdManager.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "platform/bridge/HostActivity.h"
 
 AdManager& AdManager::instance(eng::Engine& engine) {
@@ -14,43 +17,50 @@ AdManager& AdManager::instance(eng::Engine& engine) {
 }
 
 AdManager::AdManager() {
-    using Self = AdManager;
-    ExposeMembers(this, {{"ChaPing", &Self::ChaPing},
-                         {"KeFu", &Self::KeFu},
-                         {"MoreGame", &Self::MoreGame},
-                         {"YinSi", &Self::YinSi},
-                         {"OnPanelCha", &Self::OnPanelCha},
-                         {"InGameCha", &Self::InGameCha},
-                         {"GameVideo", &Self::GameVideo},
-                         {"InitInterface", &Self::InitInterface}});
+    for (const auto& entry : std::initializer_list<std::pair<const char*, bool (AdManager::*)()>>{
+             {"ChaPing", &AdManager::ChaPing},
+             {"KeFu", &AdManager::KeFu},
+             {"MoreGame", &AdManager::MoreGame},
+             {"YinSi", &AdManager::YinSi},
+             {"OnPanelCha", &AdManager::OnPanelCha},
+             {"InGameCha", &AdManager::InGameCha},
+             {"GameVideo", &AdManager::GameVideo},
+             {"InitInterface", &AdManager::InitInterface}})
+        Expose(entry.first, [this, op = entry.second] { (this->*op)(); });
 }
 
-void AdManager::CallHost(std::string_view method, std::string_view debugLine) {
+bool AdManager::CallHost(std::string_view method, std::string_view debugLine) {
     if (!debugLine.empty()) eng::Log::Info(debugLine);
-    eng::CallHost(engine(), method);
+    try {
+        eng::CallHost(engine(), method);
+        return true;
+    } catch (const eng::HostCallError& e) {
+        eng::Log::Error(e.what());
+        return false;
+    }
 }
 
-void AdManager::ChaPing() {
-    CallHost("ChaPing", "一个普通的插屏");
+bool AdManager::ChaPing() {
+    return CallHost("ChaPing", "一个普通的插屏");
 }
-void AdManager::KeFu() {
-    CallHost("KeFu", "联系客服");
+bool AdManager::KeFu() {
+    return CallHost("KeFu", "联系客服");
 }
-void AdManager::MoreGame() {
-    CallHost("MoreGame", "联系客服");
+bool AdManager::MoreGame() {
+    return CallHost("MoreGame", "联系客服");
 }  // the same line as KeFu
-void AdManager::YinSi() {
-    CallHost("YinSi", "隐私政策");
+bool AdManager::YinSi() {
+    return CallHost("YinSi", "隐私政策");
 }
-void AdManager::OnPanelCha() {
-    CallHost("OnPanelCha", "面板插屏");
+bool AdManager::OnPanelCha() {
+    return CallHost("OnPanelCha", "面板插屏");
 }
-void AdManager::InGameCha() {
-    CallHost("InGameCha", "游戏中的插屏");
+bool AdManager::InGameCha() {
+    return CallHost("InGameCha", "游戏中的插屏");
 }
-void AdManager::GameVideo() {
-    CallHost("GameVideo", "视频广告");
+bool AdManager::GameVideo() {
+    return CallHost("GameVideo", "视频广告");
 }
-void AdManager::InitInterface() {
-    CallHost("InitInterface", {});
+bool AdManager::InitInterface() {
+    return CallHost("InitInterface", {});
 }

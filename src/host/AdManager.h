@@ -1,7 +1,8 @@
 #pragma once
 // The only caller of the host activity: each operation writes its debug line and calls the host
-// method of the same name. A failing call throws out of the operation, so the caller's handler
-// stops there and the failure rule logs it.
+// method of the same name. A call the host refuses (none there, no such method, a video already
+// playing) is logged and answered with false: whoever pressed the button gets nothing, and no
+// answer of the host can end the game.
 #include <string_view>
 
 #include "platform/core/Engine.h"
@@ -14,15 +15,17 @@ public:
 
     AdManager();
 
-    void ChaPing();        // ordinary interstitial
-    void KeFu();           // customer-service page
-    void MoreGame();       // more-games page
-    void YinSi();          // privacy-policy page
-    void OnPanelCha();     // interstitial for a panel
-    void InGameCha();      // interstitial during play
-    void GameVideo();      // rewarded video; the host answers with AddMoneyCallBack
-    void InitInterface();  // host initialisation; the host answers with InitQuDao
+    // Each is true when the host took the call.
+
+    bool ChaPing();        // ordinary interstitial
+    bool KeFu();           // customer-service page
+    bool MoreGame();       // more-games page
+    bool YinSi();          // privacy-policy page
+    bool OnPanelCha();     // interstitial for a panel
+    bool InGameCha();      // interstitial during play
+    bool GameVideo();      // rewarded video; the host answers with AddMoneyCallBack
+    bool InitInterface();  // host initialisation; the host answers with InitQuDao
 
 private:
-    void CallHost(std::string_view method, std::string_view debugLine);
+    bool CallHost(std::string_view method, std::string_view debugLine);
 };

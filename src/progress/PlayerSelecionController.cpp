@@ -459,7 +459,8 @@ void PlayerSelecionController::OnClickSectectButton() {
     AdManager::instance(engine()).ChaPing();
 }
 void PlayerSelecionController::OnClickAddMoneyButton() {
-    AdManager::instance(engine()).GameVideo();
+    // Refused (a video already playing, no host): the button does nothing more.
+    if (!AdManager::instance(engine()).GameVideo()) return;
     // The answer reaches the coins even if the player has left the garage by then.
     GarageVideoStandIn::Expect(engine());
 }

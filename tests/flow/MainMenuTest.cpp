@@ -219,12 +219,14 @@ TEST_F(MenuFixture, AMenuWithoutModelsSaysWhatIsMissing) {
                               LogLevel::Error));
 }
 
-TEST_F(MenuFixture, HostFailureStopsTheStartBeforeTheInterstitial) {
+// A host that refuses its calls is logged, each call once, and the menu still starts.
+TEST_F(MenuFixture, AHostThatRefusesIsLoggedAndTheMenuStartsAnyway) {
     engine.Install<HostActivity>(std::make_unique<NoHost>());
     ScopedLogCapture log;
     Start();
     EXPECT_TRUE(log->Contains("host call \"InitInterface\" failed", LogLevel::Error));
-    EXPECT_FALSE(log->Contains("一个普通的插屏"));
+    EXPECT_TRUE(log->Contains("host call \"ChaPing\" failed", LogLevel::Error));
+    EXPECT_EQ(engine.callbackFailures(), 0u);
 }
 
 TEST(Splash, LoadsTheMainMenuAfterItsWait) {

@@ -85,13 +85,15 @@ TEST_F(VideoFixture, ASecondRequestWhileOnePlaysIsRefusedAndPaysOnce) {
     Open("PlayerSelection");
     ScopedLogCapture log;
     game->Press("AddMoneyButton");
-    // Enter held on the garage's button, or a binding pressed again: the host says no.
+    // Enter held on the garage's button, a binding or a tool pressing it again: the host says no,
+    // which is logged, and the press does nothing more (it used to end the program).
     for (int i = 0; i < 2; ++i) {
-        game->engine.Guard([&] { game->engine.Find("AddMoneyButton")->GetComponent<Button>()->Click(); });
+        game->engine.Find("AddMoneyButton")->GetComponent<Button>()->Click();
         game->run.RunFrames(1);
     }
     EXPECT_EQ(Panels(), 1);
     EXPECT_TRUE(log->Contains("a video is already playing", LogLevel::Error));
+    EXPECT_EQ(game->engine.callbackFailures(), 0u);
     game->run.RunSeconds(3);
     EXPECT_EQ(store->GetInt("TotalCoins"), 5000);
     EXPECT_EQ(game->TextOf("GarageCoins"), "5000");

@@ -74,7 +74,7 @@ TEST_F(AdFixture, EachOperationLogsItsLineAndCallsTheHostMethodOfItsName) {
     RecordingHost* host = InstallRecordingHost();
     AdManager& ads = AdManager::instance(engine);
     struct Case {
-        void (AdManager::*op)();
+        bool (AdManager::*op)();
         const char* method;
         const char* line;  // nullptr: no line
     };
@@ -91,7 +91,7 @@ TEST_F(AdFixture, EachOperationLogsItsLineAndCallsTheHostMethodOfItsName) {
     for (const Case& c : cases) {
         log->Clear();
         host->calls.clear();
-        (ads.*c.op)();
+        EXPECT_TRUE((ads.*c.op)());
         EXPECT_EQ(host->calls, std::vector<std::string>{c.method});
         if (c.line) {
             EXPECT_EQ(log->Messages(), std::vector<std::string>{c.line}) << c.method;
@@ -104,14 +104,18 @@ TEST_F(AdFixture, EachOperationLogsItsLineAndCallsTheHostMethodOfItsName) {
     EXPECT_EQ(host->calls, std::vector<std::string>{"YinSi"});
 }
 
-TEST_F(AdFixture, WithoutAHostTheFailureStopsTheCallingHandlerOnly) {
+// A call the host refuses is logged and answered with false; the handler that made it goes on, and
+// nothing escapes to end the game.
+TEST_F(AdFixture, WithoutAHostEachCallIsRefusedAndLoggedAndTheStartUpGoesOn) {
     auto& menu = engine.CreateObject("MainMenuController").AddComponent<MenuLike>();
     auto& other = engine.CreateObject("Other").AddComponent<StartsFine>();
     run.RunFrames(1);
-    EXPECT_FALSE(menu.reachedInterstitial);
-    EXPECT_EQ(log->Count("一个普通的插屏"), 0);  // ChaPing never ran
+    EXPECT_TRUE(menu.reachedInterstitial);
+    EXPECT_EQ(log->Count("一个普通的插屏"), 1);
     EXPECT_TRUE(log->Contains("\"InitInterface\" failed: no host activity", LogLevel::Error));
+    EXPECT_TRUE(log->Contains("\"ChaPing\" failed: no host activity", LogLevel::Error));
     EXPECT_TRUE(other.started);
+    EXPECT_EQ(engine.callbackFailures(), 0u);
 }
 
 TEST_F(AdFixture, WithAHostTheMenuStartUpReachesBothCalls) {
@@ -122,11 +126,14 @@ TEST_F(AdFixture, WithAHostTheMenuStartUpReachesBothCalls) {
     EXPECT_EQ(host->calls, (std::vector<std::string>{"InitInterface", "ChaPing"}));
 }
 
-TEST_F(AdFixture, AFailingCallHasWrittenItsLineFirst) {
+TEST_F(AdFixture, ARefusedCallHasWrittenItsLineFirst) {
     AdManager& ads = AdManager::instance(engine);
     log->Clear();
-    EXPECT_THROW(ads.GameVideo(), HostCallError);
-    EXPECT_EQ(log->Messages(), std::vector<std::string>{"视频广告"});
+    EXPECT_FALSE(ads.GameVideo());
+    const std::vector<std::string> lines = log->Messages();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "视频广告");
+    EXPECT_NE(lines[1].find("\"GameVideo\" failed: no host activity"), std::string::npos);
 }
 
 TEST(AdManagerEngines, EachEngineGetsItsOwnInstance) {

@@ -146,9 +146,13 @@ TEST_F(LifecycleTest, MissingReferenceStopsOnlyThatCallback) {
     auto& o = e.CreateObject("o");
     o.AddComponent<Thrower>();
     auto& after = o.AddComponent<FrameOnly>();
+    EXPECT_EQ(e.callbackFailures(), 0u);
     run.RunFrames(3);
     EXPECT_EQ(after.frames, 3);
     EXPECT_TRUE(log->Contains("missing reference", LogLevel::Error));
+    // Counted, so that a tool can end its run with a status that says the scene failed.
+    EXPECT_GE(e.callbackFailures(), 1u);
+    EXPECT_NE(e.firstCallbackFailure().find("missing reference"), std::string::npos);
 }
 
 TEST_F(LifecycleTest, RoutinesFollowScaledTimeAndStopWithOwner) {

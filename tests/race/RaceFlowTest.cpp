@@ -4,6 +4,7 @@
 
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
+#include "flow/RaceTriggers.h"
 #include "support/RaceFixture.h"
 
 namespace {
@@ -311,6 +312,37 @@ TEST(RaceFlowTest, TheRaceFollowsTheRulesItIsGiven) {
     f.run.RunFrames(1);
     EXPECT_EQ(f.race().missile1, 5);
     EXPECT_EQ(f.race().missile3, 5);
+}
+
+// Straight from level selection (a tool, a stale save of choices) no vehicle or animal may have
+// been chosen: the race runs with the first of each and says so, instead of a black screen.
+TEST(RaceFlowTest, ARaceWithoutAChosenVehicleOrAnimalUsesTheFirst) {
+    struct Case {
+        int vehicle, animal;
+        const char* warning;
+    } cases[] = {
+        {0, 1, "no vehicle 0"}, {99, 1, "no vehicle 99"}, {1, 0, "no animal 0"}, {2, 42, "no animal 42"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        RaceFixture f;
+        eng::ScopedLogCapture log;
+        f.Start(3, 2, c.vehicle, c.animal);
+        f.run.RunFrames(2);
+        EXPECT_EQ(f.engine.callbackFailures(), 0u);
+        ASSERT_TRUE(f.race().player);
+        EXPECT_EQ(f.race().player, f.race().players[c.vehicle >= 1 && c.vehicle <= 6 ? c.vehicle - 1 : 0]);
+        EXPECT_TRUE(f.race().player->activeInHierarchy());
+        EXPECT_TRUE(log->Contains(c.warning, eng::LogLevel::Warning));
+        // One rider sits in the kart: the chosen one, else the first.
+        const AnimalControl* riders = f.race().player->GetComponentInChildren<AnimalControl>(true);
+        ASSERT_NE(riders, nullptr);
+        const auto& seats = riders->transform().children();
+        ASSERT_FALSE(seats.empty());
+        const size_t expected =
+            c.animal >= 1 && c.animal <= static_cast<int>(seats.size()) ? c.animal - 1 : 0;
+        for (size_t i = 0; i < seats.size(); ++i)
+            EXPECT_EQ(seats[i]->object().activeSelf(), i == expected) << i;
+    }
 }
 
 TEST(RaceFlowTest, LeavingTheRaceLoadsTheRightScene) {

@@ -190,11 +190,15 @@ public:
         try {
             f();
         } catch (const std::exception& e) {
-            Log::Error(e.what());
+            Failed(e.what());
         } catch (...) {
-            Log::Error("unknown exception in a callback");
+            Failed("unknown exception in a callback");
         }
     }
+    // Callbacks stopped by an exception so far, and the first one's message: a run that had any
+    // did not work as built (a tool's exit status says so).
+    size_t callbackFailures() const { return callbackFailures_; }
+    const std::string& firstCallbackFailure() const { return firstCallbackFailure_; }
 
     // Routine bookkeeping (used by Component and the awaiters).
     RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -207,6 +211,11 @@ public:
     bool HasDelayedCall(const Component& owner, std::string_view name) const;
 
 private:
+    void Failed(const char* what) {
+        Log::Error(what);
+        if (callbackFailures_++ == 0) firstCallbackFailure_ = what;
+    }
+
     friend class SceneObject;
     friend class Component;
 
@@ -294,6 +303,8 @@ private:
 
     double physicsAccumulator_ = 0;
     bool quitRequested_ = false;
+    size_t callbackFailures_ = 0;
+    std::string firstCallbackFailure_;
 };
 
 // ---- templates ----

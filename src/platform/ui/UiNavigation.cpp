@@ -108,7 +108,7 @@ void UiNavigation::OnFrame() {
         return;
     }
     if (input->GetKeyDown(Key::Return) || input->GetKeyDown(Key::Space) || padDown[4]) {
-        if (Button* b = focus_.get()) b->Click();
+        if (Button* b = focus_.get()) engine().Guard([&] { b->Click(); });
     }
 }
 
