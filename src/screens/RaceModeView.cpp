@@ -1,7 +1,9 @@
 #include "screens/RaceModeView.h"
 
 #include <cmath>
+#include <map>
 
+#include "control/KartIdentity.h"
 #include "progress/BestTimes.h"
 #include "progress/RacePlan.h"
 #include "screens/Printf.h"
@@ -57,6 +59,7 @@ void RaceModeView::OnStart() {
     trial_ = engine().FindObjectOfType<TimeTrial>();
     cup_ = engine().FindObjectOfType<CupRace>();
     daily_ = engine().FindObjectOfType<DailyRace>();
+    route_ = engine().FindObjectOfType<Torvane::RaceRoute>();
     const bool alone = trial_ != nullptr;
     if (eng::Text* info = race_ ? race_->infoText.get() : nullptr) {
         const RacePlan& plan = RacePlan::Of(engine());
@@ -77,6 +80,12 @@ void RaceModeView::OnStart() {
 
 void RaceModeView::OnLateFrame() {
     if (trial_) ShowGap();
+    // The race standings write a panel's lines again at each finish after it opened (the fail
+    // panel shows over a race still running): so does this, after them.
+    if (const Torvane::RaceRoute* route = route_.get(); route && route->finishes.size() != seenFinishes_) {
+        seenFinishes_ = route->finishes.size();
+        completeFilled_ = failedFilled_ = false;
+    }
     Fill(complete, completeFilled_);
     Fill(failed, failedFilled_);
 }
@@ -133,6 +142,10 @@ void RaceModeView::FillCup(const ResultLines& lines) {
     Set(lines.cupTitle,
         Printf(kCupTitle, name.c_str(), plan.cupRace + 1, static_cast<int>(plan.cupLevels.size())));
     std::string places, names, totals;
+    // The field is the same on every track of the cup: each kart by its rival's name.
+    std::map<std::string, std::string, std::less<>> labels;
+    for (const Torvane::KartIdentity* who : engine().FindObjectsOfType<Torvane::KartIdentity>())
+        if (!who->label.empty()) labels[who->object().name()] = who->label;
     const std::vector<cups::Entry> ranked = plan.standings.Ranked();
     for (size_t i = 0; i < ranked.size(); ++i) {
         if (i > 0) {
@@ -141,7 +154,9 @@ void RaceModeView::FillCup(const ResultLines& lines) {
             totals += '\n';
         }
         places.append(std::to_string(i + 1));
-        names.append(KartLabel(ranked[i].kart, ranked[i].player));
+        const auto named = labels.find(ranked[i].kart);
+        names.append(ranked[i].player || named == labels.end() ? KartLabel(ranked[i].kart, ranked[i].player)
+                                                               : named->second);
         totals.append(std::to_string(ranked[i].points));
     }
     Set(lines.cupPlaces, places);

@@ -17,8 +17,8 @@ namespace screens {
 
 // "-0.42" ahead of the ghost, "+1.05" behind it.
 std::string FormatGap(float seconds);
-// How a kart of the race reads on the standings: "你" for the player, "电脑 3" for the third
-// computer kart (by its object's name, "AI3 ...").
+// How a kart reads on the standings without a rival's name: "你" for the player, "电脑 3" for the
+// third computer kart (by its object's name, "AI3 ...").
 std::string KartLabel(const std::string& kartName, bool player);
 
 class RaceModeView : public eng::Component {
@@ -61,6 +61,8 @@ private:
     eng::Ref<TimeTrial> trial_;
     eng::Ref<CupRace> cup_;
     eng::Ref<DailyRace> daily_;
+    eng::Ref<Torvane::RaceRoute> route_;
+    size_t seenFinishes_ = 0;
     std::string shownGap_;
     bool completeFilled_ = false, failedFilled_ = false, trophyShown_ = false;
 };

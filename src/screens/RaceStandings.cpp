@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "control/KartIdentity.h"
+#include "flow/TimeTrial.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsController.h"
@@ -159,6 +160,8 @@ void RaceStandings::TakeBestTime() {
     const GameplayController* race = race_.get();
     eng::SettingsStore* store = engine().TryService<eng::SettingsStore>();
     if (!race || !store) return;
+    // Racing alone is no race against the field: a time trial's record is its ghost.
+    if (engine().FindObjectOfType<TimeTrial>()) return;
     best_ = best_times::Submit(*store, RecordRace(), player_->finishTime);
 }
 

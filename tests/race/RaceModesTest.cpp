@@ -10,6 +10,7 @@
 #include "flow/TimeTrial.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/SettingsStore.h"
+#include "progress/BestTimes.h"
 #include "progress/RacePlan.h"
 #include "support/RaceFixture.h"
 
@@ -47,6 +48,9 @@ TEST(RaceModes, ATimeTrialIsRacedAloneAgainstTheGhostAndPaysNothing) {
     const std::optional<ghosts::Run> kept = ghosts::Load(Store(f), 3, 2);
     ASSERT_TRUE(kept);
     EXPECT_FLOAT_EQ(kept->finishTime, trial->outcome().time);
+    // Its record is the ghost: the race's own best times, set against the field, are left alone.
+    const int32_t laps = f.progress(*f.race().player).route->laps;
+    EXPECT_EQ(best_times::Read(Store(f), {.mode = 2, .level = 3, .laps = laps}), 0);
 
     // The next trial races it: a see-through model with nothing that could touch a kart.
     f.race().Retry();
