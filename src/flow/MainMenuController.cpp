@@ -5,6 +5,7 @@
 #include "flow/Quit.h"
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
+#include "host/HostAnswers.h"
 #include "platform/app/Application.h"
 #include "platform/app/Calendar.h"
 #include "progress/PlayerPrefsController.h"
@@ -29,7 +30,7 @@ MainMenuController::MainMenuController() {
                          {"MusicOn", &Self::MusicOn},
                          {"MusicOff", &Self::MusicOff},
                          {"playButtonClick", &Self::playButtonClick}});
-    Expose("InitQuDao", [this](std::string_view callBack) { InitQuDao(callBack); });
+    Expose(kInitQuDao, [this](std::string_view callBack) { InitQuDao(callBack); });
 }
 
 void MainMenuController::OnStart() {

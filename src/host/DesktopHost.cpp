@@ -20,14 +20,14 @@ DesktopHost::DesktopHost(eng::Engine& engine, DesktopHostSettings settings)
 void DesktopHost::Call(std::string_view method) {
     Log::Info("desktop host: ", method);
     if (method == "InitInterface") {
-        reply_.Send(settings_.mainMenuObject, "InitQuDao", settings_.channel);
+        reply_.Send(settings_.mainMenuObject, kInitQuDao, settings_.channel);
     } else if (method == "GameVideo") {
         // One at a time: a second press while one plays (Enter held, a double tap) is refused.
         if (eng::ads::VideoPanel::Showing(engine_)) throw HostCallError(method, "a video is already playing");
         // The phone's host pays only for a video watched to its end; so does this one.
         eng::ads::VideoPanel::Show(engine_, settings_.video,
                                    [reply = reply_, garage = settings_.garageObject](bool watched) mutable {
-                                       if (watched) reply.Send(garage, "AddMoneyCallBack");
+                                       if (watched) reply.Send(garage, kAddMoneyCallBack);
                                    });
     } else if (method == "YinSi") {
         Open(method, settings_.privacyUrl);

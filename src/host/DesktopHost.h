@@ -6,6 +6,7 @@
 // interstitials. The platform gives the mechanism: HostActivity, HostReply and the video panel.
 #include <string>
 
+#include "host/HostAnswers.h"
 #include "platform/ads/VideoPanel.h"
 #include "platform/bridge/HostActivity.h"
 
@@ -13,9 +14,9 @@
 eng::ads::VideoPanelSettings GameVideoPanel();
 
 struct DesktopHostSettings {
-    std::string mainMenuObject = "MainMenuController";      // receives InitQuDao
-    std::string garageObject = "PlayerSelecionController";  // receives AddMoneyCallBack
-    std::string channel = "1";                              // InitQuDao argument: 1 = more-games page
+    std::string mainMenuObject = kMainMenuObject;  // receives InitQuDao
+    std::string garageObject = kGarageObject;      // receives AddMoneyCallBack
+    std::string channel = "1";                     // InitQuDao argument: 1 = more-games page
     std::string privacyUrl = "https://kart-racer.example.com/privacy";
     std::string serviceUrl = "https://kart-racer.example.com/support";
     std::string moreGamesUrl = "https://kart-racer.example.com/games";

@@ -6,6 +6,7 @@
 
 #include "host/AdManager.h"
 #include "host/AdsManager.h"
+#include "host/HostAnswers.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiNavigation.h"
 #include "progress/ScreenSounds.h"
@@ -65,7 +66,7 @@ PlayerSelecionController::PlayerSelecionController() {
                          {"Back", &Self::Back},
                          {"OnClickSectectButton", &Self::OnClickSectectButton},
                          {"OnClickAddMoneyButton", &Self::OnClickAddMoneyButton},
-                         {"AddMoneyCallBack", &Self::AddMoneyCallBack}});
+                         {kAddMoneyCallBack, &Self::AddMoneyCallBack}});
     ExposeNumberMembers(this, {{"changeColor", &Self::changeColor}});
 }
 

@@ -6,7 +6,7 @@
 // ---------------------------------------------------------------- the garage's video
 
 GarageVideoStandIn::GarageVideoStandIn() {
-    Expose("AddMoneyCallBack", [this] { AddMoneyCallBack(); });
+    Expose(kAddMoneyCallBack, [this] { AddMoneyCallBack(); });
 }
 
 void GarageVideoStandIn::Expect(eng::Engine& engine) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/HostAnswers.h"
 #include "platform/ads/RewardedAd.h"
 #include "platform/core/Engine.h"
 
@@ -14,7 +15,7 @@
 // or pays the coins itself when there is none.
 class GarageVideoStandIn : public eng::Component {
 public:
-    static constexpr const char* kObjectName = "PlayerSelecionController";
+    static constexpr const char* kObjectName = kGarageObject;
 
     // One stand-in while a video is outstanding (a second call keeps the first).
     static void Expect(eng::Engine& engine);

@@ -33,6 +33,16 @@ public:
 // Calls `method` on the engine's installed HostActivity, or fails as NoHost does when none is.
 void CallHost(Engine& engine, std::string_view method);
 
+// One answer the host may give: the name it is given by (on Android, a static native method of
+// the host's bridge class), whether it carries a text, and the scene object and operation it
+// reaches. The game lists its own (host/HostAnswers.h); the platform knows none of them.
+struct HostAnswer {
+    std::string name;
+    bool withText = false;
+    std::string object;
+    std::string operation;
+};
+
 // The host's way back into the game. Thread-safe: the host may answer from any thread; the call
 // reaches the object's operation at the start of the next frame.
 class HostReply {

@@ -1,7 +1,10 @@
 #include "platform/bridge/android/AndroidHost.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -30,37 +33,53 @@ bool TakeException(JNIEnv* env) {
 struct Answers {
     std::mutex mutex;
     std::unique_ptr<HostReply> reply;
-    HostAnswerTargets targets;
+    // The bound answers, texted ones and plain ones apart: slot i of each kind has its own entry.
+    std::vector<HostAnswer> texted, plain;
 };
 Answers& TheAnswers() {
     static Answers answers;
     return answers;
 }
 
-void Answer(const char* operation, std::string arg, bool toMenu) {
+void Answer(bool texted, size_t slot, std::string arg) {
     Answers& a = TheAnswers();
     std::lock_guard lock(a.mutex);
+    const std::vector<HostAnswer>& bound = texted ? a.texted : a.plain;
+    if (slot >= bound.size()) return;
+    const HostAnswer& answer = bound[slot];
     if (!a.reply) {
-        Log::Warning("host answer ", operation, " came when no game is running; dropped");
+        Log::Warning("host answer ", answer.name, " came when no game is running; dropped");
         return;
     }
-    a.reply->Send(toMenu ? a.targets.mainMenuObject : a.targets.garageObject, operation, std::move(arg));
+    a.reply->Send(answer.object, answer.operation, std::move(arg));
 }
 
-void JNICALL InitQuDaoEntry(JNIEnv* env, jclass, jstring callBack) {
+// JNI registers a function per native method, so each slot has an entry of its own.
+template <size_t Slot>
+void JNICALL TextEntry(JNIEnv* env, jclass, jstring text) {
     std::string arg;
-    if (callBack) {
-        const char* chars = env->GetStringUTFChars(callBack, nullptr);
+    if (text) {
+        const char* chars = env->GetStringUTFChars(text, nullptr);
         if (chars) {
             arg = chars;
-            env->ReleaseStringUTFChars(callBack, chars);
+            env->ReleaseStringUTFChars(text, chars);
         }
     }
-    Answer("InitQuDao", std::move(arg), true);
+    Answer(true, Slot, std::move(arg));
 }
 
-void JNICALL AddMoneyCallBackEntry(JNIEnv*, jclass) {
-    Answer("AddMoneyCallBack", {}, false);
+template <size_t Slot>
+void JNICALL PlainEntry(JNIEnv*, jclass) {
+    Answer(false, Slot, {});
+}
+
+template <size_t... I>
+std::array<void*, sizeof...(I)> TextEntries(std::index_sequence<I...>) {
+    return {reinterpret_cast<void*>(&TextEntry<I>)...};
+}
+template <size_t... I>
+std::array<void*, sizeof...(I)> PlainEntries(std::index_sequence<I...>) {
+    return {reinterpret_cast<void*>(&PlainEntry<I>)...};
 }
 
 }  // namespace
@@ -108,24 +127,39 @@ void AndroidHost::Call(std::string_view method) {
     if (TakeException(env)) throw HostCallError(method, "the host method threw");
 }
 
-void BindHostAnswers(JNIEnv* env, const std::string& bridgeClass) {
+void BindHostAnswers(JNIEnv* env, const std::string& bridgeClass, std::span<const HostAnswer> answers) {
     LocalRef cls{env, env->FindClass(bridgeClass.c_str())};
     if (TakeException(env) || !cls.ref) throw HostCallError("(start-up)", "no bridge class " + bridgeClass);
-    const JNINativeMethod methods[] = {
-        {const_cast<char*>("InitQuDao"), const_cast<char*>("(Ljava/lang/String;)V"),
-         reinterpret_cast<void*>(&InitQuDaoEntry)},
-        {const_cast<char*>("AddMoneyCallBack"), const_cast<char*>("()V"),
-         reinterpret_cast<void*>(&AddMoneyCallBackEntry)},
-    };
-    if (env->RegisterNatives(static_cast<jclass>(cls.ref), methods, 2) != JNI_OK || TakeException(env))
-        throw HostCallError("(start-up)", bridgeClass + " does not declare InitQuDao and AddMoneyCallBack");
+    static const auto texted = TextEntries(std::make_index_sequence<kMaxHostAnswers>());
+    static const auto plain = PlainEntries(std::make_index_sequence<kMaxHostAnswers>());
+    std::vector<HostAnswer> textedAnswers, plainAnswers;
+    std::vector<JNINativeMethod> methods;
+    std::string names;
+    for (const HostAnswer& answer : answers) {
+        std::vector<HostAnswer>& kind = answer.withText ? textedAnswers : plainAnswers;
+        if (kind.size() == kMaxHostAnswers)
+            throw HostCallError("(start-up)", "more than " + std::to_string(kMaxHostAnswers) +
+                                                  " host answers of one kind (at " + answer.name + ")");
+        void* entry = (answer.withText ? texted : plain)[kind.size()];
+        kind.push_back(answer);
+        methods.push_back({const_cast<char*>(answer.name.c_str()),
+                           const_cast<char*>(answer.withText ? "(Ljava/lang/String;)V" : "()V"), entry});
+        names += (names.empty() ? "" : " and ") + answer.name;
+    }
+    if (env->RegisterNatives(static_cast<jclass>(cls.ref), methods.data(),
+                             static_cast<jint>(methods.size())) != JNI_OK ||
+        TakeException(env))
+        throw HostCallError("(start-up)", bridgeClass + " does not declare " + names);
+    Answers& a = TheAnswers();
+    std::lock_guard lock(a.mutex);
+    a.texted = std::move(textedAnswers);
+    a.plain = std::move(plainAnswers);
 }
 
-void DeliverHostAnswers(Engine& engine, HostAnswerTargets targets) {
+void DeliverHostAnswers(Engine& engine) {
     Answers& a = TheAnswers();
     std::lock_guard lock(a.mutex);
     a.reply = std::make_unique<HostReply>(engine);
-    a.targets = std::move(targets);
 }
 
 void StopHostAnswers() {

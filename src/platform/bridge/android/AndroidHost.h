@@ -7,6 +7,7 @@
 // cannot find the app's classes. Host calls may then come from any thread.
 #include <jni.h>
 
+#include <span>
 #include <string>
 
 #include "platform/bridge/HostActivity.h"
@@ -33,21 +34,19 @@ private:
     std::string playerClassName_;
 };
 
-// The host's answers: the Java side declares, on `bridgeClass` (JNI form),
-//     static native void InitQuDao(String callBack);   // the answer to "InitInterface"
-//     static native void AddMoneyCallBack();           // the answer to "GameVideo", once watched
-// BindHostAnswers registers them; call it from JNI_OnLoad, on the loading thread, for the class
-// lookup. Throws HostCallError when the class or its methods are missing.
-void BindHostAnswers(JNIEnv* env, const std::string& bridgeClass);
+// The host's answers: for each, the Java side declares on `bridgeClass` (JNI form) a
+//     static native void <name>(String text);   // withText
+//     static native void <name>();              // otherwise
+// BindHostAnswers registers them (at most kMaxHostAnswers of each kind); call it from
+// JNI_OnLoad, on the loading thread, for the class lookup. Throws HostCallError when the class or
+// a method is missing, or there are too many.
+inline constexpr size_t kMaxHostAnswers = 4;
+void BindHostAnswers(JNIEnv* env, const std::string& bridgeClass, std::span<const HostAnswer> answers);
 
-struct HostAnswerTargets {
-    std::string mainMenuObject = "MainMenuController";      // receives InitQuDao
-    std::string garageObject = "PlayerSelecionController";  // receives AddMoneyCallBack
-};
-// From when the engine exists (any thread) until StopHostAnswers: each answer reaches the named
-// scene object's operation at the next frame, from whatever thread the host answers on. Answers
+// From when the engine exists (any thread) until StopHostAnswers: each answer reaches its scene
+// object's operation at the next frame, from whatever thread the host answers on. Answers
 // outside that time are dropped with a log line.
-void DeliverHostAnswers(Engine& engine, HostAnswerTargets targets = {});
+void DeliverHostAnswers(Engine& engine);
 void StopHostAnswers();
 
 }  // namespace eng
