@@ -323,12 +323,12 @@ PlayerPrefsController::BuyResult PlayerPrefsController::Buy(std::string itemKey,
     BuyResult result = BuyResult::NotSaved;
     eng::PurchaseOrder order{totalCoins, price, std::move(itemKey), addLevel, 1, limit};
     if (priceOf) order.priceOf = priceOf;
-    TryWrite("the purchase of " + Quoted(order.itemKey), [&] {
+    TryWrite("the purchase of " + Quoted(order.goodsKey), [&] {
         switch (store().Purchase(order)) {
             case eng::PurchaseResult::Bought:
                 result = BuyResult::Bought;
                 break;
-            case eng::PurchaseResult::NotEnoughCoins:
+            case eng::PurchaseResult::NotEnough:
                 result = BuyResult::NotEnoughCoins;
                 break;
             case eng::PurchaseResult::AtLimit:

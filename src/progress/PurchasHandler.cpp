@@ -156,7 +156,7 @@ void PurchasHandler::Buy_Button() {
                                    false,
                                    Prefnumber,
                                    Prefnumber > 0 ? Prefnumber : eng::SettingsStore::kMax};
-    eng::PurchaseResult result = eng::PurchaseResult::NotEnoughCoins;
+    eng::PurchaseResult result = eng::PurchaseResult::NotEnough;
     bool saved = true;
     try {
         result = Store(engine()).Purchase(order);
@@ -167,7 +167,7 @@ void PurchasHandler::Buy_Button() {
     SureToBuy->SetActive(false);
     RefreshCoins();
     if (!saved) return;
-    if (result == eng::PurchaseResult::NotEnoughCoins) {
+    if (result == eng::PurchaseResult::NotEnough) {
         NotEnough->SetActive(true);
         return;
     }

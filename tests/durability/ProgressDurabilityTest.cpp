@@ -59,15 +59,15 @@ public:
         return value;
     }
     eng::PurchaseResult Purchase(const eng::PurchaseOrder& o) override {
-        const int32_t coins = store_.GetInt(o.coinsKey), item = store_.GetInt(o.itemKey);
-        if (item >= o.itemLimit || std::max(coins, 0) < PriceOf(o, item))
+        const int32_t coins = store_.GetInt(o.balanceKey), item = store_.GetInt(o.goodsKey);
+        if (item >= o.goodsLimit || std::max(coins, 0) < PriceOf(o, item))
             return store_.Purchase(o);  // changes nothing
         const int32_t price = PriceOf(o, item);
-        const int32_t itemAfter = o.addToItem ? ClampedSum(item, o.itemValue, kMin, kMax) : o.itemValue;
-        Send(o.coinsKey, coins - price, o.itemKey, itemAfter, false);
+        const int32_t itemAfter = o.addToGoods ? ClampedSum(item, o.goodsValue, kMin, kMax) : o.goodsValue;
+        Send(o.balanceKey, coins - price, o.goodsKey, itemAfter, false);
         const eng::PurchaseResult result = store_.Purchase(o);
         if (result != eng::PurchaseResult::Bought) _exit(5);
-        Send(o.coinsKey, coins - price, o.itemKey, itemAfter, true);
+        Send(o.balanceKey, coins - price, o.goodsKey, itemAfter, true);
         return result;
     }
 

@@ -101,12 +101,12 @@ TEST_P(StoreContract, PurchaseChangesBothOrNeither) {
     } cases[] = {
         {"affordable vehicle", 6000, 0, 4500, false, 1, PurchaseResult::Bought, 1500, 1},
         {"exactly affordable", 4500, 0, 4500, false, 1, PurchaseResult::Bought, 0, 1},
-        {"one coin short", 4499, 0, 4500, false, 1, PurchaseResult::NotEnoughCoins, 4499, 0},
+        {"one coin short", 4499, 0, 4500, false, 1, PurchaseResult::NotEnough, 4499, 0},
         {"already owned", 6000, 1, 4500, false, 1, PurchaseResult::AtLimit, 6000, 1},
         {"upgrade adds a level", 5000, 2, 3000, true, 3, PurchaseResult::Bought, 2000, 3},
         {"upgrade at the top level", 5000, 3, 3000, true, 3, PurchaseResult::AtLimit, 5000, 3},
         {"free item", 0, 0, 0, false, 1, PurchaseResult::Bought, 0, 1},
-        {"negative balance counts as none", -100, 0, 1, false, 1, PurchaseResult::NotEnoughCoins, -100, 0},
+        {"negative balance counts as none", -100, 0, 1, false, 1, PurchaseResult::NotEnough, -100, 0},
     };
     auto store = Make();
     for (const Case& c : cases) {
@@ -138,7 +138,7 @@ TEST_P(StoreContract, APurchasePricedByTheStoredItemPaysThatPrice) {
     store->SetInt("Level", 2);
     PurchaseOrder order{"TotalCoins", 0, "Level", true, 1, 3};
     order.priceOf = levelPrice;
-    EXPECT_EQ(store->Purchase(order), PurchaseResult::NotEnoughCoins);
+    EXPECT_EQ(store->Purchase(order), PurchaseResult::NotEnough);
     EXPECT_EQ(store->GetInt("Level"), 2);
     order.priceOf = [](int32_t) { return -1; };
     EXPECT_THROW(store->Purchase(order), std::invalid_argument);

@@ -90,7 +90,7 @@ TEST(StoreProcesses, TwoPurchasesAtOnceCannotSpendTheSameCoins) {
     ASSERT_EQ(read(inside[0], &c, 1), 1);
     const pid_t second = StartWaiting(go[0], [&] {
         SqliteStore store(dir.path);
-        return store.Purchase({"TotalCoins", 4500, "Player2", false, 1, 1}) == PurchaseResult::NotEnoughCoins;
+        return store.Purchase({"TotalCoins", 4500, "Player2", false, 1, 1}) == PurchaseResult::NotEnough;
     });
     ASSERT_EQ(write(go[1], "g", 1), 1);
     EXPECT_EQ(Wait(first), 0);
@@ -165,7 +165,7 @@ TEST(StoreProcesses, APurchaseKilledBeforeItCommitsChangesNothing) {
         // The same purchase let through commits both halves.
         EXPECT_EQ(store.Purchase(c.order), PurchaseResult::Bought) << c.what;
         EXPECT_EQ(store.GetInt("TotalCoins"), 6000 - c.order.price) << c.what;
-        EXPECT_EQ(store.GetInt(c.item), c.order.addToItem ? itemBefore + 1 : 1) << c.what;
+        EXPECT_EQ(store.GetInt(c.item), c.order.addToGoods ? itemBefore + 1 : 1) << c.what;
     }
 }
 

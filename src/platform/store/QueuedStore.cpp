@@ -173,10 +173,11 @@ QueuedStore::Answer QueuedStore::Write(const Change& c) {
                 break;
             case Change::Kind::Buy:
                 if (file_->Purchase(c.order) != PurchaseResult::Bought)
-                    Log::Warning("settings store: '", path_.string(), "': the purchase of '", c.order.itemKey,
-                                 "' was refused by the save itself (another copy of the game spent the coins "
-                                 "or bought it first): nothing was bought");
-                for (const std::string* key : {&c.order.coinsKey, &c.order.itemKey})
+                    Log::Warning(
+                        "settings store: '", path_.string(), "': the purchase of '", c.order.goodsKey,
+                        "' was refused by the save itself (another copy of the game spent the balance "
+                        "or bought it first): nothing was bought");
+                for (const std::string* key : {&c.order.balanceKey, &c.order.goodsKey})
                     if (file_->HasKey(*key)) a.values[*key] = file_->GetInt(*key);
                 break;
             case Change::Kind::SetBlob:

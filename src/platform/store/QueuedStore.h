@@ -7,7 +7,7 @@
 // changes still waiting, until it goes through.
 //
 // The file stays the judge between processes: an addition is made to the value in the file, a
-// purchase is checked against the file's coins and item inside its transaction, and what the
+// purchase is checked against the file's balance and goods inside its transaction, and what the
 // file then holds replaces what was assumed. Other processes' writes are read in every
 // `watchEvery`; either kind of change raises revision().
 #include <chrono>

@@ -16,23 +16,24 @@ int32_t SettingsStore::AddInt(std::string_view key, int32_t delta, int32_t lo, i
     return value;
 }
 
-int32_t SettingsStore::PriceOf(const PurchaseOrder& order, int32_t storedItem) {
-    const int32_t price = order.priceOf ? order.priceOf(storedItem) : order.price;
+int32_t SettingsStore::PriceOf(const PurchaseOrder& order, int32_t storedGoods) {
+    const int32_t price = order.priceOf ? order.priceOf(storedGoods) : order.price;
     if (price < 0)
-        throw std::invalid_argument("settings store: purchase of '" + order.itemKey +
+        throw std::invalid_argument("settings store: purchase of '" + order.goodsKey +
                                     "' with a negative price");
     return price;
 }
 
 PurchaseResult SettingsStore::Purchase(const PurchaseOrder& order) {
     if (!order.priceOf) PriceOf(order, 0);  // refused before anything is read
-    const int32_t item = GetInt(order.itemKey);
-    if (item >= order.itemLimit) return PurchaseResult::AtLimit;
-    const int32_t price = PriceOf(order, item);
-    const int32_t coins = std::max(GetInt(order.coinsKey), 0);
-    if (coins < price) return PurchaseResult::NotEnoughCoins;
-    SetInt(order.coinsKey, coins - price);
-    SetInt(order.itemKey, order.addToItem ? ClampedSum(item, order.itemValue, kMin, kMax) : order.itemValue);
+    const int32_t goods = GetInt(order.goodsKey);
+    if (goods >= order.goodsLimit) return PurchaseResult::AtLimit;
+    const int32_t price = PriceOf(order, goods);
+    const int32_t balance = std::max(GetInt(order.balanceKey), 0);
+    if (balance < price) return PurchaseResult::NotEnough;
+    SetInt(order.balanceKey, balance - price);
+    SetInt(order.goodsKey,
+           order.addToGoods ? ClampedSum(goods, order.goodsValue, kMin, kMax) : order.goodsValue);
     return PurchaseResult::Bought;
 }
 

@@ -38,22 +38,24 @@ struct StoreHealth {
     int pendingWrites = 0;  // changes made that have not reached the device yet
 };
 
-// One purchase: `price` is taken from `coinsKey` and `itemKey` changes, all or nothing.
+// One purchase: `price` is taken from the value under `balanceKey` and the value under `goodsKey`
+// (what is bought: a flag, a count, a level) changes, all or nothing.
 struct PurchaseOrder {
-    std::string coinsKey;
+    std::string balanceKey;
     int32_t price = 0;  // 0 or more
-    std::string itemKey;
-    bool addToItem = false;  // true: item += itemValue; false: item = itemValue
-    int32_t itemValue = 1;
-    // Refused when the stored item value is already this or more (owned, or at the top level).
-    int32_t itemLimit = std::numeric_limits<int32_t>::max();
-    // When set, the price of the stored item value, which is read inside the transaction (the
+    std::string goodsKey;
+    bool addToGoods = false;  // true: goods += goodsValue; false: goods = goodsValue
+    int32_t goodsValue = 1;
+    // Refused when the stored goods value is already this or more (owned, or at the top level).
+    int32_t goodsLimit = std::numeric_limits<int32_t>::max();
+    // When set, the price of the stored goods value, which is read inside the transaction (the
     // next level of an upgrade costs what its stored level says, whatever a screen showed); `price`
     // is then not used. A negative answer throws std::invalid_argument and changes nothing.
-    std::function<int32_t(int32_t storedItem)> priceOf = nullptr;
+    std::function<int32_t(int32_t storedGoods)> priceOf = nullptr;
 };
 
-enum class PurchaseResult { Bought, NotEnoughCoins, AtLimit };
+// NotEnough: the balance is below the price; AtLimit: the goods are at their limit.
+enum class PurchaseResult { Bought, NotEnough, AtLimit };
 
 // Keys are arbitrary strings from game data and are stored verbatim.
 class SettingsStore {
@@ -72,7 +74,7 @@ public:
     // value outside lo..hi counts as the nearer bound. Returns the new value. One change that
     // no other writer can split, so two processes adding at once both count.
     virtual int32_t AddInt(std::string_view key, int32_t delta, int32_t lo = kMin, int32_t hi = kMax);
-    // Checks the balance and the item and makes both changes in one transaction. Throws
+    // Checks the balance and the goods and makes both changes in one transaction. Throws
     // std::invalid_argument for a negative price.
     virtual PurchaseResult Purchase(const PurchaseOrder& order);
 
@@ -98,8 +100,8 @@ public:
 protected:
     // The single-process forms of AddInt and Purchase, for stores nobody else writes.
     static int32_t ClampedSum(int32_t stored, int32_t delta, int32_t lo, int32_t hi);
-    // The order's price for the stored item value; throws std::invalid_argument when negative.
-    static int32_t PriceOf(const PurchaseOrder& order, int32_t storedItem);
+    // The order's price for the stored goods value; throws std::invalid_argument when negative.
+    static int32_t PriceOf(const PurchaseOrder& order, int32_t storedGoods);
 };
 
 }  // namespace eng

@@ -429,7 +429,7 @@ std::unique_ptr<SettingsStore> ReadSettingsSnapshot(const fs::path& file, StoreH
 
 std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& directory) {
     if (PersistentDirectoryHeldElsewhere()) {
-        // Another tab of the game writes this save: show it here, keep nothing, so that no coin
+        // Another tab of the game writes this save: show it here, keep nothing, so that no value
         // is counted twice or overwritten by this tab's older copy.
         StoreHealth held = PersistentDirectoryHealth();
         try {

@@ -232,32 +232,32 @@ int32_t SqliteStore::AddInt(std::string_view key, int32_t delta, int32_t lo, int
 
 PurchaseResult SqliteStore::Purchase(const PurchaseOrder& o) {
     if (!o.priceOf) PriceOf(o, 0);  // refused before the file is touched
-    const std::string what = "purchase of '" + o.itemKey + "'";
+    const std::string what = "purchase of '" + o.goodsKey + "'";
     PurchaseResult result = PurchaseResult::Bought;
     Write(what, [&] {
         result = PurchaseResult::Bought;
-        // Read under the write lock this transaction holds: no other process spends these coins now.
-        const int32_t item = Read(o.itemKey);
-        if (item >= o.itemLimit) {
+        // Read under the write lock this transaction holds: no other process spends the balance now.
+        const int32_t goods = Read(o.goodsKey);
+        if (goods >= o.goodsLimit) {
             result = PurchaseResult::AtLimit;
             return;
         }
-        const int32_t price = PriceOf(o, item);
+        const int32_t price = PriceOf(o, goods);
         if (price > 0) {
             StatementUse use{st_->debit};
-            Check(BindKey(st_->debit, 1, o.coinsKey), SQLITE_OK, what);
+            Check(BindKey(st_->debit, 1, o.balanceKey), SQLITE_OK, what);
             Check(sqlite3_bind_int64(st_->debit, 2, price), SQLITE_OK, what);
             Check(sqlite3_step(st_->debit), SQLITE_DONE, what);
             if (sqlite3_changes(db_) != 1) {
-                result = PurchaseResult::NotEnoughCoins;
+                result = PurchaseResult::NotEnough;
                 return;
             }
         }
-        sqlite3_stmt* s = o.addToItem ? st_->add : st_->set;
+        sqlite3_stmt* s = o.addToGoods ? st_->add : st_->set;
         StatementUse use{s};
-        Check(BindKey(s, 1, o.itemKey), SQLITE_OK, what);
-        Check(sqlite3_bind_int64(s, 2, o.itemValue), SQLITE_OK, what);
-        if (o.addToItem) {
+        Check(BindKey(s, 1, o.goodsKey), SQLITE_OK, what);
+        Check(sqlite3_bind_int64(s, 2, o.goodsValue), SQLITE_OK, what);
+        if (o.addToGoods) {
             Check(sqlite3_bind_int64(s, 3, kMin), SQLITE_OK, what);
             Check(sqlite3_bind_int64(s, 4, kMax), SQLITE_OK, what);
             Check(sqlite3_step(s), SQLITE_ROW, what);
@@ -267,8 +267,8 @@ PurchaseResult SqliteStore::Purchase(const PurchaseOrder& o) {
         }
     });
     if (result == PurchaseResult::Bought) {
-        Forget(reported_, o.coinsKey);
-        Forget(reported_, o.itemKey);
+        Forget(reported_, o.balanceKey);
+        Forget(reported_, o.goodsKey);
     }
     return result;
 }
