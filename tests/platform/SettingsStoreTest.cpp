@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -526,6 +527,47 @@ TEST(SqliteStore, AnOldSaveKeepsEveryValueWhenItsKeysBecomeText) {
     // Converted once: a second opening finds text keys and changes nothing.
     SqliteStore again(dir.path);
     for (const auto& [key, value] : kOldSave) EXPECT_EQ(again.GetInt(key), value) << key;
+}
+
+int UserVersion(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    int v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
+}
+
+TEST(SqliteStore, EverySaveIsBroughtToLayoutVersionOneKeepingItsValues) {
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;  // the save file, before the store opens it
+    } cases[] = {
+        {"no save yet", [](const fs::path& dir) { return dir / "settings.db"; }},
+        {"an old save with BLOB keys", [](const fs::path& dir) { return CopyOldSave(dir); }},
+        {"a save with text keys and no version",
+         [](const fs::path& dir) {
+             const fs::path file = dir / "settings.db";
+             Sql(file,
+                 "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                 "INSERT INTO settings VALUES('TotalCoins', 12345)");
+             return file;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = c.make(dir.path);
+        const bool saved = fs::exists(file);
+        { SqliteStore store(dir.path); }
+        EXPECT_EQ(UserVersion(file), 1);
+        EXPECT_EQ(SqlValue(file, "TotalCoins"), saved ? "12345" : "none");
+        EXPECT_EQ(CountRows(file, "typeof(key) <> 'text'"), 0);
+    }
 }
 
 TEST(SqliteStore, AnOldSaveThatCannotBeWrittenIsReadAsItIs) {

@@ -210,6 +210,17 @@ const FaultCase kFaults[] = {
          return root / "data";
      },
      "error", StoreProblem::Unusable, "belongs to another program", -1, nullptr, false, false},
+    {"save_of_a_later_version",
+     [](const fs::path& root) {
+         MakeSave(root / "data");
+         sqlite3* db = nullptr;
+         sqlite3_open((root / "data" / "settings.db").c_str(), &db);
+         sqlite3_exec(db, "PRAGMA user_version=2", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         return root / "data";
+     },
+     "error", StoreProblem::Unusable, "newer than the 1 this version of the game knows", -1, nullptr, false,
+     false},
 };
 
 std::vector<fs::path> Aside(const fs::path& root) {

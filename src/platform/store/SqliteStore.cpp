@@ -279,9 +279,14 @@ std::string SqliteStore::TryOpen(bool& damaged, StoreProblem& problem) {
     };
     // The layout is checked before anything is written: a file of another program stays as found.
     Layout layout = Layout::Ours;
+    int version = kStoreVersion;
     std::string journal;
     try {
-        Retrying([&] { layout = CheckLayout(); });
+        Retrying([&] {
+            version = UserVersion();
+            if (version <= kStoreVersion) layout = CheckLayout();
+        });
+        if (version > kStoreVersion) throw NewerVersion(version);
         // Leaving a rollback journal needs every other copy off the file for a moment.
         Retrying([&] {
             std::vector<std::string> mode;
@@ -300,7 +305,7 @@ std::string SqliteStore::TryOpen(bool& damaged, StoreProblem& problem) {
         sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr);
     }
     try {
-        if (layout != Layout::Ours) Migrate();
+        if (version < kStoreVersion || layout != Layout::Ours) Migrate();
     } catch (const StoreError& e) {
         return refused(e);
     }
@@ -328,41 +333,69 @@ SqliteStore::Layout SqliteStore::CheckLayout() const {
     return columns[0] == "key TEXT" && stray.empty() ? Layout::Ours : Layout::BlobKeys;
 }
 
+int SqliteStore::UserVersion() const {
+    std::vector<std::string> rows;
+    int rc = 0;
+    if (!Rows(db_, "PRAGMA user_version", rows, rc)) Check(rc, SQLITE_DONE, "reading the layout version");
+    return rows.empty() ? 0 : std::atoi(rows[0].c_str());
+}
+
+StoreError SqliteStore::NewerVersion(int version) {
+    return StoreError(
+        "the save has layout version " + std::to_string(version) + ", newer than the " +
+            std::to_string(kStoreVersion) +
+            " this version of the game knows: a later version wrote it, so it was left as it is",
+        StoreProblem::Unusable);
+}
+
 void SqliteStore::Migrate() {
     bool converted = false;
     Write("setting up the table", [&] {
         // Looked at again under the write lock: another copy starting on the same save may have
         // made the table, or converted it, since the first look.
-        switch (CheckLayout()) {
-            case Layout::Ours:
-                return;
-            case Layout::None:
-                Check(sqlite3_exec(db_,
-                                   "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value "
-                                   "INTEGER NOT NULL) WITHOUT ROWID; PRAGMA user_version=1",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK, "creating the table");
-                return;
-            case Layout::BlobKeys:
-                // Saves of earlier versions keep BLOB keys, which other tools cannot look up by name.
-                // One transaction: a kill midway leaves the old table whole. A key present both ways
-                // keeps its TEXT row.
+        const int version = UserVersion();
+        if (version > kStoreVersion) throw NewerVersion(version);
+        Layout layout = CheckLayout();
+        if (version < 1) {
+            // Version 0: no table yet, or a save of the versions that kept no layout version.
+            if (layout == Layout::None)
                 Check(sqlite3_exec(
                           db_,
-                          "CREATE TABLE settings_text(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                          "WITHOUT ROWID;"
-                          "INSERT OR IGNORE INTO settings_text(key, value) SELECT CAST(key AS TEXT), value "
-                          "FROM settings ORDER BY typeof(key) = 'text' DESC;"
-                          "DROP TABLE settings;"
-                          "ALTER TABLE settings_text RENAME TO settings;"
-                          "PRAGMA user_version=1",
+                          "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                          "WITHOUT ROWID",
                           nullptr, nullptr, nullptr),
-                      SQLITE_OK, "converting the keys to text");
+                      SQLITE_OK, "creating the table");
+            if (layout == Layout::BlobKeys) {
+                ConvertKeysToText();
                 converted = true;
-                return;
+                layout = Layout::Ours;
+            }
+            Check(sqlite3_exec(db_, "PRAGMA user_version=1", nullptr, nullptr, nullptr), SQLITE_OK,
+                  "setting the layout version");
+        }
+        // At any version: a copy of an older version still running beside this one may have
+        // written BLOB keys again since.
+        if (layout == Layout::BlobKeys) {
+            ConvertKeysToText();
+            converted = true;
         }
     });
     if (converted) Log::Info("settings store: '", file_.string(), "': keys converted to text");
+}
+
+void SqliteStore::ConvertKeysToText() {
+    // Saves of earlier versions keep BLOB keys, which other tools cannot look up by name. Inside
+    // the caller's transaction: a kill midway leaves the old table whole. A key present both ways
+    // keeps its TEXT row.
+    Check(sqlite3_exec(db_,
+                       "CREATE TABLE settings_text(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                       "WITHOUT ROWID;"
+                       "INSERT OR IGNORE INTO settings_text(key, value) SELECT CAST(key AS TEXT), value "
+                       "FROM settings ORDER BY typeof(key) = 'text' DESC;"
+                       "DROP TABLE settings;"
+                       "ALTER TABLE settings_text RENAME TO settings",
+                       nullptr, nullptr, nullptr),
+          SQLITE_OK, "converting the keys to text");
 }
 
 fs::path DefaultDataDirectory(const std::string& game) {

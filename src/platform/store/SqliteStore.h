@@ -73,11 +73,18 @@ private:
     // Empty when the file is open and ready, else why not; `damaged` when renaming it aside
     // would cure it, `problem` otherwise.
     std::string TryOpen(bool& damaged, StoreProblem& problem);
+    // The file's layout by PRAGMA user_version: 0 before the table exists, or from the versions
+    // that kept no version (and BLOB keys); 1 the text-keyed table of today. Migrations run from
+    // the file's version up; a file of a later version than this is left as it is.
+    static constexpr int kStoreVersion = 1;
+    int UserVersion() const;
+    static StoreError NewerVersion(int version);
     enum class Layout { None, Ours, BlobKeys };
     // Throws Busy while another process holds the file, StoreError for a foreign table.
     Layout CheckLayout() const;
-    // Creates the table, or converts an older one, under the write lock.
+    // Brings the file up to kStoreVersion under the write lock, and converts stray BLOB keys.
     void Migrate();
+    void ConvertKeysToText();
     std::string Prepare();
     void Close();
     [[noreturn]] void Fail(int rc, const std::string& what) const;
