@@ -27,6 +27,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/store/BrowserStorage.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/SqliteStore.h"
 #include "progress/PlayerPrefsController.h"
 #include "progress/RacePlan.h"
 
@@ -36,6 +37,9 @@ using kart::Options;
 
 // The browser's file system keeps this folder in the page's storage (IndexedDB).
 constexpr const char* kBrowserDataDir = "/progress";
+// On the desktop, progress lives in this folder of the user's data directory unless --data-dir
+// says otherwise.
+constexpr const char* kDataFolder = "kart-racer";
 
 bool HasDisplay() {
     if (eng::MainLoopReturnsAtOnce()) return true;  // the browser: the page's canvas
@@ -237,6 +241,8 @@ int Run(int argc, char** argv) {
         // The page's storage is the only place that outlives it.
         o.dataDir = kBrowserDataDir;
         eng::MountPersistentDirectory(o.dataDir);
+    } else if (o.dataDir.empty()) {
+        o.dataDir = eng::DefaultDataDirectory(kDataFolder).string();
     }
     auto game = std::make_shared<Game>();
     game->o = o;

@@ -22,8 +22,6 @@
 namespace content {
 
 namespace {
-// Under the user's data directory.
-constexpr const char* kDataFolder = "kart-racer";
 
 // Without a sound card the device attempt only fills the terminal with the sound library's
 // complaints before falling back; go straight to silence instead.
@@ -49,8 +47,10 @@ eng::ScriptedInput* InstallServices(eng::Engine& engine, const RuntimeOptions& o
     if (o.memoryStore) {
         engine.Install<eng::SettingsStore>(std::make_unique<eng::MemoryStore>());
     } else {
-        engine.Install<eng::SettingsStore>(eng::OpenSettingsStore(
-            o.dataDir.empty() ? eng::DefaultDataDirectory(kDataFolder) : std::filesystem::path(o.dataDir)));
+        // Never the working folder by accident: an empty folder is a mistake of the caller's.
+        if (o.dataDir.empty())
+            throw eng::StoreError("no folder was given for the progress store", eng::StoreProblem::Unusable);
+        engine.Install<eng::SettingsStore>(eng::OpenSettingsStore(std::filesystem::path(o.dataDir)));
     }
     engine.Install(std::make_unique<eng::PhysicsWorld>());
     eng::ScriptedInput* scripted = nullptr;

@@ -18,7 +18,7 @@ struct RuntimeOptions {
     bool fullscreen = false;
     bool vsync = true;
     float maxPixelRatio = 3.0f;  // the browser's canvas (WindowConfig::maxPixelRatio)
-    // Where the progress store lives; empty: the user's data directory, unless memoryStore.
+    // Where the progress store lives (the app chooses it; see apps/kart); not read with memoryStore.
     std::string dataDir;
     bool memoryStore = false;
 };
