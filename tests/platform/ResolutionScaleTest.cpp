@@ -19,7 +19,7 @@ TEST(ResolutionScale, DropsWhileFramesRunLongButNeverBelowOneCssPixel) {
     ResolutionScale r;
     r.SetFloor(1.0f / 3.0f);                        // pixel ratio 3
     EXPECT_FLOAT_EQ(Frames(r, kFrame, 200), 1.0f);  // room to spare: full density
-    const float once = Frames(r, 2 * kFrame, 20);   // one window of 30 fps
+    const float once = Frames(r, 2 * kFrame, 10);   // a third of a second at 30 fps
     EXPECT_NEAR(once, 0.85f, 1e-4);
     EXPECT_FLOAT_EQ(Frames(r, 2 * kFrame, 400), 1.0f / 3.0f);
     EXPECT_TRUE(r.atFloor());
@@ -44,12 +44,21 @@ TEST(ResolutionScale, SkipsGapsThatAreNotTheScenesCost) {
         const char* what;
         float seconds;
     } cases[] = {
-        {"a hidden page", 5.0f}, {"a scene load", 0.2f}, {"no time", 0.0f}, {"a clock step back", -1.0f}};
+        {"a hidden page", 5.0f}, {"a scene load", 0.6f}, {"no time", 0.0f}, {"a clock step back", -1.0f}};
     for (const Case& c : cases) {
         ResolutionScale r;
         r.SetFloor(0.25f);
         EXPECT_FLOAT_EQ(Frames(r, c.seconds, 100), 1.0f) << c.what;
     }
+}
+
+// Seven frames a second (a phone's GPU at three pixels per CSS pixel): the scale reaches the
+// floor within a few seconds, not twenty frames per step.
+TEST(ResolutionScale, AVerySlowSceneReachesTheFloorInSeconds) {
+    ResolutionScale r;
+    r.SetFloor(1.0f / 3.0f);
+    const float slow = 1.0f / 7.0f;
+    EXPECT_FLOAT_EQ(Frames(r, slow, 7 * 4), 1.0f / 3.0f);
 }
 
 TEST(ResolutionScale, AFloorOfOneOrMoreKeepsFullSize) {

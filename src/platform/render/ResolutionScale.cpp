@@ -12,7 +12,12 @@ constexpr float kDown = 0.85f;
 constexpr float kUp = 1.06f;
 constexpr int kCalmWindowsToRise = 3;
 constexpr int kCeilingFrames = 600;
-constexpr float kGapFrames = 6.0f;
+// A verdict every kWindow frames, or sooner once this much time has passed: at 7 frames a
+// second twenty frames would be three seconds of a stuttering race.
+constexpr float kVerdictSeconds = 0.33f;
+constexpr int kMinFrames = 3;
+// Longer than this between two frames is no frame of the scene's (a hidden page, a load).
+constexpr float kGapSeconds = 0.5f;
 }  // namespace
 
 void ResolutionScale::SetFloor(float floor) {
@@ -21,10 +26,10 @@ void ResolutionScale::SetFloor(float floor) {
 }
 
 float ResolutionScale::Frame(float seconds) {
-    if (!(seconds > 0) || seconds > targetSeconds * kGapFrames) return scale_;
+    if (!(seconds > 0) || seconds > kGapSeconds) return scale_;
     if (ceilingFrames_ > 0 && --ceilingFrames_ == 0) ceiling_ = 1.0f;
     sum_ += seconds;
-    if (++frames_ < kWindow) return scale_;
+    if (++frames_ < kWindow && (sum_ < kVerdictSeconds || frames_ < kMinFrames)) return scale_;
     const float mean = sum_ / static_cast<float>(frames_);
     sum_ = 0;
     frames_ = 0;

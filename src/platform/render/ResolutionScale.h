@@ -11,8 +11,8 @@ class ResolutionScale {
 public:
     // Each axis's scale lies within floor..1 (a floor of 1 or more: always full size).
     void SetFloor(float floor);
-    // The seconds since the last frame; returns the scale to draw the next one at. A gap far
-    // longer than a frame (a hidden page, a scene load) is not the scene's cost and is skipped.
+    // The seconds since the last frame; returns the scale to draw the next one at. A gap of
+    // half a second or more (a hidden page, a scene load) is not the scene's cost and is skipped.
     float Frame(float seconds);
     float scale() const { return scale_; }
     float floor() const { return floor_; }
@@ -22,7 +22,7 @@ public:
     float targetSeconds = 1.0f / 60.0f;
 
 private:
-    static constexpr int kWindow = 20;  // frames per verdict: a third of a second at 60
+    static constexpr int kWindow = 20;  // frames per verdict at most: a third of a second at 60
     float floor_ = 1.0f;
     float scale_ = 1.0f;
     float sum_ = 0;
