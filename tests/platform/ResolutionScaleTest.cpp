@@ -67,3 +67,15 @@ TEST(ResolutionScale, AFloorOfOneOrMoreKeepsFullSize) {
     EXPECT_FLOAT_EQ(Frames(r, 3 * kFrame, 200), 1.0f);
     EXPECT_TRUE(r.atFloor());
 }
+
+// The next step after the floor is the quality's: the count of slow verdicts there says when.
+TEST(ResolutionScale, CountsSlowVerdictsOnlyAtTheFloor) {
+    ResolutionScale r;
+    r.SetFloor(0.5f);
+    Frames(r, 2 * kFrame, 10 * 5);  // five slow verdicts: 1, 0.85, 0.72, 0.61, 0.52 -> 0.5
+    EXPECT_EQ(r.slowAtFloor(), 0);
+    Frames(r, 2 * kFrame, 10 * 3);
+    EXPECT_EQ(r.slowAtFloor(), 3);
+    Frames(r, kFrame, 20);  // one smooth verdict
+    EXPECT_EQ(r.slowAtFloor(), 0);
+}

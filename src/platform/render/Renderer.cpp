@@ -479,6 +479,16 @@ float Renderer::SceneScale() {
     resolution_.SetFloor(1.0f / std::max(1.0f, window_->pixelRatio()));
     const float scale = dynamicResolution_ ? resolution_.Frame(seconds) : 1.0f;
     window_->NoteRenderScale(scale);
+    // The resolution goes first (it comes back by itself when there is room); only when it is at
+    // its floor and frames still run long for a second does the quality drop a step, for this run.
+    constexpr int kSlowVerdicts = 3;
+    if (dynamicResolution_ && resolution_.slowAtFloor() >= kSlowVerdicts && quality_ != Quality::Low) {
+        const Quality lower = quality_ == Quality::High ? Quality::Medium : Quality::Low;
+        Log::Info("renderer: frames still run long at the lowest resolution; quality ", QualityName(quality_),
+                  " -> ", QualityName(lower));
+        SetQuality(lower);
+        resolution_.ClearSlowAtFloor();
+    }
     return scale;
 }
 

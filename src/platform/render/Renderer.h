@@ -64,8 +64,9 @@ public:
     void SetShadows(bool on) { shadows_ = on; }
     bool shadows() const { return shadows_; }
     // The 3D scene's resolution follows the frame rate (on in the browser, where the canvas
-    // draws at the screen's density; off elsewhere, so that pictures are repeatable). A quality
-    // choice that draws less should act only once the resolution is at its floor.
+    // draws at the screen's density; off elsewhere, so that pictures are repeatable). Only once
+    // the resolution is at its floor and frames still run long does the quality step down
+    // (resolution().slowAtFloor()); a picker of its own should follow the same order.
     void SetDynamicResolution(bool on) { dynamicResolution_ = on; }
     bool dynamicResolution() const { return dynamicResolution_; }
     const ResolutionScale& resolution() const { return resolution_; }

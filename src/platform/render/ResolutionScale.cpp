@@ -35,12 +35,17 @@ float ResolutionScale::Frame(float seconds) {
     frames_ = 0;
     if (mean > targetSeconds * kSlow) {
         calmWindows_ = 0;
-        if (!atFloor()) {
+        if (atFloor()) {
+            ++slowAtFloor_;
+        } else {
             ceiling_ = std::max(floor_, scale_ * 0.97f);
             ceilingFrames_ = kCeilingFrames;
             scale_ = std::max(floor_, scale_ * kDown);
         }
-    } else if (mean < targetSeconds * kRoom) {
+        return scale_;
+    }
+    slowAtFloor_ = 0;
+    if (mean < targetSeconds * kRoom) {
         if (++calmWindows_ >= kCalmWindowsToRise) {
             calmWindows_ = 0;
             scale_ = std::clamp(scale_ * kUp, floor_, std::max(floor_, ceiling_));

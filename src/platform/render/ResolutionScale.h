@@ -18,6 +18,10 @@ public:
     float floor() const { return floor_; }
     // True when it can go no lower: the point where only drawing less (quality) helps.
     bool atFloor() const { return scale_ <= floor_ + 1e-4f; }
+    // Verdicts in a row that found frames slow with the scale already at its floor: where a
+    // lower quality (less drawn) is the next step. Cleared by a verdict that is not slow.
+    int slowAtFloor() const { return slowAtFloor_; }
+    void ClearSlowAtFloor() { slowAtFloor_ = 0; }
     // Frames are aimed at this interval (the display's refresh).
     float targetSeconds = 1.0f / 60.0f;
 
@@ -28,6 +32,7 @@ private:
     float sum_ = 0;
     int frames_ = 0;
     int calmWindows_ = 0;
+    int slowAtFloor_ = 0;
     // After a drop the scale that was too much stays out of reach for a while, so the scale
     // does not swing between a smooth and a stuttering size every second.
     float ceiling_ = 1.0f;
