@@ -368,9 +368,13 @@ Scenario ParseScenario(const std::string& path, const Json& doc) {
     // (50,000 took 70 s before the first step).
     constexpr double kMostSteps = 1e6;
     constexpr size_t kMostBoxes = 4096, kMostKarts = 64;
-    if (s.duration * s.physicsRate > kMostSteps)
-        r.Fail("duration", "at most 1000000 physics steps (duration times physicsRate), got " +
-                               Json(s.duration * s.physicsRate).dump());
+    // Each kart steps, and is traced, every step: the bound is on the two together (64 karts for a
+    // million steps wrote 13 GB).
+    const double kartCount =
+        doc.contains("karts") && doc["karts"].is_array() ? std::max<double>(1, doc["karts"].size()) : 1;
+    if (s.duration * s.physicsRate * kartCount > kMostSteps)
+        r.Fail("duration", "at most 1000000 kart steps (duration times physicsRate times karts), got " +
+                               Json(s.duration * s.physicsRate * kartCount).dump());
     if (doc.contains("world") && doc["world"].is_array() && doc["world"].size() > kMostBoxes)
         r.Fail("world", "at most 4096 boxes, got " + std::to_string(doc["world"].size()));
     if (doc.contains("karts") && doc["karts"].is_array() && doc["karts"].size() > kMostKarts)

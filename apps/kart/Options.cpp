@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,8 +15,12 @@ namespace kart {
 
 namespace {
 
-// "WxH" in decimal digits and nothing else ("1280x720junk" or "+1280x 720" are typos, not sizes).
-bool ParseSize(const std::string& s, int& w, int& h) {
+// The window sizes the game lays its screens out for.
+constexpr int kMinWidth = 320, kMinHeight = 240, kMaxWidth = 7680, kMaxHeight = 4320;
+
+// "WxH" in decimal digits and nothing else ("1280x720junk" or "+1280x 720" are typos, not sizes);
+// empty when it is one within the sizes above, else what is wrong.
+std::string SizeProblem(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
     auto whole = [](const std::string& digits, int& out) {
         if (digits.empty() || digits.size() > 5 ||
@@ -24,8 +29,29 @@ bool ParseSize(const std::string& s, int& w, int& h) {
         out = std::stoi(digits);
         return true;
     };
-    return x != std::string::npos && whole(s.substr(0, x), w) && whole(s.substr(x + 1), h) && w >= 320 &&
-           h >= 240 && w <= 7680 && h <= 4320;
+    if (x == std::string::npos || !whole(s.substr(0, x), w) || !whole(s.substr(x + 1), h))
+        return "must look like 1280x720, got " + s;
+    if (w < kMinWidth || w > kMaxWidth)
+        return "the width must be from " + std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
+               ", got " + s;
+    if (h < kMinHeight || h > kMaxHeight)
+        return "the height must be from " + std::to_string(kMinHeight) + " to " + std::to_string(kMaxHeight) +
+               ", got " + s;
+    return {};
+}
+
+// The names in a comma-separated --click list; empty names (",,," or "A,,B") are typos.
+std::string SplitClicks(const std::string& list, std::vector<std::string>& names) {
+    names.clear();
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = list.find(',', from);
+        std::string name = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (name.empty()) return "an empty button name in \"" + list + "\"";
+        names.push_back(std::move(name));
+        if (comma == std::string::npos) return {};
+        from = comma + 1;
+    }
 }
 
 // Empty when a PNG can be written at `path`, else why not: checked before the window opens, so a
@@ -39,8 +65,14 @@ std::string ScreenshotProblem(const std::string& path) {
     if (p.filename().empty() || fs::is_directory(p, ec)) return "names a folder, not a file";
     // Writing to a pipe waits for a reader that may never come; a device is no picture file.
     if (fs::exists(fs::symlink_status(p, ec)) && !fs::is_regular_file(p, ec)) return "is not a regular file";
+    // A name the file system cannot hold fails only when the last frame is written, after the run.
+    if (path.size() >= PATH_MAX)
+        return "is longer than the " + std::to_string(PATH_MAX - 1) + " bytes a path may have";
     if (!fs::is_directory(dir, ec)) return "'" + dir.string() + "' is not an existing folder";
     if (::access(dir.c_str(), W_OK) != 0) return "'" + dir.string() + "' cannot be written";
+    const long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (nameMax > 0 && p.filename().string().size() > static_cast<size_t>(nameMax))
+        return "its file name is longer than the " + std::to_string(nameMax) + " bytes the folder allows";
     return {};
 }
 
@@ -77,10 +109,11 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
     app.add_option("--data-dir", o.dataDir, "Where progress is stored")->check(eng::NotEmpty());
     app.add_option("--seed", o.seed, "Random seed (default: from the clock)")->transform(eng::Digits());
     app.add_option("--scene", o.scene, "Start on this scene instead of the splash")->check(eng::NotEmpty());
-    app.add_option("--click", o.clicks,
+    // One text split here: the option library's own splitting made ",,," swallow the flags after it.
+    std::string clicks;
+    app.add_option("--click", clicks,
                    "Click these buttons by object name, comma-separated, one every 30 frames (to reach a "
                    "screen for a screenshot, e.g. --scene MainMenu --click SettingButton)")
-        ->delimiter(',')
         ->check(eng::NotEmpty());
     app.add_flag("--dev", o.dev, "Development mode");
     app.add_option("--language", o.language, "Show the game in this language for this run (zh or en)")
@@ -122,9 +155,15 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
             return 2;
         }
     }
-    if (!ParseSize(o.window, width, height)) {
-        err << "kart: --window must look like 1280x720, got " << o.window << '\n';
+    if (std::string why = SizeProblem(o.window, width, height); !why.empty()) {
+        err << "kart: --window " << why << '\n';
         return 2;
+    }
+    if (!clicks.empty()) {
+        if (std::string why = SplitClicks(clicks, o.clicks); !why.empty()) {
+            err << "kart: --click: " << why << '\n';
+            return 2;
+        }
     }
     if (!o.screenshot.empty()) {
         if (o.frames == 0) {

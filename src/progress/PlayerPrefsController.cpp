@@ -124,9 +124,15 @@ bool PlayerPrefsController::ReadFlag(std::string_view key) const {
 int32_t PlayerPrefsController::ReadWithin(std::string_view key, int32_t lo, int32_t hi) {
     const int32_t stored = store().GetInt(key);
     const int32_t counted = std::clamp(stored, lo, hi);
-    if (counted != stored && reported_.insert(std::string(key)).second)
-        eng::Log::Warning("progress: '", key, "' is stored as ", stored, ", outside ", lo, "..", hi,
-                          "; counted as ", counted, " until it next changes");
+    if (counted != stored && reported_.insert(std::string(key)).second) {
+        // An absent key reads 0 too, but nothing stored it: the start-up's write did not get through.
+        if (!store().HasKey(key))
+            eng::Log::Warning("progress: '", key, "' is not in the save; counted as ", counted,
+                              " until it is written");
+        else
+            eng::Log::Warning("progress: '", key, "' is stored as ", stored, ", outside ", lo, "..", hi,
+                              "; counted as ", counted, " until it next changes");
+    }
     return counted;
 }
 

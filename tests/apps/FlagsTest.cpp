@@ -31,7 +31,27 @@ TEST(Flags, BadValuesAreErrorsNamingTheFlag) {
         {"kart", {"--animal", "0"}, 2, "--animal: Value 0 not in range 1 to 1000"},
         {"kart", {"--frames", "-1"}, 2, "--frames: Value -1 not in range 0 to 100000000"},
         {"kart", {"--seed", "-1"}, 2, "--seed: must be a whole number of 0 or more, got -1"},
-        {"kart", {"--window", "10x10"}, 2, "--window must look like 1280x720"},
+        {"kart", {"--window", "10x10"}, 2, "kart: --window the width must be from 320 to 7680, got 10x10"},
+        {"kart",
+         {"--window", "320x239"},
+         2,
+         "kart: --window the height must be from 240 to 4320, got 320x239"},
+        // The option library's splitting took the flags after ",,," for button names.
+        {"kart", {"--click", ",,,", "--frames", "5"}, 2, "kart: --click: an empty button name in \",,,\""},
+        {"kart", {"--click", "PlayButton,,Back"}, 2, "an empty button name in \"PlayButton,,Back\""},
+        {"kart",
+         {"--frames", "5", "--screenshot", "/tmp/" + std::string(300, 'a') + ".png"},
+         2,
+         "its file name is longer than the 255 bytes the folder allows"},
+        {"kart",
+         {"--frames", "5", "--screenshot", "/tmp/" + std::string(5000, 'a') + ".png"},
+         2,
+         "is longer than the 4095 bytes a path may have"},
+        {"kart-sim",
+         {"mix", "--measure", "/dev/zero"},
+         2,
+         "/dev/zero: file: cannot be read: not a regular file"},
+        {"kart-sim", {"mix", "--measure", "/tmp"}, 2, "/tmp: file: cannot be read: not a regular file"},
         {"kart",
          {"--frames", "5", "--screenshot", "/no/such/dir/x.png"},
          2,
@@ -103,14 +123,18 @@ TEST(Flags, WholeNumbersAreReadInDecimal) {
     EXPECT_EQ(r.out.rfind("{\"level\":10,", 0), 0u) << r.out;
 }
 
-// A screenshot written into a pipe waited for a reader for ever, after the whole run.
-TEST(Flags, AScreenshotIntoAPipeIsRefusedBeforeTheRun) {
+// A screenshot written into a pipe waited for a reader for ever, after the whole run; a recording
+// measured from one waited for a writer.
+TEST(Flags, PipesAreRefusedBeforeTheRun) {
     TempDir dir;
     const std::string fifo = (dir.path / "shot.png").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const test::ToolResult r = test::RunTool("kart", {"--frames", "5", "--screenshot", fifo}, kNoDisplay);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("--screenshot " + fifo + ": is not a regular file"), std::string::npos) << r.err;
+    const test::ToolResult m = test::RunTool("kart-sim", {"mix", "--measure", fifo});
+    EXPECT_EQ(m.status, 2) << m.err;
+    EXPECT_NE(m.err.find(fifo + ": file: cannot be read: not a regular file"), std::string::npos) << m.err;
 }
 
 TEST(Flags, ADataDirectoryThatCannotBeUsedIsAnErrorNotAMemoryRun) {

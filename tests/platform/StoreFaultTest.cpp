@@ -168,7 +168,18 @@ const FaultCase kFaults[] = {
          fs::permissions(root / "data", fs::perms::owner_read);
          return root / "data";
      },
-     "error", StoreProblem::Unusable, "Permission denied", -1, nullptr, true, false},
+     "error", StoreProblem::Unusable,
+     "the data directory cannot be entered: Permission denied (its permissions are 400)", -1, nullptr, true,
+     false},
+    {"data_dir_of_mode_000",
+     [](const fs::path& root) {
+         MakeSave(root / "data");
+         fs::permissions(root / "data", fs::perms::none);
+         return root / "data";
+     },
+     "error", StoreProblem::Unusable,
+     "the data directory cannot be entered: Permission denied (its permissions are 000)", -1, nullptr, true,
+     false},
     {"no_file_handles_left",
      [](const fs::path& root) {
          MakeSave(root / "data");

@@ -289,6 +289,23 @@ TEST_F(PrefsFixture, CopiesOutsideTheirRangeAreReportedOnceAndLeftInTheStore) {
     EXPECT_EQ(Stored("LevelUnlocked1"), 2);
 }
 
+// A first launch whose start-up writes all failed: the level counts are not in the save at all,
+// which the log says as such rather than calling them stored zeros.
+TEST(PrefsOnAFlakyStore, AKeyMissingFromTheSaveIsLoggedAsMissing) {
+    Engine engine;
+    HeadlessRunner run(engine);
+    auto flaky = std::make_unique<test::FlakyStore>();
+    flaky->failing = StoreProblem::Busy;
+    engine.Install<SettingsStore>(std::move(flaky));
+    ScopedLogCapture log;
+    auto& prefs = engine.CreateObject("Prefs").AddComponent<PlayerPrefsController>();
+    run.RunFrames(1);
+    EXPECT_EQ(prefs.totalLevelsUnlocked1, 1);
+    EXPECT_EQ(log->Count("progress: 'LevelUnlocked1' is not in the save; counted as 1 until it is written"),
+              1);
+    EXPECT_FALSE(log->Contains("'LevelUnlocked1' is stored as"));
+}
+
 TEST(PrefsOnAFile, TextAndHugeValuesInTheSaveAreCountedSoundlyAndRaceRewardsStillWork) {
     // Values a player typed into the save with the sqlite3 tool.
     TempDir dir;

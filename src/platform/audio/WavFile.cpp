@@ -1,4 +1,7 @@
 // RIFF/WAVE reading and writing for AudioClip.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -98,9 +101,21 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 }  // namespace
 
 WavData ReadWav(const std::string& path) {
+    // Devices and pipes never end (/dev/zero) or wait for a writer (a FIFO); a folder is no file.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        Fail(path, "file", std::string("cannot be read: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) Fail(path, "file", "cannot be read: not a regular file");
+    // The format's sizes are 32-bit: no WAVE file is longer.
+    constexpr uint64_t kMostBytes = uint64_t{1} << 32;
+    if (static_cast<uint64_t>(st.st_size) > kMostBytes)
+        Fail(path, "file", std::to_string(st.st_size) + " bytes, more than a WAVE file can hold");
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail(path, "file", "cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Its size when it was looked at, and no more: a file that grows meanwhile is cut there.
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         Fail(path, "header", "not a RIFF/WAVE file");

@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -53,6 +54,16 @@ void MakeDirectories(const fs::path& dir) {
                          StoreProblem::Unusable);
     if (!S_ISDIR(st.st_mode))
         throw StoreError(dir.string() + ": the data directory is not a directory", StoreProblem::Unusable);
+    // Without search permission nothing in it can be looked at, a save there included: said as
+    // such, not as a file that cannot be created.
+    if (::access(dir.c_str(), X_OK) != 0) {
+        const int err = errno;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+        throw StoreError(dir.string() + ": the data directory cannot be entered: " + std::strerror(err) +
+                             " (its permissions are " + mode + ")",
+                         StoreProblem::Unusable);
+    }
 }
 
 bool Exists(const fs::path& p) {
