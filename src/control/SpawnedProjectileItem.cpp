@@ -18,6 +18,13 @@ void SpawnedProjectileItem::OnCreate() {
 void SpawnedProjectileItem::Initialize(ItemCastProperties props) {
     castProps = std::move(props);
     casterCol = castProps.castCollider;
+    casterBody_.clear();
+    if (Kart* caster = castProps.castKart.get()) {
+        for (eng::Collider* c : caster->object().GetComponentsInChildren<eng::Collider>())
+            if (!c->isTrigger) casterBody_.emplace_back(c);
+    } else if (eng::Collider* c = casterCol.get()) {
+        casterBody_.emplace_back(c);
+    }
     moveDir = m::Normalized(castProps.castDirection + m::kUp * launchHeight);
     Vec3 launch = moveDir * (castProps.castSpeed + startSpeed);
     if (inheritKartSpeed) launch += castProps.castKartVelocity;
@@ -75,8 +82,11 @@ void SpawnedProjectileItem::OnPhysicsStep() {
     lifeTime += dt;
     body->AddForce(Vec3(0, gravityAdd, 0), eng::ForceMode::Acceleration);
     auto* physics = engine().TryService<eng::PhysicsWorld>();
-    if (eng::Collider* caster = casterCol.get(); caster && physics)
-        physics->IgnoreCollision(*own, *caster, lifeTime <= casterIgnoreTime || !canHitCaster);
+    if (physics) {
+        const bool ignore = lifeTime <= casterIgnoreTime || !canHitCaster;
+        for (const eng::Ref<eng::Collider>& part : casterBody_)
+            if (eng::Collider* c = part.get()) physics->IgnoreCollision(*own, *c, ignore);
+    }
 
     eng::RaycastHit hit;
     if (physics && physics->Raycast(tr->position(), m::kDown, groundCheckDistance, &hit, groundMask)) {
@@ -108,6 +118,12 @@ void SpawnedProjectileItem::OnPhysicsStep() {
     }
 }
 
+bool SpawnedProjectileItem::IsCaster(const eng::Collider& other) const {
+    if (&other == casterCol.get()) return true;
+    const Kart* caster = castProps.castKart.get();
+    return caster && F::GetTopmostParentComponent<Kart>(other.transform()) == caster;
+}
+
 void SpawnedProjectileItem::Bounce(const Vec3& n) {
     eng::Rigidbody* body = rb.get();
     Vec3 reflected = m::Reflect(moveDir, n);
@@ -131,7 +147,7 @@ void SpawnedProjectileItem::OnContactBegin(const eng::Collision& collision) {
         bool wall = wallDetector && wallDetector->WallTest(props);
         bool item = F::IsSpawnedProjectileItem(*other);
         if (F::IsKart(*other)) {
-            bool isCaster = other == casterCol.get();
+            const bool isCaster = IsCaster(*other);
             if (!isCaster || (lifeTime > casterIgnoreTime && canHitCaster)) {
                 if (Kart* k = F::GetTopmostParentComponent<Kart>(other->transform()))
                     k->SpinOut(kartSpin, kartSpinCount);

@@ -79,7 +79,12 @@ protected:
 
 private:
     void Bounce(const eng::Vec3& normal);
+    // The collider is part of the kart that fired this, whichever of its body's colliders it is.
+    bool IsCaster(const eng::Collider& other) const;
     bool destroyed_ = false;
+    // Every solid collider of the caster's body (a game kart has two capsules): the caster's grace
+    // covers them all, not only the one the cast named.
+    std::vector<eng::Ref<eng::Collider>> casterBody_;
 };
 
 }  // namespace Torvane

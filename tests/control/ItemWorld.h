@@ -18,11 +18,12 @@ struct ItemWorld {
     ItemManager* manager = nullptr;
     BoostItem* boost = nullptr;
     ProjectileItem* missile = nullptr;
-    ItemWorld() {
+    // `bodyOfA` shapes the caster's body: a sphere, or two capsule bumpers like the game's karts.
+    explicit ItemWorld(StandardKartOptions bodyOfA = {.name = "A"}) {
         engine.Install(std::make_unique<eng::PhysicsWorld>());
         eng::Engine::CreationBatch batch(engine);
         CreateBox(engine, "Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));
-        a = BuildStandardKart(engine, {.name = "A"},
+        a = BuildStandardKart(engine, bodyOfA,
                               [this](StandardKart& k) { caster = &k.object->AddComponent<ItemCaster>(); });
         b = BuildStandardKart(engine, {.name = "B", .position = Vec3(0, 0, 15)});
         eng::SceneObject& items = engine.CreateObject("Items");

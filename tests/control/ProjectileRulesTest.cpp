@@ -33,7 +33,7 @@ eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectil
 
 // An item world whose projectiles leave an explosion that does nothing.
 struct ShotWorld : ItemWorld {
-    ShotWorld() {
+    explicit ShotWorld(StandardKartOptions bodyOfA = {.name = "A"}) : ItemWorld(bodyOfA) {
         InputManager::controls(engine).explosionParticle = eng::Template("Boom", [](eng::SceneObject&) {});
     }
 };
@@ -198,5 +198,49 @@ TEST(ProjectileRules, SkimmingShotsRideOverTheRoadAndEndAtTheirLifetime) {
         EXPECT_EQ(tally->kinds["Shot"].cast, 1);
         EXPECT_EQ(tally->kinds["Shot"].hit, c.hits ? 1 : 0);
         EXPECT_EQ(tally->kinds["Shot"].expired, c.expired);
+    }
+}
+
+// A game kart's body is two capsules, front and back. Its own shot, fired while it turns and
+// brakes, may touch either during the caster's grace: neither spins it out; after the grace the
+// shot may hit its caster, through either, as any kart.
+TEST(ProjectileRules, TheCastersGraceCoversEveryPartOfItsBody) {
+    for (float z : {0.7f, -0.7f}) {
+        SCOPED_TRACE(z > 0 ? "the front bumper" : "the rear bumper");
+        ShotWorld w(
+            {.name = "A", .bumperRadius = 0.35f, .bumperWidth = 1.2f, .bumperZ = 0.7f, .bodyHeight = 0.2f});
+        int spins = 0;
+        w.a.kart->spinOutEvent.AddListener([&spins] { ++spins; });
+        w.b.object->transform().SetPosition(Vec3(30, 0.7f, 0));  // out of the way
+        Shot shot;
+        w.missile->itemPrefab = ProjectileTemplate(shot, [](SpawnedProjectileItem& p) {
+            p.startSpeed = p.targetSpeed = 2;
+            p.launchHeight = 0;
+            p.isFollow = true;  // lives on along the ground
+        });
+        w.run.RunFrames(30);
+        w.a.body->SetVelocity(Vec3(0, 0, 15));
+        w.a.kart->SetSteer(1);
+        w.a.kart->SetBrake(1);
+        w.run.RunFrames(3);
+        w.caster->GiveItem(w.missile, 2);
+        w.caster->Cast();
+        eng::SceneObject* fired = w.missile->spawnedItem.get();
+        ASSERT_NE(fired, nullptr);
+        // Into the bumper, within the grace.
+        auto into = [&](eng::SceneObject& s) {
+            s.GetComponent<eng::Rigidbody>()->MovePosition(
+                w.a.kart->rotator->TransformPoint(Vec3(0, 0.2f, z)));
+            w.run.RunFrames(4);
+        };
+        into(*fired);
+        EXPECT_EQ(spins, 0);
+        EXPECT_EQ(shot.destroyed, 0);
+        // Past the grace the caster is a kart like any other.
+        w.run.RunSeconds(0.6);
+        eng::SceneObject* still = w.missile->spawnedItem.get();
+        ASSERT_NE(still, nullptr);
+        into(*still);
+        EXPECT_EQ(spins, 1);
     }
 }
