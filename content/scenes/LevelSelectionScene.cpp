@@ -68,6 +68,10 @@ eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::strin
     return b;
 }
 
+// The level grids: rows of six tiles this far apart.
+constexpr int kTilesPerRow = 6;
+constexpr float kTileGap = 12;
+
 // One list: a panel with its eleven level tiles (level i + 1 at position i) and a way to the
 // environment and mode panels.
 eng::SceneObject& LevelList(eng::Engine& e, LevelSelectionController& ls, eng::Transform& canvas, int list,
@@ -77,12 +81,11 @@ eng::SceneObject& LevelList(eng::Engine& e, LevelSelectionController& ls, eng::T
         ui::Panel(e, "LevelSelectionPanel" + std::to_string(list), canvas, eng::Color(0, 0, 0, 0));
     ui::Label(e, prefix + "Title", panel.transform(), {0.5f, 1}, {0, 40}, {800, 70},
               list == 1 ? "选择关卡 · 环境一" : "选择关卡 · 环境二", 52);
-    constexpr int kPerRow = 6;
-    constexpr float kGap = 12;
-    const Vec2 pitch = kLevelTile.size + Vec2(kGap);
+    const Vec2 pitch = kLevelTile.size + Vec2(kTileGap);
     for (int i = 0; i < kLevelsPerList; ++i) {
-        const int row = i / kPerRow, column = i % kPerRow;
-        const int inRow = std::min(kPerRow, kLevelsPerList - row * kPerRow);  // a short last row is centred
+        const int row = i / kTilesPerRow, column = i % kTilesPerRow;
+        const int inRow =
+            std::min(kTilesPerRow, kLevelsPerList - row * kTilesPerRow);  // a short last row is centred
         const Vec2 at{pitch.x * (static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f),
                       pitch.y * (0.5f - static_cast<float>(row))};
         buttons.push_back(&Tile(e, ls, prefix + std::to_string(i + 1), panel.transform(), at, kLevelTile,
@@ -106,11 +109,9 @@ void BuildTimeTrialPanel(eng::Engine& e, LevelSelectionController& ls, eng::Tran
     ls.timeTrialPanel = &panel;
     ui::Label(e, "TimeTrialTitle", panel.transform(), {0.5f, 1}, {0, 40}, {800, 70}, "计时赛 · 选择赛道", 52);
     auto& times = panel.AddComponent<screens::GhostTimes>();
-    constexpr int kPerRow = 6;
-    constexpr float kGap = 12;
-    const Vec2 pitch = kLevelTile.size + Vec2(kGap);
+    const Vec2 pitch = kLevelTile.size + Vec2(kTileGap);
     for (int track = 0; track <= kLevelsPerList; ++track) {
-        const int row = track / kPerRow, column = track % kPerRow;
+        const int row = track / kTilesPerRow, column = track % kTilesPerRow;
         const Vec2 at{pitch.x * (static_cast<float>(column) - 2.5f),
                       pitch.y * (0.5f - static_cast<float>(row))};
         const TileStyle& style = track == 0 ? kArenaTile : kLevelTile;

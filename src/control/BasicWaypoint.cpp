@@ -4,50 +4,54 @@
 #include "platform/physics/Physics.h"
 
 namespace Torvane {
-namespace {
-
 using eng::Vec3;
 
-// How far ahead (F) and to the right (R) of the kart's heading an aim point lies.
-struct Aim {
-    float F = 0, R = 0;
-};
-Aim AimAt(const eng::Transform& driver, const eng::Transform& rotator, const Vec3& point) {
-    Vec3 u = eng::math::Normalized(point - driver.position());
+WaypointDriver::Aim WaypointDriver::AimAt(const eng::Transform& rotator, const Vec3& point) const {
+    Vec3 u = eng::math::Normalized(point - tr->position());
     return {eng::math::Dot(u, rotator.forward()), eng::math::Dot(u, rotator.right())};
 }
 
-// The reverse logic and driving targets shared by both drivers.
-template <class D>
-void DriveTowards(D& d, const Kart& kart, const Aim& aim, float dt) {
-    if (d.reversing) {
-        d.reverseTime += dt;
-        if (d.reverseTime > d.reverseDuration) {
-            d.reversing = false;
-            d.reverseTime = 0;
+void WaypointDriver::DriveTowards(const Kart& kart, const Aim& aim, float dt) {
+    if (reversing) {
+        reverseTime += dt;
+        if (reverseTime > reverseDuration) {
+            reversing = false;
+            reverseTime = 0;
         }
         // Full brake without throttle reverses the kart.
-        d.targetAccel = 0;
-        d.targetBrake = 1;
-        d.targetSteer = d.reverseSteer;
+        targetAccel = 0;
+        targetBrake = 1;
+        targetSteer = reverseSteer;
         return;
     }
-    if (kart.velMag < d.reverseSpeedLimit) {
-        d.reverseTime += dt;
-        if (d.reverseTime > d.reverseTimeThreshold) {
-            d.reverseTime = 0;
-            d.reversing = true;
-            d.reverseSteer = -eng::math::Sign(aim.R);
+    if (kart.velMag < reverseSpeedLimit) {
+        reverseTime += dt;
+        if (reverseTime > reverseTimeThreshold) {
+            reverseTime = 0;
+            reversing = true;
+            reverseSteer = -eng::math::Sign(aim.right);
         }
     } else {
-        d.reverseTime = 0;
+        reverseTime = 0;
     }
-    d.targetAccel = eng::math::Clamp(aim.F, d.minAccel, 1.0f);
-    d.targetBrake = eng::math::Clamp(-aim.F * kart.velMag, 0.0f, d.maxBrake);
-    d.targetSteer = aim.F > 0 ? aim.R * d.steerAmount : eng::math::Sign(aim.R);
+    targetAccel = eng::math::Clamp(aim.forward, minAccel, 1.0f);
+    targetBrake = eng::math::Clamp(-aim.forward * kart.velMag, 0.0f, maxBrake);
+    targetSteer = aim.forward > 0 ? aim.right * steerAmount : eng::math::Sign(aim.right);
 }
 
-}  // namespace
+void WaypointDriver::Retarget(BasicWaypoint& next) {
+    targetPoint = &next;
+    reversing = false;
+    reverseTime = 0;
+}
+
+void BasicWaypointFollowerDrift::Retarget(BasicWaypoint& next) {
+    targetPoint = &next;
+    if (next.nextPoint) nextPoint = next.nextPoint;
+    drifting = false;
+    reversing = false;
+    reverseTime = 0;
+}
 
 void BasicWaypointFollower::OnCreate() {
     KartInput::OnCreate();
@@ -61,8 +65,8 @@ void BasicWaypointFollower::OnFrame() {
     Vec3 a = target->transform().position();
     if (eng::math::SqrMagnitude(a - tr->position()) <= target->radius * target->radius)
         targetPoint = target->nextPoint;
-    Aim aim = AimAt(*tr, *kart->rotator, a);
-    DriveTowards(*this, *kart, aim, engine().time().frameTime());
+    const Aim aim = AimAt(*kart->rotator, a);
+    DriveTowards(*kart, aim, engine().time().frameTime());
     KartInput::OnFrame();
 }
 
@@ -89,9 +93,9 @@ void BasicWaypointFollowerDrift::OnFrame() {
         if (BasicWaypoint* nt = targetPoint.get())
             if (nt->nextPoint) nextPoint = nt->nextPoint;
     }
-    Aim aim = AimAt(*tr, *k->rotator, a);
+    const Aim aim = AimAt(*k->rotator, a);
     bool wasReversing = reversing;
-    DriveTowards(*this, *k, aim, engine().time().frameTime());
+    DriveTowards(*k, aim, engine().time().frameTime());
 
     if (!wasReversing) {
         BasicWaypoint* curTarget = targetPoint.get();
@@ -103,7 +107,7 @@ void BasicWaypointFollowerDrift::OnFrame() {
             float q = eng::math::Dot(bend, self->rotator->right());
             float s = std::min(eng::math::Magnitude(rb->velocity()) * driftSpeedMultiplier,
                                driftSpeedMultiplierCap);
-            float m = std::fabs(aim.R + q) * s;
+            float m = std::fabs(aim.right + q) * s;
             if (!drifting) {
                 if (m > driftStartThreshold) drifting = true;
             } else if (m < driftEndThreshold) {

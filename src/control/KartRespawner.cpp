@@ -19,30 +19,12 @@ constexpr float kLaneClearance = 2.5f;
 // back to one it has just been put beside.
 constexpr float kRetargetAhead = 4;
 
-template <class Driver>
-void ResetReverse(Driver& d) {
-    d.reversing = false;
-    d.reverseTime = 0;
-}
-
 // The computer drivers (and the autopilot) on this kart aim past the respawn point, in their lane.
 void RetargetDrivers(eng::SceneObject& o, const RaceRoute& route, float progress) {
-    for (BasicWaypointFollower* d : o.GetComponents<BasicWaypointFollower>()) {
-        BasicWaypoint* next =
-            route.WaypointAfter(progress, kRetargetAhead, route.LaneOf(d->targetPoint.get()));
-        if (!next) continue;
-        d->targetPoint = next;
-        ResetReverse(*d);
-    }
-    for (BasicWaypointFollowerDrift* d : o.GetComponents<BasicWaypointFollowerDrift>()) {
-        BasicWaypoint* next =
-            route.WaypointAfter(progress, kRetargetAhead, route.LaneOf(d->targetPoint.get()));
-        if (!next) continue;
-        d->targetPoint = next;
-        if (next->nextPoint) d->nextPoint = next->nextPoint;
-        d->drifting = false;
-        ResetReverse(*d);
-    }
+    for (WaypointDriver* d : o.GetComponents<WaypointDriver>())
+        if (BasicWaypoint* next =
+                route.WaypointAfter(progress, kRetargetAhead, route.LaneOf(d->targetPoint.get())))
+            d->Retarget(*next);
 }
 
 }  // namespace
