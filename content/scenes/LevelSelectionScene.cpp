@@ -224,6 +224,9 @@ void BuildLevelSelection(eng::Engine& e) {
         eng::Button& toEnvironment = ui::Button(e, "EnvironmentButton" + n, list->transform(), {0, 0},
                                                 {24, 24}, {240, ui::kTouch}, "切换环境", Theme::kButtonAlt);
         ui::Switches(toEnvironment, ls, &environment, list);
+        ui::Switches(ui::Button(e, "ModeButton" + n, list->transform(), {0, 0}, {284, 24}, {240, ui::kTouch},
+                                "选择模式", Theme::kButtonAlt),
+                     ls, &mode, list);
         screens::AddDifficultyChoice(e, "Difficulty" + n, list->transform(), {1, 0}, {24, 24}, ls,
                                      [&ls](int32_t d) { ls.SelectDifficulty(d); });
     }

@@ -41,6 +41,9 @@ void GameplayController::OnCreate() {
         currentPlayer = prefs.currentPlayer = 1;
     }
     player = players.at(static_cast<size_t>(currentPlayer - 1));
+    // Free mode races the arena, whatever level was chosen last: its results are the arena's (level
+    // 0, as the track data numbers it), and its win can unlock no level.
+    if (currentMode == 1) currentLevel = kArenaLevel;
     Log::Info("currentMode : ", currentMode);
     Fader = FaderPanel->GetComponent<eng::Animator>();
     GameplayInitilize();
@@ -212,7 +215,7 @@ void GameplayController::gameComplete() {
     winPaid_ = true;
     isTimerStoped = true;
     engine().time().SetTimeScale(rules.resultSlowMotion);
-    if (currentLevel == prefs.totalLevelsUnlocked1) {
+    if (currentMode != 1 && currentLevel == prefs.totalLevelsUnlocked1) {
         Log::Info("Inside 1");
         prefs.UnlockNextLevel1();
         Log::Info("Unlocked Next");

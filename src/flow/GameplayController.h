@@ -57,6 +57,7 @@ public:
     int32_t currentPlayerDebug = 0, currentLevelDebug = 0, currentModeDebug = 0, currentEnvironmentDebug = 0;
     int32_t totalLapsDebug = 0;
     int32_t currentPlayer = 0, currentLevel = 0, currentMode = 0, currentEnvironment = 0;
+    static constexpr int32_t kArenaLevel = 0;  // currentLevel in free mode
     eng::Ref<eng::Transform> playerCheckPoint;
     int32_t coinsCollected = 0;
     bool isTimerStoped = false;

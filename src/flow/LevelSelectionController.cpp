@@ -54,7 +54,12 @@ void LevelSelectionController::UiInitialize() {
 }
 
 void LevelSelectionController::ShowFirstList() {
-    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) prefs->currentEnvironment = 1;
+    if (auto* prefs = PlayerPrefsController::instance(engine()).get()) {
+        prefs->currentEnvironment = 1;
+        // A level list is the level mode's: back from a free-mode race, its tiles must not start
+        // free mode again.
+        if (prefs->currentMode == 1) prefs->currentMode = 2;
+    }
     currentEnvironment_ = 1;
     levelSelectionPanel1->SetActive(true);
 }

@@ -5,6 +5,7 @@
 
 #include "content/scenes/MenuScenes.h"
 #include "platform/TempDir.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "progress/PlayerPrefsController.h"
 #include "support/MenuGame.h"
@@ -100,3 +101,31 @@ TEST(FlowEndToEnd, SplashToRaceAndBackKeepsCoinsOwnershipAndLevels) {
 }
 
 }  // namespace
+
+// After a free-mode race's Next the level list is shown: it is the level mode's, its tiles start
+// level races, and it offers the way back to the mode panel.
+TEST(FlowEndToEnd, AfterAFreeModeRaceTheLevelListRacesLevelsAndLeadsBackToTheModes) {
+    test::MenuGame game(std::make_unique<MemoryStore>());
+    content::RegisterMenuScenes(game.engine, {.splashSeconds = 1});
+    game.engine.scenes().Register("Gameplay",
+                                  [](Engine& e) { e.CreateObject("Race").AddComponent<RaceStandIn>(); });
+    game.engine.scenes().Load("MainMenu");  // the progress store starts with the first scene
+    game.WaitFor("MainMenu");
+    PlayerPrefsController& prefs = *PlayerPrefsController::instance(game.engine);
+    // As a free-mode race leaves it: free mode chosen, a level from before, Next pressed.
+    prefs.currentMode = 1;
+    prefs.currentLevel = 3;
+    prefs.showLevels = true;
+    game.engine.scenes().Load("LevelSelection");
+    game.WaitFor("LevelSelection");
+    EXPECT_NE(game.engine.Find("LevelSelectionPanel1"), nullptr);
+    EXPECT_EQ(prefs.currentMode, 2);
+    const uint64_t loads = game.engine.scenes().loadCount();
+    game.Press("Level1_4");
+    game.WaitFor("LevelSelection", loads + 2);  // the race, and its Next back here
+    EXPECT_EQ(RaceStandIn::mode, 2);
+    EXPECT_EQ(RaceStandIn::level, 4);
+    game.Press("ModeButton1");
+    EXPECT_NE(game.engine.Find("ModeSelectionPanel"), nullptr);
+    EXPECT_EQ(game.engine.Find("LevelSelectionPanel1"), nullptr);
+}

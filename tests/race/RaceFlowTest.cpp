@@ -5,6 +5,7 @@
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
 #include "flow/RaceTriggers.h"
+#include "progress/BestTimes.h"
 #include "support/RaceFixture.h"
 
 namespace {
@@ -87,6 +88,28 @@ TEST(RaceFlowTest, WinPaysOnceAndUnlocksOnlyTheHighestLevel) {
         EXPECT_TRUE(f.race().completePanel->activeSelf());
         EXPECT_EQ(f.engine.time().timeScale(), 0.0f);
     }
+}
+
+// A free-mode race is raced on the arena, whatever level was chosen last: its win unlocks no level
+// and its best time is the arena's, never that level's.
+TEST(RaceFlowTest, AFreeModeWinIsTheArenasAndUnlocksNothing) {
+    RaceFixture f;
+    f.engine.Service<eng::SettingsStore>().SetInt("LevelUnlocked1", 5);
+    f.prefs().PlayerPrefTotalLevelsUnlocked1();
+    f.Start(5, 1);  // level 5 left over from an earlier level race
+    for (const char* held : {"AiActivator", "DriftAi"})
+        if (eng::SceneObject* o = f.engine.Find(held)) o->SetActive(false);
+    f.run.RunSeconds(70);  // a finish time a lap of the arena could take
+    const int before = f.prefs().totalCoinsValue;
+    f.FinishRace(*f.race().player);
+    EXPECT_TRUE(f.race().winPaid());
+    EXPECT_EQ(f.prefs().totalCoinsValue, before + f.race().rules.winReward);
+    EXPECT_EQ(f.prefs().totalLevelsUnlocked1, 5);
+    f.run.RunFrames(2);
+    const eng::SettingsStore& store = f.engine.Service<eng::SettingsStore>();
+    const int laps = f.progress(*f.race().player).route->laps;
+    EXPECT_GT(best_times::Read(store, {.mode = 1, .level = 0, .laps = laps}), 0);
+    EXPECT_EQ(best_times::Read(store, {.mode = 1, .level = 5, .laps = laps}), 0);
 }
 
 TEST(RaceFlowTest, AComputerKartFirstMeansTheFailPanelWithoutPay) {
