@@ -114,6 +114,34 @@ TEST(RaceModes, ACupScoresEachRaceOncePaysOnlyItsTrophyAndGoesOnToItsNextTrack) 
     EXPECT_EQ(plan.kind, RacePlan::Kind::Race);
 }
 
+TEST(RaceModes, LeavingACupMidwayAsksFirstAndPaysNothing) {
+    RaceFixture f;
+    const content::RaceData& data = content::LoadRaceData();
+    f.prefs().currentPlayer = 1;
+    RacePlan& plan = RacePlan::Of(f.engine);
+    plan.StartCup(f.prefs(), 1, data.cups.cups[0]);
+    f.engine.scenes().Load("Gameplay");
+    f.run.RunFrames(2);
+    FinishAsPlayer(f);
+    ASSERT_NE(f.race().leaveCupPanel, nullptr);
+    const size_t loads = f.loads.size();
+    f.race().Home();  // from the result panel, and End from the pause panel, alike
+    f.run.RunFrames(2);
+    EXPECT_TRUE(f.race().leaveCupPanel->activeSelf());
+    EXPECT_EQ(f.loads.size(), loads);
+    f.race().leaveCupPanel->SetActive(false);
+    f.race().EndRace();
+    f.run.RunFrames(2);
+    EXPECT_TRUE(f.race().leaveCupPanel->activeSelf());
+    EXPECT_EQ(f.loads.size(), loads);
+    f.race().LeaveCup();
+    f.run.RunFrames(1);
+    EXPECT_EQ(f.loads.back(), "MainMenu");
+    EXPECT_EQ(plan.kind, RacePlan::Kind::Race);
+    EXPECT_EQ(f.prefs().totalCoinsValue, 0);
+    EXPECT_EQ(Store(f).GetInt(cups::Key(1, Difficulty::Normal)), 0);
+}
+
 TEST(RaceModes, TheDaysChallengeLendsItsVehicleAndPaysOnceADay) {
     RaceFixture f;
     const content::RaceData& data = content::LoadRaceData();
