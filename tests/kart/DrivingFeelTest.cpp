@@ -163,6 +163,10 @@ const Figure kFigures[] = {
      [](const Trace& t) { return KeptAfterTouch(t, "g15"); }},
     {"graze", "speed kept 1 s after a 20 degree graze", 0.7, kNone,
      [](const Trace& t) { return KeptAfterTouch(t, "g20"); }},
+    {"graze_long_wall", "speed kept 1 s after a 10 degree graze of a 600 m wall box", 0.7, kNone,
+     [](const Trace& t) { return KeptAfterTouch(t, "g10"); }},
+    {"graze_long_wall", "speed kept 1 s after a 20 degree graze of a 600 m wall box", 0.7, kNone,
+     [](const Trace& t) { return KeptAfterTouch(t, "g20"); }},
     {"head_on", "seconds from a head-on hit back to 10 m/s", 0, 2,
      [](const Trace& t) {
          const double hit = t.First("a", "collisionEvent");
@@ -276,6 +280,12 @@ TEST(DrivingFeelTest, EverySampleMeetsItsGoalWithEveryVehicle) {
         const double small = runs["launch"].Of("a").at(49)["rideHeight"].get<double>();
         const double big = runs["big_floor"].Of("a").at(49)["rideHeight"].get<double>();
         EXPECT_NEAR(big, small, 0.005) << v.name;
+        // Grazing one long wall box as grazing a wall of 40 m pieces.
+        for (const char* kart : {"g10", "g15", "g20"}) {
+            EXPECT_NEAR(KeptAfterTouch(runs["graze_long_wall"], kart), KeptAfterTouch(runs["graze"], kart),
+                        0.03)
+                << v.name << ", " << kart;
+        }
     }
 }
 

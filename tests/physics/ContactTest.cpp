@@ -101,27 +101,60 @@ TEST(ContactTest, MaterialsSetFrictionAndBounce) {
     }
 }
 
-TEST(ContactTest, SphereGlancesOffABoxWallOfAnyLength) {
-    // A frictionless ball glancing off a wall at 20 degrees loses its speed into the wall and
-    // keeps the rest, however long the wall box is; the iterative convex test sent it back off
-    // a 400 m wall at 6 m/s.
-    for (float length : {4.0f, 40.0f, 400.0f, 4000.0f}) {
+TEST(ContactTest, SphereAndCapsuleGlanceOffABoxWallOfAnyLength) {
+    // A frictionless ball, or a capsule lying across its way like a kart's bumper, glancing off a
+    // wall at 20 degrees loses its speed into the wall and keeps the rest, however long the wall
+    // box is; the iterative convex test sent a ball back off a 400 m wall at 6 m/s and slowed a
+    // capsule along a 600 m one.
+    for (bool capsule : {false, true}) {
+        for (float length : {4.0f, 40.0f, 400.0f, 600.0f, 4000.0f}) {
+            SCOPED_TRACE(std::string(capsule ? "capsule, " : "sphere, ") + std::to_string(length));
+            PhysicsHarness h;
+            auto smooth = std::make_shared<PhysicsMaterial>();
+            smooth->dynamicFriction = smooth->staticFriction = 0;
+            SceneObject& wall = h.StaticBox("wall", {1.5f, 0, 0.5f}, {1, 2, length});
+            wall.GetComponent<Collider>()->material = smooth;
+            SceneObject& ball = h.engine.CreateObject("ball");
+            if (capsule) {
+                // Reaches x = 0.5 as the ball does.
+                auto& cap = ball.AddComponent<CapsuleCollider>();
+                cap.radius = 0.3f;
+                cap.height = 1.0f;
+                cap.direction = 0;
+            } else {
+                ball.AddComponent<SphereCollider>().radius = 0.5f;
+            }
+            ball.GetComponent<Collider>()->material = smooth;
+            Rigidbody& body = ball.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            body.SetFreezeRotation(true);
+            const Vec3 v = Vec3(std::sin(math::kDeg2Rad * 20), 0, std::cos(math::kDeg2Rad * 20)) * 28.0f;
+            body.SetVelocity(v);
+            h.Simulate(0.3f);
+            EXPECT_NEAR(body.velocity().z, v.z, 0.05f);
+            EXPECT_NEAR(body.velocity().x, 0, 1.0f);  // a little push-out, no bounce
+            EXPECT_NEAR(body.position().x, 0.5f, 0.05f) << "rests against the face at x = 1";
+        }
+    }
+}
+
+TEST(ContactTest, CapsuleSunkIntoABoxComesOutOfTheNearestFace) {
+    // Its axis below the top face of a wide floor: pushed up, the least way out, not off a side.
+    for (float length : {20.0f, 600.0f}) {
         SCOPED_TRACE(length);
         PhysicsHarness h;
-        auto smooth = std::make_shared<PhysicsMaterial>();
-        smooth->dynamicFriction = smooth->staticFriction = 0;
-        SceneObject& wall = h.StaticBox("wall", {1.5f, 0, 0.5f}, {1, 2, length});
-        wall.GetComponent<Collider>()->material = smooth;
-        SceneObject& ball = h.Sphere({0, 0, 0}, 0.5f);
-        ball.GetComponent<Collider>()->material = smooth;
-        Rigidbody& body = PhysicsHarness::Body(ball);
-        body.useGravity = false;
+        h.Floor(0, {length, 1, length});
+        SceneObject& o = h.engine.CreateObject("capsule");
+        o.transform().SetPosition({0.3f, -0.1f, -0.2f});
+        auto& cap = o.AddComponent<CapsuleCollider>();
+        cap.radius = 0.3f;
+        cap.height = 1.6f;
+        cap.direction = 0;
+        Rigidbody& body = o.AddComponent<Rigidbody>();
         body.SetFreezeRotation(true);
-        const Vec3 v = Vec3(std::sin(math::kDeg2Rad * 20), 0, std::cos(math::kDeg2Rad * 20)) * 28.0f;
-        body.SetVelocity(v);
-        h.Simulate(0.3f);
-        EXPECT_NEAR(body.velocity().z, v.z, 0.05f);
-        EXPECT_NEAR(body.velocity().x, 0, 1.0f);  // a little push-out, no bounce
-        EXPECT_NEAR(body.position().x, 0.5f, 0.05f) << "rests against the face at x = 1";
+        h.Simulate(1.0f);
+        EXPECT_NEAR(body.position().y, 0.3f, 0.05f);
+        EXPECT_NEAR(body.position().x, 0.3f, 0.05f);
+        EXPECT_NEAR(body.position().z, -0.2f, 0.05f);
     }
 }

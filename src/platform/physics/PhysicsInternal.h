@@ -141,7 +141,7 @@ struct PhysicsWorld::Impl {
 
     ProfileSlot profileSlot;  // the stepping engine's profile, during a step
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox, boxSphere;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox, boxSphere, capsuleBox, boxCapsule;
     std::unique_ptr<ProfiledDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
+#include "platform/physics/CapsuleBox.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace eng {
@@ -44,6 +45,11 @@ PhysicsWorld::Impl::Impl()
     boxSphere->m_swapped = true;
     dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphereBox.get());
     dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxSphere.get());
+    // Capsules drift the same way against long boxes (see CapsuleBox.cpp).
+    capsuleBox = MakeCapsuleBoxCreateFunc(*config, false);
+    boxCapsule = MakeCapsuleBoxCreateFunc(*config, true);
+    dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox.get());
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule.get());
     InstallShapeCallbacks();
 }
 
