@@ -31,23 +31,26 @@ inline eng::Color Scaled(const eng::Color& c, float f) {
 }
 
 // Paints every pixel from its texture coordinates (pixel centres, v up from the bottom row);
-// alpha from the colour.
+// alpha from the colour. The painting waits until the pixels are first asked for (a draw).
 template <class Paint>
 std::shared_ptr<eng::Texture> Painted(int w, int h, Paint paint) {
-    namespace m = eng::math;
-    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
-            const eng::Color c = paint(x, y, u, v);
-            uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            p[0] = static_cast<uint8_t>(m::Clamp01(c.r) * 255.0f + 0.5f);
-            p[1] = static_cast<uint8_t>(m::Clamp01(c.g) * 255.0f + 0.5f);
-            p[2] = static_cast<uint8_t>(m::Clamp01(c.b) * 255.0f + 0.5f);
-            p[3] = static_cast<uint8_t>(m::Clamp01(c.a) * 255.0f + 0.5f);
-        }
-    return std::make_shared<eng::Texture>(w, h, std::move(px));
+    return std::make_shared<eng::Texture>(w, h, [w, h, paint] {
+        namespace m = eng::math;
+        std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+                const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+                const eng::Color c = paint(x, y, u, v);
+                uint8_t* p =
+                    &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                p[0] = static_cast<uint8_t>(m::Clamp01(c.r) * 255.0f + 0.5f);
+                p[1] = static_cast<uint8_t>(m::Clamp01(c.g) * 255.0f + 0.5f);
+                p[2] = static_cast<uint8_t>(m::Clamp01(c.b) * 255.0f + 0.5f);
+                p[3] = static_cast<uint8_t>(m::Clamp01(c.a) * 255.0f + 0.5f);
+            }
+        return px;
+    });
 }
 
 }  // namespace content::models

@@ -66,8 +66,8 @@ Color SkyColor(const SkyLook& look, const Vec3& direction) {
 }
 
 std::shared_ptr<eng::Texture> SkyTexture(const SkyLook& look, int width, int height) {
-    auto tex =
-        Painted(width, height, [&](int, int, float u, float v) { return SkyColor(look, Direction(u, v)); });
+    auto tex = Painted(width, height,
+                       [look](int, int, float u, float v) { return SkyColor(look, Direction(u, v)); });
     tex->repeat = true;
     return tex;
 }

@@ -13,19 +13,46 @@ uint8_t ToByte(float v) {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : width_(width), height_(height) {
+namespace {
+
+void CheckSize(int width, int height) {
     if (width <= 0 || height <= 0)
         throw std::invalid_argument("Texture: size " + std::to_string(width) + "x" + std::to_string(height) +
                                     " is not positive");
-    SetPixels(std::move(rgba));
 }
 
-void Texture::SetPixels(std::vector<uint8_t> rgba) {
-    size_t want = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+void CheckPixels(int width, int height, const std::vector<uint8_t>& rgba) {
+    size_t want = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (rgba.size() != want)
         throw std::invalid_argument("Texture: pixels has " + std::to_string(rgba.size()) +
                                     " bytes, expected " + std::to_string(want));
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : width_(width), height_(height) {
+    CheckSize(width, height);
+    SetPixels(std::move(rgba));
+}
+
+Texture::Texture(int width, int height, std::function<std::vector<uint8_t>()> paint)
+    : width_(width), height_(height), paint_(std::move(paint)) {
+    CheckSize(width, height);
+    ++version_;  // as though its pixels had been set
+}
+
+void Texture::Paint() const {
+    auto paint = std::move(paint_);
+    paint_ = nullptr;
+    std::vector<uint8_t> rgba = paint();
+    CheckPixels(width_, height_, rgba);
     rgba_ = std::move(rgba);
+}
+
+void Texture::SetPixels(std::vector<uint8_t> rgba) {
+    CheckPixels(width_, height_, rgba);
+    rgba_ = std::move(rgba);
+    paint_ = nullptr;
     ++version_;
 }
 
