@@ -95,8 +95,10 @@ public:
         : btActivatingCollisionAlgorithm(ci, w0, w1), manifold_(manifold), swapped_(swapped) {
         const btCollisionObjectWrapper* capsule = swapped ? w1 : w0;
         const btCollisionObjectWrapper* box = swapped ? w0 : w1;
-        if (!manifold_ && m_dispatcher->needsCollision(capsule->getCollisionObject(), box->getCollisionObject())) {
-            manifold_ = m_dispatcher->getNewManifold(capsule->getCollisionObject(), box->getCollisionObject());
+        if (!manifold_ &&
+            m_dispatcher->needsCollision(capsule->getCollisionObject(), box->getCollisionObject())) {
+            manifold_ =
+                m_dispatcher->getNewManifold(capsule->getCollisionObject(), box->getCollisionObject());
             own_ = true;
         }
     }
@@ -117,7 +119,8 @@ public:
         axis[capsule->getUpAxis()] = capsule->getHalfHeight();
         const btVector3 a = boxPose.invXform(capsulePose(axis));
         const btVector3 b = boxPose.invXform(capsulePose(-axis));
-        const CapsuleBoxClosest c = ClosestCapsuleBox(a, b, capsule->getRadius(), box->getHalfExtentsWithMargin());
+        const CapsuleBoxClosest c =
+            ClosestCapsuleBox(a, b, capsule->getRadius(), box->getHalfExtentsWithMargin());
         result->setPersistentManifold(manifold_);
         if (c.distance < manifold_->getContactBreakingThreshold()) {
             const btVector3 normal = boxPose.getBasis() * c.normal;

@@ -14,9 +14,9 @@ namespace eng {
 constexpr float kLongBoxSide = 40.0f;
 
 struct CapsuleBoxClosest {
-    float distance;      // between the surfaces; negative when they overlap
-    btVector3 onBox;     // the box's point nearest the capsule (deepest face point when overlapping)
-    btVector3 normal;    // from the box towards the capsule
+    float distance;    // between the surfaces; negative when they overlap
+    btVector3 onBox;   // the box's point nearest the capsule (deepest face point when overlapping)
+    btVector3 normal;  // from the box towards the capsule
 };
 
 // The capsule's segment from a to b (box frame) with its radius, against a box of these half

@@ -101,6 +101,7 @@ bool Collider::Impl::FieldsChanged() const {
 const MeshRayGrid* Collider::Impl::RayGrid() const {
     if (!rayGridTried && kind == ShapeKind::Mesh && shape) {
         rayGridTried = true;
+        static_cast<const LazyTreeMesh&>(*shape).EnsureTree();
         rayGrid = std::make_unique<MeshRayGrid>(static_cast<btBvhTriangleMeshShape&>(*shape), vertexData,
                                                 indexData);
         if (!rayGrid->usable()) rayGrid.reset();
@@ -215,7 +216,7 @@ bool Collider::Impl::BuildShape() {
             btVector3 lo, hi;
             MeshBounds(vertexData, indexData, lo, hi);
             mesh->setPremadeAabb(lo, hi);
-            shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
+            shape = std::make_unique<LazyTreeMesh>(mesh.get());
             break;
         }
         case ShapeKind::Terrain: {

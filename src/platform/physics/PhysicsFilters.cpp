@@ -95,7 +95,9 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
         if (other == me || !other->hasContactResponse() || OwnerBody(other) == OwnerBody(me)) return false;
         Collider* a = SoleCollider(me);
         Collider* b = SoleCollider(other);
-        return !(a && b && world->IsIgnored(*a, *b));
+        if (a && b && world->IsIgnored(*a, *b)) return false;
+        EnsureMeshTree(*other);
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace

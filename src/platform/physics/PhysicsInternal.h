@@ -50,6 +50,33 @@ inline btTransform PoseOf(const Transform& t) {
 
 enum class ShapeKind { Unknown, Box, Sphere, Capsule, Mesh, Terrain };
 
+// A triangle mesh whose tree is built when something first needs it, so a level's pieces that no
+// kart comes near never pay for one (most of a level's start-up went into building them all). It is
+// the tree Bullet would have built at once: the same triangles are visited in the same order.
+class LazyTreeMesh final : public btBvhTriangleMeshShape {
+public:
+    explicit LazyTreeMesh(btStridingMeshInterface* mesh) : btBvhTriangleMeshShape(mesh, true, false) {}
+
+    void EnsureTree() const {
+        auto* self = const_cast<LazyTreeMesh*>(this);
+        if (!self->getOptimizedBvh()) self->buildOptimizedBvh();
+    }
+    // Contacts come through here.
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override {
+        EnsureTree();
+        btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+    }
+};
+
+// Bullet's ray and sweep tests go straight to a mesh's tree: each caller about to hand one a mesh
+// builds its tree first.
+inline void EnsureMeshTree(const btCollisionObject& obj) {
+    const btCollisionShape* shape = obj.getCollisionShape();
+    if (shape && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        static_cast<const LazyTreeMesh*>(shape)->EnsureTree();
+}
+
 // Where a collider lives in the world: a child of its body's compound shape, a collision object of
 // its own (static colliders, triggers, meshes and terrain), or nowhere (disabled, no shape).
 enum class Placement { None, Compound, Own };

@@ -84,9 +84,11 @@ struct Filtered : btCollisionWorld::RayResultCallback {
             return false;
         }
         const Collider::Impl& ci = *c->impl();
-        if (!grids || &shape != ci.shape.get() || !ci.RayGrid()) return true;
+        if (grids && &shape == ci.shape.get() && ci.RayGrid() && self->CastMesh(*obj, *ci.RayGrid()))
+            return false;
         // Bullet walks the mesh only when the grid declines the ray.
-        return !self->CastMesh(*obj, *ci.RayGrid());
+        EnsureMeshTree(*obj);
+        return true;
     }
 
     // Reports the exact hit on a primitive as Bullet's ray test would: only when closer than the

@@ -238,6 +238,7 @@ int PhysicsWorld::RaycastAll(const RayRegion& region, const Vec3& origin, const 
                 [[fallthrough]];
             }
             case RayRegion::Impl::Kind::Bullet:
+                EnsureMeshTree(obj);
                 btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, const_cast<btCollisionObject*>(&obj),
                                                 obj.getCollisionShape(), obj.getWorldTransform(), cb);
                 break;
