@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "content/models/Textures.h"
 
@@ -22,29 +21,45 @@ void MeshData::Append(const MeshData& o) {
 }
 
 std::vector<MeshData> SplitByCells(const MeshData& mesh, float cellSize) {
-    std::map<std::pair<int, int>, MeshData> cells;
-    std::map<std::pair<int, int>, std::map<uint32_t, uint32_t>> remap;
+    // Pieces in the order of their cells (x, then z); in each, the triangles in the mesh's order
+    // and the vertices in the order they are first used. A sort and one pass over each cell's
+    // triangles: maps per cell and per vertex cost most of a track's build.
+    struct Tri {
+        std::pair<int, int> cell;
+        size_t first;  // its first entry in mesh.indices
+    };
+    std::vector<Tri> tris;
+    tris.reserve(mesh.indices.size() / 3);
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const uint32_t ids[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
-        Vec3 c = (mesh.vertices[ids[0]] + mesh.vertices[ids[1]] + mesh.vertices[ids[2]]) / 3.0f;
-        std::pair<int, int> key{static_cast<int>(std::floor(c.x / cellSize)),
-                                static_cast<int>(std::floor(c.z / cellSize))};
-        MeshData& out = cells[key];
-        auto& map = remap[key];
-        for (uint32_t id : ids) {
-            auto [it, added] = map.emplace(id, static_cast<uint32_t>(out.vertices.size()));
-            if (added) {
-                out.vertices.push_back(mesh.vertices[id]);
-                if (id < mesh.normals.size()) out.normals.push_back(mesh.normals[id]);
-                if (id < mesh.uvs.size()) out.uvs.push_back(mesh.uvs[id]);
-                if (id < mesh.colors.size()) out.colors.push_back(mesh.colors[id]);
-            }
-            out.indices.push_back(it->second);
-        }
+        Vec3 c = (mesh.vertices[mesh.indices[t]] + mesh.vertices[mesh.indices[t + 1]] +
+                  mesh.vertices[mesh.indices[t + 2]]) /
+                 3.0f;
+        tris.push_back(
+            {{static_cast<int>(std::floor(c.x / cellSize)), static_cast<int>(std::floor(c.z / cellSize))},
+             t});
     }
+    std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.cell < b.cell; });
     std::vector<MeshData> pieces;
-    pieces.reserve(cells.size());
-    for (auto& [key, m] : cells) pieces.push_back(std::move(m));
+    // Each vertex's index in the piece being built, where its stamp is that piece's number.
+    std::vector<uint32_t> local(mesh.vertices.size()), stamp(mesh.vertices.size(), UINT32_MAX);
+    for (size_t i = 0; i < tris.size();) {
+        const auto number = static_cast<uint32_t>(pieces.size());
+        MeshData& out = pieces.emplace_back();
+        const std::pair<int, int> cell = tris[i].cell;
+        for (; i < tris.size() && tris[i].cell == cell; ++i)
+            for (size_t k = 0; k < 3; ++k) {
+                const uint32_t id = mesh.indices[tris[i].first + k];
+                if (stamp[id] != number) {
+                    stamp[id] = number;
+                    local[id] = static_cast<uint32_t>(out.vertices.size());
+                    out.vertices.push_back(mesh.vertices[id]);
+                    if (id < mesh.normals.size()) out.normals.push_back(mesh.normals[id]);
+                    if (id < mesh.uvs.size()) out.uvs.push_back(mesh.uvs[id]);
+                    if (id < mesh.colors.size()) out.colors.push_back(mesh.colors[id]);
+                }
+                out.indices.push_back(local[id]);
+            }
+    }
     return pieces;
 }
 

@@ -280,3 +280,26 @@ TEST(TrackBuilderTest, FreeRoamGroundIsFencedByInwardFacesOnWholeTiles) {
     EXPECT_LE(g.boundsMin.x, centre.x - 50 + 1e-3f);
     EXPECT_GE(g.boundsMax.y, g.arena.vertices[0].y + 2.5f - 1e-3f);
 }
+
+TEST(TrackBuilderTest, SplitByCellsKeepsOrderAndSharesVerticesWithinAPiece) {
+    // Four triangles: two in cell (1, 0), one in (0, 0) between them in the mesh, one in (0, 1).
+    // Vertex 1 is shared across cells, vertex 2 by both triangles of (1, 0).
+    MeshData m;
+    m.vertices = {{12, 0, 1}, {10.5f, 0, 1}, {12, 0, 3}, {1, 0, 1}, {2, 0, 2},
+                  {14, 0, 2}, {1, 0, 12},    {2, 0, 14}, {3, 0, 16}};
+    m.uvs = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}};
+    m.indices = {0, 1, 2, 3, 4, 1, 2, 5, 0, 6, 7, 8};
+    const std::vector<MeshData> pieces = SplitByCells(m, 10.0f);
+    ASSERT_EQ(pieces.size(), 3u);
+    // Cells by x, then z: (0, 0), (0, 1), (1, 0).
+    const std::vector<std::vector<float>> uvs = {{3, 4, 1}, {6, 7, 8}, {0, 1, 2, 5}};
+    const std::vector<std::vector<uint32_t>> indices = {{0, 1, 2}, {0, 1, 2}, {0, 1, 2, 2, 3, 0}};
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        SCOPED_TRACE(p);
+        std::vector<float> firstUse;
+        for (const Vec2& uv : pieces[p].uvs) firstUse.push_back(uv.x);
+        EXPECT_EQ(firstUse, uvs[p]);
+        EXPECT_EQ(pieces[p].indices, indices[p]);
+        EXPECT_EQ(pieces[p].vertices.size(), pieces[p].uvs.size());
+    }
+}
