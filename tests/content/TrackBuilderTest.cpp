@@ -57,6 +57,20 @@ TEST(TrackBuilderTest, LoopClosesAndBankTiltsTheRoad) {
     EXPECT_GT(g.waypoints.size(), static_cast<size_t>(g.length / 12.0f) - 2);
 }
 
+TEST(TrackBuilderTest, TheKillHeightLiesBelowTheLowestRoadUnlessTheLayoutSetsIt) {
+    // 10 m under the lowest point of the road, wherever along it that is.
+    for (const char* json : {R"({"points": [[0,0,0],[0,0,100]]})",
+                             R"({"points": [[0,0,0],[0,-30,100],[0,-30,200]]})",  // falls from the start
+                             R"({"points": [[0,20,0],[0,50,100]]})"}) {           // climbs from it
+        const TrackGeometry g = BuildTrackGeometry(Parse(json));
+        float lowest = g.samples.front().center.y;
+        for (const TrackSample& s : g.samples) lowest = std::min(lowest, s.center.y);
+        EXPECT_FLOAT_EQ(g.killHeight, lowest - 10) << json;
+    }
+    EXPECT_EQ(BuildTrackGeometry(Parse(R"({"points": [[0,0,0],[0,-30,100]], "killHeight": -5})")).killHeight,
+              -5);
+}
+
 TEST(TrackBuilderTest, PlacementsFollowTheRoad) {
     TrackLayout t = Parse(R"({"points": [[0,0,0],[0,10,100]], "ramps": [{"at": 50, "height": 2}]})");
     TrackGeometry g = BuildTrackGeometry(t);
