@@ -40,7 +40,8 @@ protected:
         const double slack = 0.5 * engine().time().unscaledFrameTime();
         while (next_ < entries.size() && entries[next_]->t <= now + slack) Apply(*entries[next_++], *k);
         for (const ScriptEntry*& e : waiting) {
-            auto heard = e ? firstEvents.find(e->after) : firstEvents.end();
+            if (!e) continue;
+            auto heard = firstEvents.find(e->after);
             if (heard == firstEvents.end() || heard->second + e->t > now + slack) continue;
             Apply(*e, *k);
             e = nullptr;

@@ -14,7 +14,7 @@ using eng::JsonReader;
 // A name from `known`, or the field's error listing them; an unknown one was drawn as a default.
 template <size_t N>
 std::string OneOf(const JsonReader& r, std::string_view key, const char* const (&known)[N]) {
-    const std::string v = r.String(key);
+    std::string v = r.String(key);
     std::string list;
     for (const char* k : known) {
         if (v == k) return v;

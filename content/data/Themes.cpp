@@ -11,7 +11,7 @@ namespace {
 template <size_t N>
 std::string OneOf(const eng::JsonReader& r, const char* key, const char* const (&names)[N],
                   const std::string& fallback) {
-    const std::string v = r.String(key, fallback);
+    std::string v = r.String(key, fallback);
     if (std::find(std::begin(names), std::end(names), v) == std::end(names)) {
         std::string list;
         for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);

@@ -29,9 +29,7 @@
 
 namespace content {
 
-using eng::Color;
 using eng::Vec3;
-namespace m = eng::math;
 
 namespace {
 

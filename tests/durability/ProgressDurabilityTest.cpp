@@ -272,7 +272,10 @@ TEST(ProgressDurability, KilledDuringRacesAndPurchasesLosesNoReturnedWrite) {
         const bool landed = !ledger.pending.empty() &&
                             std::all_of(ledger.pending.begin(), ledger.pending.end(),
                                         [&](const auto& p) { return store.GetInt(p.first) == p.second; });
-        for (const auto& [key, value] : ledger.returned) {
+        for (const auto& entry : ledger.returned) {
+            // Named copies: the lambda below captures them, which clang 14 refuses for a structured binding.
+            const std::string& key = entry.first;
+            const int32_t value = entry.second;
             const int32_t stored = store.GetInt(key);
             const bool inFlight = std::any_of(ledger.pending.begin(), ledger.pending.end(),
                                               [&](const auto& p) { return p.first == key; });

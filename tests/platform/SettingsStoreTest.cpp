@@ -487,11 +487,11 @@ const std::vector<std::pair<std::string, int32_t>> kOldSave = {
     {"max", INT32_MAX},
     {"min", INT32_MIN},
     {std::string("nul\0inside", 10), 10},
-    {std::string("\xff\xfe not utf-8", 13), 13},
+    {std::string("\xff\xfe not utf-8\0", 13), 13},  // with the NUL the save has after it
 };
 
 fs::path CopyOldSave(const fs::path& dir) {
-    const fs::path file = dir / "settings.db";
+    fs::path file = dir / "settings.db";
     fs::copy_file(KART_TEST_SOURCE_DIR "/platform/fixtures/old-blob-keys.db", file);
     return file;
 }
@@ -551,7 +551,7 @@ TEST(SqliteStore, EverySaveIsBroughtToLayoutVersionOneKeepingItsValues) {
         {"an old save with BLOB keys", [](const fs::path& dir) { return CopyOldSave(dir); }},
         {"a save with text keys and no version",
          [](const fs::path& dir) {
-             const fs::path file = dir / "settings.db";
+             fs::path file = dir / "settings.db";
              Sql(file,
                  "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
                  "INSERT INTO settings VALUES('TotalCoins', 12345)");

@@ -17,7 +17,6 @@
 #include "platform/store/SqliteStore.h"
 
 using namespace eng;
-namespace fs = std::filesystem;
 
 namespace {
 

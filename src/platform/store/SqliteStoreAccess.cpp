@@ -33,8 +33,9 @@ std::string SqliteStore::Prepare() {
     const std::string sql[] = {
         lookup("value"),
         lookup("1"),
-        "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
-        "excluded.value",
+        std::string(
+            "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ") +
+            "excluded.value",
         // ?2 delta, ?3 lo, ?4 hi: the stored value is first brought within the bounds, then the sum.
         "INSERT INTO settings(key, value) VALUES(?1, MIN(MAX(MIN(MAX(0, ?3), ?4) + ?2, ?3), ?4)) "
         "ON CONFLICT(key) DO UPDATE SET value = MIN(MAX(MIN(MAX(" +
