@@ -215,9 +215,13 @@ void BuildLevelSelection(eng::Engine& e) {
     eng::SceneObject& list2 = LevelList(e, ls, canvas, 2, ls.levels2);
     ls.levelSelectionPanel1 = &list1;
     ls.levelSelectionPanel2 = &list2;
-    std::vector<int32_t> laps;
-    for (const TrackLayout& layout : LoadRaceData().layouts) laps.push_back(layout.laps);
-    screens::AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2}, std::move(laps),
+    const RaceData& data = LoadRaceData();
+    std::vector<int32_t> laps, fastest;
+    for (size_t i = 0; i < data.layouts.size(); ++i) {
+        laps.push_back(data.layouts[i].laps);
+        fastest.push_back(data.FastestFinish(i));
+    }
+    screens::AddLevelBestTimes(e, controller, {&ls.levels1, &ls.levels2}, std::move(laps), std::move(fastest),
                                {{1, 0}, {kTileInset, kTileInset}, PartsOf(kLevelTile).note});
     for (eng::SceneObject* list : {&list1, &list2}) {
         const std::string n = list == &list1 ? "1" : "2";

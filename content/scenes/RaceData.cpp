@@ -9,6 +9,8 @@
 #include "content/data/Texts.h"
 #include "content/scenes/TrackContent.h"
 #include "platform/render/Material.h"
+#include "progress/BestTimes.h"
+#include "progress/Upgrades.h"
 
 namespace content {
 
@@ -17,6 +19,22 @@ const TrackGeometry& RaceData::Geometry(size_t index) const {
     if (!geometry_[index])
         geometry_[index] = std::make_unique<TrackGeometry>(BuildTrackGeometry(layouts[index]));
     return *geometry_[index];
+}
+
+float RaceData::FastestBoostedSpeed() const {
+    float fastest = 0;
+    for (const Torvane::KartPresetSet& set : presets) {
+        Torvane::Kart k;
+        set.LoadInto(k);
+        fastest =
+            std::max(fastest, k.maxSpeed * upgrades::SpeedFactor(upgrades::kTopLevel) + k.boostSpeedAdd);
+    }
+    return fastest;
+}
+
+int32_t RaceData::FastestFinish(size_t index) const {
+    return index < layouts.size() ? best_times::Fastest(RaceDistance(layouts[index]), FastestBoostedSpeed())
+                                  : 0;
 }
 
 std::string TrackLayoutPath(int level) {

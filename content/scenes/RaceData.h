@@ -35,7 +35,12 @@ struct RaceData {
     std::vector<RivalInfo> rivals;                // who drives the computer karts
     SurfaceTable surfaces;
     std::vector<TrackLayout> layouts;  // [0] the free-mode arena, [1..11] the levels
-    ThemeTable themes;                 // every layout has one
+    // The fastest vehicle's top speed with every speed upgrade and its boost on (m/s): no kart of
+    // the game goes faster for long, so a finish quicker than the route at it was not driven.
+    float FastestBoostedSpeed() const;
+    // Hundredths no finish on layouts[index] can beat (best_times::Race::fastest).
+    int32_t FastestFinish(size_t index) const;
+    ThemeTable themes;  // every layout has one
     cups::Catalog cups;
     daily::Catalog daily;
     // Built on first use; index as layouts.

@@ -237,6 +237,7 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     gc.looseWait = 2;
     gc.loadingWait = 1;
     gc.winWait = 2;
+    gc.fastestFinish = data.FastestFinish(listed ? static_cast<size_t>(level) : 0);
     BuildRaceLight(e, theme, env, options.presentation);
     RaceCamera(e, palette, options.presentation);
     RaceItems items = BuildRaceItems(e);

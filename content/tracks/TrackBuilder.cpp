@@ -111,6 +111,21 @@ std::vector<DensePoint> Densify(const TrackLayout& layout) {
     return dense;
 }
 
+float RaceDistance(const TrackLayout& layout) {
+    const std::vector<DensePoint> line = Densify(layout);
+    float length = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) length += eng::math::Distance(line[i].p, line[i + 1].p);
+    // The grid stands a few metres from the line; this much under the route is still a bound.
+    constexpr float kShortBy = 30;
+    if (layout.closed) {
+        if (line.size() > 1) length += eng::math::Distance(line.back().p, line.front().p);
+        return std::max(0.0f, static_cast<float>(std::max(1, layout.laps)) * length - kShortBy);
+    }
+    const float finish =
+        layout.finishAt >= 0 ? layout.finishAt : length - std::min(layout.runOff, length * 0.5f);
+    return std::max(0.0f, finish - layout.spawnAt - kShortBy);
+}
+
 namespace {
 
 void Quad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {

@@ -77,6 +77,9 @@ struct DensePoint {
     float width, bank;
 };
 std::vector<DensePoint> Densify(const TrackLayout& layout);
+// How far a race on the layout is driven, start line to finish (every lap of a loop), a little
+// short rather than long: the least any finish can have driven.
+float RaceDistance(const TrackLayout& layout);
 
 TrackGeometry BuildTrackGeometry(const TrackLayout& layout);
 

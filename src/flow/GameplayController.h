@@ -67,6 +67,9 @@ public:
     bool ispause = false;
     // Rewards, thresholds and delays of this race; the scene may change them before it starts.
     RaceRules rules;
+    // Hundredths no finish of this race can beat: its route at the fastest vehicle's boosted top
+    // speed (the scene sets it). A best time under it is no record.
+    int32_t fastestFinish = 0;
 
     GameplayController();
 

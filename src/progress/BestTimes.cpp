@@ -1,5 +1,6 @@
 #include "progress/BestTimes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,12 +17,13 @@ bool Plausible(int32_t hundredths) {
 }
 
 // A stored record in hundredths, 0 for none or one no race could take (logged).
-int32_t ReadKey(const eng::SettingsStore& store, const std::string& key) {
+int32_t ReadKey(const eng::SettingsStore& store, const std::string& key, int32_t fastest) {
     if (!store.HasKey(key)) return 0;
     const int32_t stored = store.GetInt(key);
-    if (Plausible(stored)) return stored;
-    eng::Log::Warning("progress: '", key, "' holds ", stored, ", which no race could take (1..", kLongest,
-                      " hundredths); counted as no record until a race sets one");
+    const int32_t least = std::max(1, fastest);
+    if (Plausible(stored) && stored >= least) return stored;
+    eng::Log::Warning("progress: '", key, "' holds ", stored, ", which no race could take (", least, "..",
+                      kLongest, " hundredths); counted as no record until a race sets one");
     return 0;
 }
 
@@ -52,10 +54,16 @@ std::string Format(int32_t hundredths) {
     return buf;
 }
 
+int32_t Fastest(float metres, float metresPerSecond) {
+    if (!(metres > 0) || !(metresPerSecond > 0)) return 0;
+    const double h = std::floor(static_cast<double>(metres) / metresPerSecond * 100.0);
+    return h >= kLongest ? kLongest : static_cast<int32_t>(h);
+}
+
 int32_t Read(const eng::SettingsStore& store, const Race& race) {
     const std::string key = Key(race);
-    if (store.HasKey(key) || !Legacy(race)) return ReadKey(store, key);
-    return ReadKey(store, Key(race.mode, race.level));
+    if (store.HasKey(key) || !Legacy(race)) return ReadKey(store, key, race.fastest);
+    return ReadKey(store, Key(race.mode, race.level), race.fastest);
 }
 
 int32_t Read(const eng::SettingsStore& store, int32_t mode, int32_t level) {
@@ -65,6 +73,7 @@ int32_t Read(const eng::SettingsStore& store, int32_t mode, int32_t level) {
 Outcome Submit(eng::SettingsStore& store, const Race& race, float seconds) {
     Outcome o;
     o.time = Hundredths(seconds);
+    if (o.time < race.fastest) o.time = 0;  // a kart put over the line, not driven there
     o.previous = Read(store, race);
     o.best = o.previous;
     if (o.time == 0 || (o.previous != 0 && o.time >= o.previous)) return o;

@@ -5,8 +5,8 @@
 // before difficulties and laps, "BestTime<mode>_<level>", held one-lap races against today's
 // drivers: they still count for a normal one-lap race until it sets a record of its own.
 // Only a race driven to the finish along its route brings a time here; a stored value no race
-// could have made (not a number, zero or less, longer than any race) counts as no record, is
-// logged once, and stays until a real record replaces it.
+// could have made (not a number, zero or less, faster than the route allows, longer than any race)
+// counts as no record, is logged once, and stays until a real record replaces it.
 #include <cstdint>
 #include <string>
 
@@ -27,7 +27,14 @@ struct Race {
     int32_t level = 1;
     Difficulty difficulty = difficulty::kDefault;
     int32_t laps = 1;
+    // Hundredths no finish of this race can beat (Fastest); a time under it, stored or driven,
+    // counts as no record. 0: no bound but the one of every time.
+    int32_t fastest = 0;
 };
+
+// The least time in which a route of `metres` can be driven at `metresPerSecond` the whole way,
+// in hundredths (rounded down); 0 when either is not above 0.
+int32_t Fastest(float metres, float metresPerSecond);
 
 std::string Key(const Race& race);
 // The key of the game before difficulties and laps: a normal one-lap race.

@@ -17,20 +17,25 @@ void LevelBestTimes::OnFrame() {
     shownDifficulty_ = chosen;
     for (auto& [level, label] : labels) {
         if (!label) continue;
-        // Free mode races the arena whichever level is chosen.
+        // Free mode races the arena whichever level is chosen, and files its times under it.
         const size_t track = shownMode_ == best_times::kFreeMode ? 0 : static_cast<size_t>(level);
         const int32_t race = track < laps.size() ? laps[track] : 1;
-        const int32_t best = best_times::Read(
-            *store, {.mode = shownMode_, .level = level, .difficulty = prefs->difficulty, .laps = race});
+        const int32_t best =
+            best_times::Read(*store, {.mode = shownMode_,
+                                      .level = static_cast<int32_t>(track),
+                                      .difficulty = prefs->difficulty,
+                                      .laps = race,
+                                      .fastest = track < fastest.size() ? fastest[track] : 0});
         label->text = best > 0 ? best_times::Format(best) : "";
     }
 }
 
 void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
                        std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists,
-                       std::vector<int32_t> laps, const LabelPlace& place) {
+                       std::vector<int32_t> laps, std::vector<int32_t> fastest, const LabelPlace& place) {
     auto& times = owner.AddComponent<LevelBestTimes>();
     times.laps = std::move(laps);
+    times.fastest = std::move(fastest);
     for (const auto* list : lists)
         for (size_t i = 0; i < list->size(); ++i) {
             eng::Button* b = (*list)[i].get();

@@ -18,6 +18,8 @@ public:
     // Laps of each track: [0] the free-mode arena (raced in free mode whichever level is chosen),
     // [n] level n. A track not listed is one run.
     std::vector<int32_t> laps;
+    // Hundredths no finish can beat on each track, indexed as `laps` (best_times::Race::fastest).
+    std::vector<int32_t> fastest;
 
 protected:
     void OnFrame() override;
@@ -36,6 +38,6 @@ struct LabelPlace {
 // the component on `owner` that fills them.
 void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
                        std::initializer_list<const std::vector<eng::Ref<eng::Button>>*> lists,
-                       std::vector<int32_t> laps, const LabelPlace& place = {});
+                       std::vector<int32_t> laps, std::vector<int32_t> fastest, const LabelPlace& place = {});
 
 }  // namespace screens

@@ -172,7 +172,8 @@ best_times::Race RaceStandings::RecordRace() const {
     return {.mode = race.currentMode,
             .level = race.currentLevel,
             .difficulty = prefs ? prefs->difficulty : difficulty::kDefault,
-            .laps = route ? route->laps : 1};
+            .laps = route ? route->laps : 1,
+            .fastest = race.fastestFinish};
 }
 
 void RaceStandings::Write(eng::Text* label, const std::string& value) {

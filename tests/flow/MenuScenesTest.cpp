@@ -60,8 +60,10 @@ TEST_F(SceneFixture, LevelButtonsShowTheBestTimeOfTheModeChosen) {
     store->SetInt("BestTime2_3", 4000);            // its one-lap record from before laps: another race
     store->SetInt("BestTime2_3_hard_2L", 9001);
     store->SetInt("BestTime2_4", 5050);  // level 4 is open: still one run, its old record stands
-    store->SetInt("BestTime1_3", 100);
-    store->SetInt("BestTime2_5", -7);  // damaged: no record
+    store->SetInt("BestTime1_0", 6000);  // free mode races the arena, level 0, whichever tile
+    store->SetInt("BestTime1_3", 6100);  // filed under a level by older versions: not shown
+    store->SetInt("BestTime2_5", -7);    // damaged: no record
+    store->SetInt("BestTime2_6", 1);     // 0.01 s: no race of level 6 is that fast, so no record
     Open("LevelSelection");
     auto label = [&](const std::string& name) {
         for (Text* t : game->engine.FindObjectsOfType<Text>(true))
@@ -88,7 +90,8 @@ TEST_F(SceneFixture, LevelButtonsShowTheBestTimeOfTheModeChosen) {
     prefs.difficulty = Difficulty::Normal;
     prefs.currentMode = 1;
     game->run.RunFrames(1);
-    EXPECT_EQ(label("Level1_3Best"), "0:01.00");
+    EXPECT_EQ(label("Level1_3Best"), "1:00.00");
+    EXPECT_EQ(label("Level1_8Best"), "1:00.00");
 }
 
 TEST_F(SceneFixture, ShopItemsAreBoughtThroughTheirDialogs) {

@@ -56,6 +56,38 @@ TEST(BestTimesTest, AFinishAgainstTheStoredRecord) {
     }
 }
 
+// A route of 2000 m at 50 m/s the whole way takes 40 s: nothing under it was driven, stored or not.
+TEST(BestTimesTest, NoTimeUnderWhatTheRouteAllowsIsARecord) {
+    EXPECT_EQ(best_times::Fastest(2000, 50), 4000);
+    EXPECT_EQ(best_times::Fastest(2000, 0), 0);
+    EXPECT_EQ(best_times::Fastest(-1, 50), 0);
+    const best_times::Race race{.mode = 2, .level = 1, .laps = 2, .fastest = best_times::Fastest(2000, 50)};
+    struct Case {
+        const char* name;
+        std::optional<int32_t> stored;
+        float seconds;
+        int32_t best;
+        bool record;
+    } cases[] = {
+        {"0.01 s in the save is no record", 1, 52.0f, 5200, true},
+        {"nor is one just under the bound", 3999, 52.0f, 5200, true},
+        {"one at the bound stands", 4000, 52.0f, 4000, false},
+        {"a finish under the bound sets none", std::nullopt, 12.0f, 0, false},
+        {"nor replaces a real record", 6000, 12.0f, 6000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::MemoryStore store;
+        const std::string key = best_times::Key(race);
+        if (c.stored) store.SetInt(key, *c.stored);
+        eng::ScopedLogCapture quiet;
+        const best_times::Outcome o = best_times::Submit(store, race, c.seconds);
+        EXPECT_EQ(o.record, c.record);
+        EXPECT_EQ(o.best, c.best);
+        EXPECT_EQ(best_times::Read(store, race), c.best);
+    }
+}
+
 TEST(BestTimesTest, EachModeAndLevelKeepsItsOwnRecord) {
     eng::MemoryStore store;
     best_times::Submit(store, 1, 3, 50);

@@ -271,14 +271,18 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
         bool finish;     // the player drives to the line; otherwise the race is ended
         bool record;
     };
+    // Level 1's two laps cannot be driven in less than 41.7 s (the route at the fastest vehicle's
+    // boosted top speed); the player crosses the line after 46 s.
     const Case cases[] = {
         {"the first finish", 0, false, true, true},
-        {"slower than the record", 100, false, true, false},
+        {"slower than the record", 4200, false, true, false},
         {"faster than the record", 359999, false, true, true},
         {"a damaged record", -40, false, true, true},
-        {"a one-lap record is another race's", 100, true, true, true},
+        {"a record no race could have set", 1, false, true, true},
+        {"a record a little faster than the route allows", 4100, false, true, true},
+        {"a one-lap record is another race's", 4200, true, true, true},
         {"no finish, no record", 0, false, false, false},
-        {"no finish beside a record", 100, false, false, false},
+        {"no finish beside a record", 4200, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +291,9 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
         const std::string stored = c.oneLap ? "BestTime2_1" : kKey;
         if (c.stored != 0) f.store().SetInt(stored, c.stored);
         f.Start(1);
-        f.run.RunSeconds(6);
+        for (const char* held : {"AiActivator", "DriftAi"})
+            if (eng::SceneObject* o = f.engine.Find(held)) o->SetActive(false);
+        f.run.RunSeconds(46);
         if (c.finish) {
             f.FinishRace(*f.race().player);
         } else {
@@ -300,7 +306,7 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
             EXPECT_EQ(line, "最佳 " + f.Hundredths(time) + "  新纪录!");
             EXPECT_EQ(f.store().GetInt(kKey), best_times::Hundredths(time));
         } else {
-            EXPECT_EQ(line, c.stored > 0 ? "最佳 0:01.00" : "最佳 暂无");
+            EXPECT_EQ(line, c.stored > 0 ? "最佳 0:42.00" : "最佳 暂无");
             EXPECT_EQ(f.store().GetInt(kKey), c.stored);
         }
         if (c.oneLap) {
