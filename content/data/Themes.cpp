@@ -1,6 +1,7 @@
 #include "content/data/Themes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 
@@ -89,6 +90,11 @@ Theme ParseTheme(const std::string& name, const eng::JsonReader& r) {
 }
 
 }  // namespace
+
+eng::Vec3 ThemeLight::ToSun() const {
+    const float h = sunHeight * eng::math::kDeg2Rad, b = sunBearing * eng::math::kDeg2Rad;
+    return eng::Vec3(std::sin(b) * std::cos(h), std::sin(h), std::cos(b) * std::cos(h));
+}
 
 const Theme& ThemeTable::For(const std::string& layoutFile) const {
     const std::string stem = std::filesystem::path(layoutFile).stem().string();

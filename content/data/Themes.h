@@ -23,6 +23,8 @@ struct ThemeLight {
     float fogStart = 120, fogEnd = 900;
     float clouds = 0.4f;  // 0 clear .. 1 overcast
     eng::Color cloud{1, 1, 1};
+    // From the viewer towards the sun.
+    eng::Vec3 ToSun() const;
 };
 
 // The ground textures and the horizons there are.

@@ -19,12 +19,6 @@ namespace m = eng::math;
 
 namespace {
 
-// From the viewer towards the sun.
-Vec3 ToSun(const ThemeLight& l) {
-    const float h = l.sunHeight * m::kDeg2Rad, b = l.sunBearing * m::kDeg2Rad;
-    return Vec3(std::sin(b) * std::cos(h), std::sin(h), std::cos(b) * std::cos(h));
-}
-
 std::shared_ptr<eng::Texture> SkyFor(const Theme& theme, int environment) {
     // Painting a sky takes a few milliseconds: once per theme and time of day.
     static std::map<std::pair<std::string, int>, std::shared_ptr<eng::Texture>> cache;
@@ -36,7 +30,7 @@ std::shared_ptr<eng::Texture> SkyFor(const Theme& theme, int environment) {
     look.zenith = l.zenith;
     look.horizon = l.horizon;
     look.sun = l.sun;
-    look.toSun = ToSun(l);
+    look.toSun = l.ToSun();
     look.clouds = l.clouds;
     look.cloud = l.cloud;
     look.seed = static_cast<uint32_t>(std::hash<std::string>{}(theme.name) % 1000u) + 1;
@@ -57,7 +51,7 @@ TrackPalette PaletteFor(const Theme& theme, int environment) {
 void BuildRaceLight(eng::Engine& e, const Theme& theme, int environment, bool sky) {
     const ThemeLight& l = theme.Light(environment);
     eng::SceneObject& sun = e.CreateObject("Sun");
-    sun.transform().SetRotation(m::LookRotation(-ToSun(l), m::kUp));
+    sun.transform().SetRotation(m::LookRotation(-l.ToSun(), m::kUp));
     auto& light = sun.AddComponent<eng::Light>();
     light.color = l.sun;
     light.shadowStrength = 0.7f;
@@ -91,8 +85,9 @@ float SceneryDensity(eng::Quality q) {
 }
 
 void BuildRaceScenery(eng::Engine& e, eng::SceneObject& root, const TrackLayout& layout,
-                      const TrackGeometry& g, const Theme& theme, eng::Quality quality) {
-    BuildScenery(e, root.transform(), PlanScenery(layout, g, theme, SceneryDensity(quality)), theme);
+                      const TrackGeometry& g, const Theme& theme, int environment, eng::Quality quality) {
+    BuildScenery(e, root.transform(), PlanScenery(layout, g, theme, SceneryDensity(quality)), theme,
+                 theme.Light(environment), quality == eng::Quality::High);
 }
 
 eng::Quality CurrentQuality(eng::Engine& e) {

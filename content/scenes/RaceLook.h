@@ -16,7 +16,7 @@ void BuildRaceLight(eng::Engine& e, const Theme& theme, int environment, bool sk
 float SceneryDensity(eng::Quality q);
 // The scenery of a built track, under `root`.
 void BuildRaceScenery(eng::Engine& e, eng::SceneObject& root, const TrackLayout& layout,
-                      const TrackGeometry& g, const Theme& theme, eng::Quality quality);
+                      const TrackGeometry& g, const Theme& theme, int environment, eng::Quality quality);
 // The quality the running game draws at: its renderer's, or high without one.
 eng::Quality CurrentQuality(eng::Engine& e);
 

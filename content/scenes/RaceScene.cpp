@@ -147,7 +147,8 @@ BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& da
             in.geometry = &data.Geometry(static_cast<size_t>(n));
             built = BuildTrackContent(e, lvl, in);
             if (options.presentation)
-                BuildRaceScenery(e, lvl, layout, *in.geometry, theme, CurrentQuality(e));
+                BuildRaceScenery(e, lvl, layout, *in.geometry, theme, prefs.currentEnvironment,
+                                 CurrentQuality(e));
             rec.spawnPoint = built.spawnPoint;
         } else {
             eng::SceneObject& sp = e.CreateObject("SpawnPoint", &lvl.transform());
@@ -163,7 +164,9 @@ BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& da
         in.layout = &layout;
         in.geometry = &data.Geometry(0);
         built = BuildTrackContent(e, free, in);
-        if (options.presentation) BuildRaceScenery(e, free, layout, *in.geometry, theme, CurrentQuality(e));
+        if (options.presentation)
+            BuildRaceScenery(e, free, layout, *in.geometry, theme, prefs.currentEnvironment,
+                             CurrentQuality(e));
         gc.FreeModeSpawnPoint = built.spawnPoint;
     } else {
         gc.FreeModeSpawnPoint = &e.CreateObject("FreeModeSpawnPoint", &free.transform()).transform();

@@ -474,10 +474,38 @@ SceneryPlan PlanScenery(const TrackLayout& layout, const TrackGeometry& g, const
     return plan;
 }
 
-void BuildScenery(eng::Engine& e, eng::Transform& parent, const SceneryPlan& plan, const Theme& theme) {
+namespace {
+
+// Vertex colours hold half the light, the material's colour doubles it: a lit face can be brighter
+// than its paint, which a colour byte alone cannot hold.
+constexpr float kBakedScale = 0.5f;
+
+void BakeLight(MeshData& md, const ThemeLight& l) {
+    const Vec3 toSun = m::Normalized(l.ToSun());
+    for (size_t i = 0; i < md.colors.size(); ++i) {
+        const Vec3 n = i < md.normals.size() ? md.normals[i] : m::kUp;
+        const Color ambient = Mix(l.groundAmbient, l.ambient, n.y * 0.5f + 0.5f);
+        const float sun = std::max(m::Dot(n, toSun), 0.0f);
+        Color& c = md.colors[i];
+        c = Color(c.r * (ambient.r + l.sun.r * sun) * kBakedScale,
+                  c.g * (ambient.g + l.sun.g * sun) * kBakedScale,
+                  c.b * (ambient.b + l.sun.b * sun) * kBakedScale, c.a);
+    }
+}
+
+std::shared_ptr<eng::Material> Baked(const char* name) {
+    auto mat = eng::Material::Create(Color(1 / kBakedScale, 1 / kBakedScale, 1 / kBakedScale, 1), name);
+    mat->unlit = true;
+    return mat;
+}
+
+}  // namespace
+
+void BuildScenery(eng::Engine& e, eng::Transform& parent, const SceneryPlan& plan, const Theme& theme,
+                  const ThemeLight& light, bool propShadows) {
     eng::SceneObject& root = e.CreateObject("Scenery", &parent);
-    auto place = [&](const char* name, const MeshData& md, const std::shared_ptr<eng::Material>& mat,
-                     bool shadows) {
+    auto place = [&](const char* name, MeshData md, const std::shared_ptr<eng::Material>& mat, bool shadows) {
+        if (mat->unlit && mat->color.r > 1) BakeLight(md, light);
         // Pieces of a cell each, so the renderer merges and culls them by area.
         int n = 0;
         for (const MeshData& piece : SplitByCells(md, 64.0f)) {
@@ -487,11 +515,13 @@ void BuildScenery(eng::Engine& e, eng::Transform& parent, const SceneryPlan& pla
             r.castShadows = shadows ? eng::ShadowCasting::On : eng::ShadowCasting::Off;
         }
     };
-    auto ground = eng::Material::Create(Color(1, 1, 1), "Scenery ground");
+    auto ground = Baked("Scenery ground");
+    ground->drawOrder = 1;  // after the track and the props, which hide much of it
     ground->texture = models::GroundTexture(theme.ground);
     place("Ground", plan.ground, ground, false);
     auto horizon = eng::Material::Create(Color(1, 1, 1), "Scenery horizon");
     horizon->unlit = true;
+    horizon->drawOrder = 2;
     place("Horizon", plan.horizon, horizon, false);
     if (plan.water) {
         ShapeBuilder w;
@@ -500,6 +530,7 @@ void BuildScenery(eng::Engine& e, eng::Transform& parent, const SceneryPlan& pla
         auto water = eng::Material::Create(Color(1, 1, 1), "Scenery water");
         water->gloss = 0.6f;
         water->glossSharpness = 60;
+        water->drawOrder = 1;
         place("Water", w.data(), water, false);
     }
     // Every prop in vertex colours under one material, so an area of them is one draw.
@@ -532,7 +563,7 @@ void BuildScenery(eng::Engine& e, eng::Transform& parent, const SceneryPlan& pla
         for (Vec3& n : stand.normals) n = pose.rotation * n;
         props.Append(stand);
     }
-    place("Props", props, eng::Material::Create(Color(1, 1, 1), "Scenery props"), true);
+    place("Props", props, Baked("Scenery props"), propShadows);
 }
 
 }  // namespace content

@@ -64,7 +64,11 @@ struct SceneryPlan {
 
 // `density` scales the theme's prop count (the quality setting: 1 at high).
 SceneryPlan PlanScenery(const TrackLayout& layout, const TrackGeometry& g, const Theme& theme, float density);
-// The plan's objects under `parent`, static, merged by the renderer.
-void BuildScenery(eng::Engine& e, eng::Transform& parent, const SceneryPlan& plan, const Theme& theme);
+// The plan's objects under `parent`, static, merged by the renderer, lit by `light` once as they
+// are built (the scenery never moves and its sun stands still, so it is drawn unlit: the cheapest
+// way there is to draw).
+// `propShadows`: the props cast shadows too (a cost only the highest quality pays).
+void BuildScenery(eng::Engine& e, eng::Transform& parent, const SceneryPlan& plan, const Theme& theme,
+                  const ThemeLight& light, bool propShadows);
 
 }  // namespace content

@@ -26,6 +26,10 @@ public:
     // A sun highlight (paint, chrome, glass): its strength 0..1 and how tight it is.
     float gloss = 0;
     float glossSharpness = 32;
+    // Opaque things draw in this order, near to far within it: a software rasteriser skips the
+    // pixels of what is hidden only when the thing hiding it came first (the land behind a track
+    // goes after the track).
+    int drawOrder = 0;
     // The sky: drawn after everything opaque, only where nothing else is, centred on the camera
     // and at the far plane (so any dome radius works), without fog or light.
     bool sky = false;

@@ -35,8 +35,9 @@ namespace {
 // can still be skipped when they are out of view.
 constexpr float kBatchCell = 64.0f;
 constexpr int kCollectEveryFrames = 120;
-constexpr int kShadowMapSize = 1024;
-constexpr int kHighShadowMapSize = 2048;
+// A map of 48 m each way: 9 cm a texel at medium, under 5 cm at high.
+constexpr int kShadowMapSize = 512;
+constexpr int kHighShadowMapSize = 1024;
 #ifdef NDEBUG
 constexpr bool kCheckGlErrors = false;
 #else
@@ -84,10 +85,8 @@ struct Renderer::Impl {
         Bounds bounds;
         int triangles = 0;
         bool castShadows = true;
-        float distance = 0;  // from this frame's camera, for drawing near to far
     };
     std::vector<StaticBatch> batches;
-    std::vector<const StaticBatch*> batchOrder;
     std::unordered_set<const MeshRenderer*> batched;
     uint64_t staticSignature = 0;
 
@@ -95,7 +94,13 @@ struct Renderer::Impl {
     std::vector<GpuVertex> scratchV;
     std::vector<uint32_t> scratchI;
     std::vector<std::pair<float, uint32_t>> order;
-    std::vector<std::pair<float, const MeshRenderer*>> opaque;
+    struct Opaque {
+        int order;
+        float distance;
+        const StaticBatch* batch;
+        const MeshRenderer* mesh;
+    };
+    std::vector<Opaque> opaque;
     std::vector<const MeshRenderer*> skies;
     struct Transparent {
         float distance;
@@ -386,26 +391,19 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
     frame.fogColor = Vec3(rs->fogColor.r, rs->fogColor.g, rs->fogColor.b);
     im.programs.BeginFrame(frame);
 
-    // Opaque, near to far, so that a software rasteriser's depth test skips most hidden pixels:
-    // merged static geometry, then the moving renderers. The sky goes last, where nothing else is.
+    // Opaque, by draw order and near to far, so that a software rasteriser's depth test skips most
+    // hidden pixels: merged static geometry and the moving renderers together. The sky goes last,
+    // where nothing else is.
     const Mat4 identity(1.0f);
-    im.batchOrder.clear();
-    for (auto& b : im.batches) {
-        if (!frustum.Visible(b.bounds)) continue;
-        // The box's nearest point: a long batch the camera stands in is near, not as far as its middle.
-        b.distance = math::Distance(glm::clamp(camPos, b.bounds.min(), b.bounds.max()), camPos);
-        im.batchOrder.push_back(&b);
-    }
-    std::sort(
-        im.batchOrder.begin(), im.batchOrder.end(),
-        [](const Impl::StaticBatch* a, const Impl::StaticBatch* b) { return a->distance < b->distance; });
-    for (const Impl::StaticBatch* b : im.batchOrder) {
-        im.UseMaterial(*b->material, stats_);
-        im.Draw(b->buffer, identity, stats_);
-    }
     im.opaque.clear();
     im.transparent.clear();
     im.skies.clear();
+    for (auto& b : im.batches) {
+        if (!frustum.Visible(b.bounds)) continue;
+        // The box's nearest point: a long batch the camera stands in is near, not as far as its middle.
+        const float distance = math::Distance(glm::clamp(camPos, b.bounds.min(), b.bounds.max()), camPos);
+        im.opaque.push_back({b.material->drawOrder, distance, &b, nullptr});
+    }
     for (const MeshRenderer* r : renderers) {
         if (!r->mesh || r->mesh->triangles().empty() || im.batched.count(r)) continue;
         if (r->material && r->material->sky) {
@@ -418,19 +416,26 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
         if (r->material && r->material->transparent) {
             im.transparent.push_back({distance, r, nullptr});
         } else {
-            im.opaque.emplace_back(distance, r);
+            im.opaque.push_back({r->material ? r->material->drawOrder : 0, distance, nullptr, r});
         }
     }
-    std::sort(im.opaque.begin(), im.opaque.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(im.opaque.begin(), im.opaque.end(), [](const Impl::Opaque& a, const Impl::Opaque& b) {
+        return a.order != b.order ? a.order < b.order : a.distance < b.distance;
+    });
     const Material* current = nullptr;
-    for (const auto& [distance, r] : im.opaque) {
-        const Material* m = r->material ? r->material.get() : im.defaultMaterial.get();
+    for (const Impl::Opaque& o : im.opaque) {
+        const Material* m = o.batch            ? o.batch->material.get()
+                            : o.mesh->material ? o.mesh->material.get()
+                                               : im.defaultMaterial.get();
         if (m != current) {
             im.UseMaterial(*m, stats_);
             current = m;
         }
-        im.Draw(im.gpu.MeshBuffer(r->mesh), r->transform().drawMatrix(), stats_);
+        if (o.batch) {
+            im.Draw(o.batch->buffer, identity, stats_);
+        } else {
+            im.Draw(im.gpu.MeshBuffer(o.mesh->mesh), o.mesh->transform().drawMatrix(), stats_);
+        }
     }
     if (!im.skies.empty()) {
         glDepthMask(GL_FALSE);

@@ -56,8 +56,8 @@ public:
     const std::string& screenshotError() const { return screenshotError_; }
     const FrameCapture& lastCapture() const { return capture_; }
     const RenderStats& stats() const { return stats_; }
-    // Low: no shadow map (the game draws blob shadows instead); medium: a 1024 map with hard
-    // edges; high: a 2048 map with soft edges. Medium until set.
+    // Low: no shadow map (the game draws blob shadows instead); medium: a 512 map with hard
+    // edges; high: a 1024 map with soft edges. Medium until set.
     void SetQuality(Quality q);
     Quality quality() const { return quality_; }
     // The sun's shadow map on or off whatever the quality (a light can also turn its own off).
