@@ -118,6 +118,9 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
     app.add_flag("--dev", o.dev, "Development mode");
     app.add_option("--language", o.language, "Show the game in this language for this run (zh or en)")
         ->check(CLI::IsMember({"zh", "en"}));
+    app.add_option("--quality", o.quality,
+                   "Draw at this quality for this run (low, medium or high): shadows, scenery and effects")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--difficulty", o.difficulty,
                    "Race the computer drivers at this difficulty for this run (easy, normal or hard)")
         ->check(CLI::IsMember({"easy", "normal", "hard"}));

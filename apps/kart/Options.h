@@ -30,6 +30,7 @@ struct Options {
     int cup = 0;             // straight into the first race of this cup (0: none)
     bool daily = false;      // straight into the day's challenge
     std::string date;        // YYYY-MM-DD: the device's date for this run (the day's challenge)
+    std::string quality;     // low, medium or high, this run only; empty: the stored one
 };
 
 // `--click`: the first button is clicked at this frame, each next one this many frames later

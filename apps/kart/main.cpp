@@ -113,6 +113,7 @@ struct Game {
         auto& prefs = *PlayerPrefsController::instance(e);
         if (!o.language.empty()) prefs.ShowLanguage(o.language);
         if (auto d = difficulty::Parse(o.difficulty)) prefs.difficulty = *d;  // not stored
+        if (auto q = eng::ParseQuality(o.quality)) prefs.ShowQuality(*q);
         if (first == "Gameplay") {
             prefs.currentMode = o.mode;
             prefs.currentLevel = std::max(1, o.level);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/render/Quality.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/Difficulty.h"
 #include "progress/Upgrades.h"
@@ -50,6 +52,11 @@ public:
     static inline const std::string tipsShown = "TipsShown";
     // The computer drivers' difficulty, 1..3 (Difficulty.h); absent: normal.
     static inline const std::string difficultyKey = "Difficulty";
+    // The picture's quality, 1 low .. 3 high (eng::Quality); absent or 0: the platform's own
+    // choice (high on the desktop; in the browser by its frame rate). The light shake of the camera on
+    // hits: 0 off; absent or 1 on.
+    static inline const std::string qualityKey = "Quality";
+    static inline const std::string cameraShakeKey = "CameraShake";
     static constexpr int32_t kMaxVolume = 100;
     static constexpr int32_t kDefaultVolume = 100;
     // How "Language" stores a language: 1 "zh", 2 "en". Absent: the system's language.
@@ -83,6 +90,9 @@ public:
     bool isTipsShown = false;
     // The stored difficulty (read at start-up; SetDifficulty changes both).
     Difficulty difficulty = difficulty::kDefault;
+    // The quality chosen in the settings (none: the platform's own choice), and the shake switch.
+    std::optional<eng::Quality> quality;
+    bool cameraShake = true;
     // The paint chosen in the garage, by 0-based vehicle index: it stays on the vehicle in the
     // garage, the menus and the race for the rest of the run.
     std::map<int32_t, eng::Color> vehicleColors;
@@ -129,6 +139,12 @@ public:
     void SetTipsShown();
     // Stores the choice; a race started afterwards races at it.
     void SetDifficulty(Difficulty d);
+    // Stores the quality (none: the platform's own choice again) and draws at it from now on; the
+    // scenery follows from the next race. ShowQuality draws at one for this run only (the command
+    // line's or the page address's choice).
+    void SetQuality(std::optional<eng::Quality> q);
+    void ShowQuality(eng::Quality q);
+    void SetCameraShake(bool on);
 
     // One change of the stored value (the coin store, or another copy of the game, may have
     // written it meanwhile); coins saturate at 0 and at the 32-bit limit. A reward (coins added, a
@@ -226,6 +242,9 @@ private:
     void LoadSettings();
     int32_t ReadVolume(std::string_view key);
     void ApplyVolumes();
+    // The renderer's quality: `shown` (this run's), else the stored one, else the platform's.
+    void ApplyQuality();
+    std::optional<eng::Quality> shownQuality_;
 
     std::vector<PendingChange> pending_;
     uint64_t seenRevision_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/app/Locale.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/TextTable.h"
 #include "progress/PlayerPrefsController.h"
 
@@ -44,6 +45,43 @@ void PlayerPrefsController::LoadSettings() {
             eng::Log::Warning("progress: 'Difficulty' is stored as ", stored,
                               ", not 1 (easy), 2 (normal) or 3 (hard); normal is raced");
     }
+    quality.reset();
+    if (store().HasKey(qualityKey)) {
+        const int32_t stored = store().GetInt(qualityKey);
+        quality = eng::QualityFromNumber(stored);
+        if (!quality && stored != 0)
+            eng::Log::Warning("progress: 'Quality' is stored as ", stored,
+                              ", not 1 (low), 2 (medium) or 3 (high); the platform's own choice is drawn");
+    }
+    cameraShake = !store().HasKey(cameraShakeKey) || store().GetInt(cameraShakeKey) != 0;
+    ApplyQuality();
+}
+
+void PlayerPrefsController::ApplyQuality() {
+    auto* renderer = engine().TryService<eng::Renderer>();
+    if (!renderer) return;
+    if (const auto q = shownQuality_ ? shownQuality_ : quality) {
+        renderer->SetQuality(*q);
+    } else {
+        renderer->UsePlatformQuality();
+    }
+}
+
+void PlayerPrefsController::SetQuality(std::optional<eng::Quality> q) {
+    quality = q;
+    shownQuality_.reset();
+    TryWrite("'Quality'", [&] { store().SetInt(qualityKey, q ? static_cast<int32_t>(*q) : 0); });
+    ApplyQuality();
+}
+
+void PlayerPrefsController::ShowQuality(eng::Quality q) {
+    shownQuality_ = q;
+    ApplyQuality();
+}
+
+void PlayerPrefsController::SetCameraShake(bool on) {
+    cameraShake = on;
+    TryWrite("'CameraShake'", [&] { store().SetInt(cameraShakeKey, on ? 1 : 0); });
 }
 
 int32_t PlayerPrefsController::ReadVolume(std::string_view key) {

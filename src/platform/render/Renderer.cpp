@@ -174,6 +174,14 @@ void Renderer::Impl::UseShadowMap(int size) {
     if (!shadow || shadow->size() != size) shadow = std::make_unique<ShadowMap>(size, gles);
 }
 
+void Renderer::UsePlatformQuality() {
+#ifdef __EMSCRIPTEN__
+    SetQuality(Quality::Medium);
+#else
+    SetQuality(Quality::High);
+#endif
+}
+
 void Renderer::SetQuality(Quality q) {
     quality_ = q;
     shadows_ = q != Quality::Low;

@@ -60,6 +60,9 @@ public:
     // edges; high: a 1024 map with soft edges. Medium until set.
     void SetQuality(Quality q);
     Quality quality() const { return quality_; }
+    // The platform's own choice when the player has made none: high on the desktop, medium in
+    // the browser (which then steps down by the frame rate, as every quality does there).
+    void UsePlatformQuality();
     // The sun's shadow map on or off whatever the quality (a light can also turn its own off).
     void SetShadows(bool on) { shadows_ = on; }
     bool shadows() const { return shadows_; }
