@@ -1,8 +1,8 @@
 // Frame time of a race in a 1280x720 window: 8 karts with their sounds, effects and tire marks,
 // the HUD and the on-screen controls. Run under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_race_frame
-// Reports the median and the 95th percentile of 600 frames, with the renderer on and off, and the
-// resident memory at the end.
+// Reports the median and the 95th percentile of 600 frames at each quality (BM_RaceFrame/low,
+// /medium, /high) and with no renderer, and the resident memory at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +28,7 @@ double ResidentMegabytes() {
     return 0;
 }
 
-void RaceFrames(benchmark::State& state, bool render) {
+void RaceFrames(benchmark::State& state, bool render, eng::Quality quality = eng::Quality::High) {
     if (render && !std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
@@ -42,6 +42,7 @@ void RaceFrames(benchmark::State& state, bool render) {
         content::CreatePersistentObjects(engine);
         engine.Frame(1.0f / 60);
         auto& prefs = *PlayerPrefsController::instance(engine);
+        prefs.ShowQuality(quality);
         prefs.currentLevel = 1;
         prefs.currentMode = 2;
         prefs.currentPlayer = 1;
@@ -66,8 +67,8 @@ void RaceFrames(benchmark::State& state, bool render) {
     }
 }
 
-void BM_RaceFrame(benchmark::State& state) {
-    RaceFrames(state, true);
+void BM_RaceFrame(benchmark::State& state, eng::Quality quality) {
+    RaceFrames(state, true, quality);
 }
 void BM_RaceFrameNoRender(benchmark::State& state) {
     RaceFrames(state, false);
@@ -75,6 +76,17 @@ void BM_RaceFrameNoRender(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RaceFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceFrame, low, eng::Quality::Low)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceFrame, medium, eng::Quality::Medium)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceFrame, high, eng::Quality::High)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RaceFrameNoRender)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "presentation/BlobShadow.h"
 
 namespace content {
 
@@ -264,6 +265,7 @@ KartDressing DressKart(Kart& kart, const KartClips& clips, const KartDressingOpt
         out.audio = &AddAudio(e, kart, rotator, clips, options);
         out.effects = &AddEffects(e, kart, holder, options);
         out.dust = &AddDust(e, kart, holder);
+        kart.object().AddComponent<BlobShadow>();  // shows only when no shadow map is drawn
         const auto material = options.tireMarkMaterial ? options.tireMarkMaterial : DefaultTireMarkMaterial();
         for (const auto& w : kart.wheels) {
             if (!w) continue;

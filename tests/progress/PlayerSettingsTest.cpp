@@ -185,6 +185,41 @@ TEST(PlayerSettingsTest, TheDifficultyIsStoredAndAnythingElseRacesNormal) {
     EXPECT_TRUE(log->Contains("there is no difficulty 9"));
 }
 
+TEST(PlayerSettingsTest, TheQualityAndTheCameraShakeAreStoredAndABadQualityIsThePlatforms) {
+    const struct {
+        std::optional<int32_t> stored;
+        std::optional<eng::Quality> chosen;
+        bool logged;
+    } cases[] = {
+        {std::nullopt, std::nullopt, false}, {0, std::nullopt, false}, {1, eng::Quality::Low, false},
+        {3, eng::Quality::High, false},      {7, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+        eng::ScopedLogCapture log;
+        test::ScreenHarness h(false);
+        if (c.stored) h.store->SetInt("Quality", *c.stored);
+        h.StartPrefs();
+        EXPECT_EQ(h.prefs->quality, c.chosen);
+        EXPECT_EQ(log->Contains("'Quality' is stored as"), c.logged);
+    }
+    test::ScreenHarness h;
+    EXPECT_TRUE(h.prefs->cameraShake);  // absent: on
+    h.prefs->SetQuality(eng::Quality::Medium);
+    h.prefs->SetCameraShake(false);
+    EXPECT_EQ(h.store->GetInt("Quality"), 2);
+    EXPECT_EQ(h.store->GetInt("CameraShake"), 0);
+    // A run's choice is not stored; the platform's own choice again stores 0.
+    h.prefs->ShowQuality(eng::Quality::Low);
+    EXPECT_EQ(h.store->GetInt("Quality"), 2);
+    h.prefs->SetQuality(std::nullopt);
+    EXPECT_EQ(h.store->GetInt("Quality"), 0);
+    test::ScreenHarness again(false);
+    again.store->SetInt("CameraShake", 0);
+    again.StartPrefs();
+    EXPECT_FALSE(again.prefs->cameraShake);
+}
+
 TEST(PlayerSettingsTest, DifficultiesReadAndWriteByName) {
     for (Difficulty d : difficulty::kAll) {
         EXPECT_EQ(difficulty::Parse(difficulty::Name(d)), d);

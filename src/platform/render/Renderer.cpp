@@ -38,6 +38,7 @@ constexpr int kCollectEveryFrames = 120;
 // A map of 48 m each way: 9 cm a texel at medium, under 5 cm at high.
 constexpr int kShadowMapSize = 512;
 constexpr int kHighShadowMapSize = 1024;
+constexpr float kLowSceneScale = 0.72f;  // half the pixels
 #ifdef NDEBUG
 constexpr bool kCheckGlErrors = false;
 #else
@@ -490,7 +491,10 @@ float Renderer::SceneScale() {
     const float seconds = lastRender_ ? std::chrono::duration<float>(now - *lastRender_).count() : 0.0f;
     lastRender_ = now;
     resolution_.SetFloor(1.0f / std::max(1.0f, window_->pixelRatio()));
-    const float scale = dynamicResolution_ ? resolution_.Frame(seconds) : 1.0f;
+    // Low also draws the 3D scene smaller (the interface stays sharp over it): on a software
+    // rasteriser or a weak phone GPU the pixels are most of a frame's cost.
+    const float scale = (dynamicResolution_ ? resolution_.Frame(seconds) : 1.0f) *
+                        (quality_ == Quality::Low ? kLowSceneScale : 1.0f);
     window_->NoteRenderScale(scale);
     // The resolution goes first (it comes back by itself when there is room); only when it is at
     // its floor and frames still run long for a second does the quality drop a step, for this run.
