@@ -63,7 +63,7 @@ eng::Button& Tile(eng::Engine& e, LevelSelectionController& ls, const std::strin
     picture.texture = LevelPicture(level, environment, style.pixels);
     picture.raycastTarget = false;  // the tile takes the touch
     ui::Label(e, name + "Label", b.transform(), {0, 0}, {kTileInset, kTileInset}, parts.caption, caption,
-              style.captionSize, Theme::kDarkText);
+              style.captionSize, Theme::kText);
     ui::OnClick(b, ls, std::move(click));
     return b;
 }
@@ -121,7 +121,7 @@ void BuildTimeTrialPanel(eng::Engine& e, LevelSelectionController& ls, eng::Tran
         const TileParts parts = PartsOf(style);
         times.tracks.push_back(track);
         times.notes.emplace_back(&ui::Label(e, tile.object().name() + "Ghost", tile.transform(), {1, 0},
-                                            {kTileInset, kTileInset}, parts.note, "", 26, Theme::kDarkText,
+                                            {kTileInset, kTileInset}, parts.note, "", 26, Theme::kText,
                                             eng::TextAlign::MiddleRight));
     }
     BackToModes(e, ls, panel, mode);
@@ -153,12 +153,11 @@ void BuildCupPanel(eng::Engine& e, LevelSelectionController& ls, eng::Transform&
                       (level == cups::kArena ? std::string("自由") : std::to_string(level));
         // The strip under the picture: the tracks at its top, the name in its middle, the trophy low.
         ui::Label(e, tile.object().name() + "Tracks", tile.transform(), {0.5f, 0},
-                  {0, kTileInset + parts.caption.y - 36}, {parts.caption.x, 30}, tracks, 24,
-                  Theme::kDarkText);
+                  {0, kTileInset + parts.caption.y - 36}, {parts.caption.x, 30}, tracks, 24, Theme::kText);
         trophies.cups.push_back(number);
         trophies.labels.emplace_back(&ui::Label(e, tile.object().name() + "Trophy", tile.transform(),
                                                 {0.5f, 0}, {0, kTileInset + 4}, {parts.caption.x, 34}, "", 28,
-                                                Theme::kDarkText));
+                                                Theme::kText));
     }
     // The trophies are won per difficulty, and a cup is raced on the chosen one.
     screens::AddDifficultyChoice(e, "CupDifficulty", panel.transform(), {0.5f, 0}, {0, 16}, ls,

@@ -1,5 +1,8 @@
 #include "screens/UiKit.h"
 
+#include <algorithm>
+
+#include "platform/ui/UiAppear.h"
 #include "platform/ui/UiNavigation.h"
 #include "progress/SaveStatusLine.h"
 #include "progress/ScreenSounds.h"
@@ -7,6 +10,33 @@
 namespace screens::ui {
 
 using eng::Vec2;
+
+void PlateLook(eng::Image& image, float corner) {
+    image.shape.cornerRadius = corner;
+    image.shape.outlineWidth = 2;
+    image.shape.outlineColor = Theme::kRim;
+    image.shape.shadowColor = Theme::kShadow;
+    image.shape.shadowOffset = {0, -6};
+    image.shape.shadowBlur = 16;
+}
+
+void ButtonLook(eng::Image& image, float corner) {
+    const eng::Color& c = image.color;
+    image.shape.cornerRadius = corner;
+    image.shape.shade = 0.16f;
+    // A darker edge of its own colour: the face stands off a background of the same hue.
+    image.shape.outlineWidth = 2.5f;
+    image.shape.outlineColor = eng::Color(c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, std::min(1.0f, c.a + 0.2f));
+    image.shape.shadowColor = Theme::kShadow;
+    image.shape.shadowOffset = {0, -5};
+    image.shape.shadowBlur = 10;
+}
+
+eng::Text& Outlined(eng::Text& text) {
+    text.outlineWidth = std::clamp(text.fontSize * 0.06f, 1.2f, 4.0f);
+    text.outlineColor = Theme::kInk;
+    return text;
+}
 
 eng::SceneObject& Canvas(eng::Engine& e, const std::string& name, int sortOrder, bool navigation) {
     eng::SceneObject& o = e.CreateObject(name);
@@ -50,15 +80,20 @@ eng::Button& Button(eng::Engine& e, const std::string& name, eng::Transform& par
                     Vec2 position, Vec2 size, const std::string& label, const eng::Color& color,
                     float fontSize) {
     eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
-    o.AddComponent<eng::Image>().color = color;
+    auto& face = o.AddComponent<eng::Image>();
+    face.color = color;
+    ButtonLook(face, std::min(kCorner, std::min(size.x, size.y) * 0.3f));
     auto& b = o.AddComponent<eng::Button>();
+    // Pressed, the face sinks and darkens a little; the press animation does the rest.
+    b.pressedColor = eng::Color(0.85f, 0.85f, 0.85f, 1);
     if (!label.empty()) {
         eng::SceneObject& l = e.CreateObject(name + "Label", &o.transform());
         l.AddComponent<eng::UiRect>().Stretch(4);
         auto& t = l.AddComponent<eng::Text>();
         t.text = label;
         t.fontSize = fontSize;
-        t.color = color.a < 0.5f ? Theme::kText : Theme::kDarkText;
+        t.color = Theme::kText;
+        Outlined(t);
     }
     return b;
 }
@@ -68,6 +103,10 @@ eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent
     eng::SceneObject& o = Node(e, name, parent, anchor, position, size);
     auto& s = o.AddComponent<eng::Slider>();
     s.fillColor = fill;
+    s.backgroundColor = eng::Color(0.02f, 0.03f, 0.07f, 0.7f);
+    s.shape.cornerRadius = size.y * 0.5f;
+    s.shape.outlineWidth = 2;
+    s.shape.outlineColor = eng::Color(1, 1, 1, 0.22f);
     return s;
 }
 
@@ -81,14 +120,21 @@ eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent,
 
 DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 size,
                    const std::string& title) {
-    static constexpr eng::Color kDim{0, 0, 0, 0.55f};
-    static constexpr eng::Color kBox{0.1f, 0.13f, 0.22f, 0.97f};
+    static constexpr eng::Color kDim{0.01f, 0.02f, 0.05f, 0.62f};
+    static constexpr eng::Color kBox{0.08f, 0.11f, 0.2f, 0.98f};
     DialogParts d;
     d.root = &Panel(e, name, parent, kDim);
-    d.root->AddComponent<eng::UiNavigation>();  // shown over its screen, the dialog takes the keys
+    d.root->AddComponent<eng::UiNavigation>();            // shown over its screen, the dialog takes the keys
+    d.root->AddComponent<eng::UiAppear>().fromScale = 1;  // the dim fades in
     eng::Image& box = Box(e, name + "Box", d.root->transform(), {0.5f, 0.5f}, Vec2(0.0f), size, kBox);
+    PlateLook(box, 28);
+    box.object().AddComponent<eng::UiAppear>();  // and the box grows into place
     d.box = &box.transform();
-    Label(e, name + "Title", *d.box, {0.5f, 1}, {0, 16}, {size.x - 40, 56}, title, 40);
+    eng::Image& band =
+        Box(e, name + "TitleBand", *d.box, {0.5f, 1}, {0, 10}, {size.x - 20, 72}, eng::Color(1, 1, 1, 0.05f));
+    band.shape.cornerRadius = 20;
+    band.raycastTarget = false;
+    Label(e, name + "Title", *d.box, {0.5f, 1}, {0, 16}, {size.x - 40, 56}, title, 40, Theme::kHighlight);
     return d;
 }
 

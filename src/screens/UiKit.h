@@ -12,15 +12,26 @@
 
 namespace screens::ui {
 
+// One palette for every screen: a warm accent for the main action, a cool blue for the rest, and
+// light text on dark or saturated plates everywhere (never dark text on light beside it).
 struct Theme {
-    static constexpr eng::Color kPanel{0.05f, 0.07f, 0.12f, 0.82f};
-    static constexpr eng::Color kButton{0.98f, 0.62f, 0.1f, 1};
-    static constexpr eng::Color kButtonAlt{0.2f, 0.55f, 0.95f, 1};
-    // Driving controls: dark and see-through, so the white labels read over sky, road and walls.
+    static constexpr eng::Color kPanel{0.06f, 0.08f, 0.16f, 0.9f};
+    static constexpr eng::Color kButton{0.97f, 0.47f, 0.1f, 1};     // the main action
+    static constexpr eng::Color kButtonAlt{0.14f, 0.4f, 0.82f, 1};  // everything else
+    // Driving controls: dark and see-through, so the white icons read over sky, road and walls.
     static constexpr eng::Color kControl{0.04f, 0.06f, 0.1f, 0.42f};
     static constexpr eng::Color kText{1, 1, 1, 1};
-    static constexpr eng::Color kDarkText{0.08f, 0.08f, 0.1f, 1};
+    // Figures worth a glance (coins, places, records): light too, in the accent's warm tone.
+    static constexpr eng::Color kHighlight{1.0f, 0.8f, 0.25f, 1};
+    static constexpr eng::Color kMuted{0.72f, 0.78f, 0.9f, 1};  // secondary lines
+    // The dark edge of text over the world and of captions on coloured buttons.
+    static constexpr eng::Color kInk{0.02f, 0.03f, 0.07f, 0.92f};
+    static constexpr eng::Color kShadow{0, 0, 0, 0.38f};
+    static constexpr eng::Color kRim{1, 1, 1, 0.14f};  // a panel's light edge
 };
+
+// Rounded corners of buttons and panels, in canvas units.
+inline constexpr float kCorner = 22;
 
 // The smaller side of anything a thumb presses, in canvas units: 9 mm on a 6-inch phone of any
 // shape from 16:9 to 21:9 (the 21:9 one, 1008x432 CSS pixels at 183 per inch, shows the reference
@@ -46,6 +57,13 @@ eng::Slider& Bar(eng::Engine& e, const std::string& name, eng::Transform& parent
                  eng::Vec2 position, eng::Vec2 size, const eng::Color& fill);
 eng::Image& Box(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 anchor,
                 eng::Vec2 position, eng::Vec2 size, const eng::Color& color);
+
+// The kit's looks, for what is built by hand: a rounded plate with a light rim and a soft shadow;
+// a button's face (rounded, lit from above, a darker rim, a shadow); text with a dark edge that
+// reads over anything (its width follows the font size).
+void PlateLook(eng::Image& image, float corner = kCorner);
+void ButtonLook(eng::Image& image, float corner = kCorner);
+eng::Text& Outlined(eng::Text& text);
 
 // A modal dialog: a dimmed full-screen panel that takes every touch, with a centred box and a title.
 struct DialogParts {

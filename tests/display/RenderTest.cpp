@@ -341,3 +341,63 @@ TEST(RenderTest, ResizedWindowRendersAtItsNewSizeWithTheUiScaled) {
     EXPECT_TRUE(Near(f.Pixel(158, 360 - 48), kPanel));
     EXPECT_TRUE(Near(f.Pixel(165, 360 - 12), kSky));
 }
+
+// The UI's shapes as drawn: a rounded plate leaves its corners to what is behind, its rim and its
+// shadow show in their colours, and an outlined label has a dark edge round white strokes. Under
+// both shader sets.
+TEST(RenderTest, RoundedRimmedShadowedPlatesAndOutlinedText) {
+    for (bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "ES shaders" : "desktop shaders");
+        Scene s(gles);
+        auto& plate = s.engine.CreateObject("plate", &s.engine.Find("Canvas")->transform());
+        plate.AddComponent<UiRect>().Place({0, 0}, {100, 100}, {300, 200});
+        auto& img = plate.AddComponent<Image>();
+        img.color = Color(0.9f, 0.5f, 0.1f, 1);
+        img.shape.cornerRadius = 40;
+        img.shape.outlineWidth = 6;
+        img.shape.outlineColor = Color(0, 0, 1, 1);
+        img.shape.shadowColor = Color(0, 0, 0, 1);
+        img.shape.shadowOffset = {0, -30};
+        img.shape.shadowBlur = 4;
+        s.label->outlineWidth = 3;
+        s.label->outlineColor = Color(0, 0, 0, 1);
+        ScopedLogCapture log;
+        const FrameCapture& f = s.Capture();
+        EXPECT_FALSE(log->Contains("OpenGL error"));
+        EXPECT_TRUE(Near(f.Pixel(250, 200), Color(0.9f, 0.5f, 0.1f), 0.12f));  // shaded, not flat
+        EXPECT_TRUE(Near(f.Pixel(103, 200), Color(0, 0, 1)));                  // the rim
+        EXPECT_TRUE(Near(f.Pixel(103, 297), kSky));                            // a corner left out
+        EXPECT_TRUE(Near(f.Pixel(250, 80), Color(0, 0, 0), 0.1f));             // the shadow below
+        // The label over its dark panel: white strokes, and black (not the panel's grey) round them.
+        int white = 0, black = 0;
+        for (int y = 720 - 100; y < 720 - 20; ++y)
+            for (int x = 20; x < 320; ++x) {
+                const Color c = f.Pixel(x, y);
+                white += c.r > 0.8f && c.g > 0.8f && c.b > 0.8f;
+                black += c.r < 0.03f && c.g < 0.03f && c.b < 0.03f;
+            }
+        EXPECT_GT(white, 400);
+        EXPECT_GT(black, 400);
+    }
+}
+
+// A scene load cross-fades: the new scene's first frame still shows most of the last one, and
+// after the fade only the new scene shows.
+TEST(RenderTest, ASceneChangeCrossFadesFromTheLastFrame) {
+    Scene s(false);
+    const Color first(0.9f, 0.1f, 0.1f, 1), second(0.1f, 0.1f, 0.9f, 1);
+    auto build = [](const Color& c) {
+        return [c](Engine& e) { e.CreateObject("cam").AddComponent<Camera>().backgroundColor = c; };
+    };
+    s.engine.scenes().Register("first", build(first));
+    s.engine.scenes().Register("second", build(second));
+    s.engine.scenes().Load("first");
+    for (int i = 0; i < 20; ++i) s.engine.Frame(1.0f / 60);
+    s.engine.scenes().Load("second");
+    s.engine.Frame(1.0f / 60);  // drawn with the first scene; the load happens at its end
+    const Color atChange = s.Capture().Pixel(640, 360);
+    EXPECT_GT(atChange.r, 0.6f);
+    EXPECT_LT(atChange.b, 0.4f);
+    for (int i = 0; i < 12; ++i) s.engine.Frame(1.0f / 60);
+    EXPECT_TRUE(Near(s.Capture().Pixel(640, 360), second));
+}

@@ -6,6 +6,7 @@
 #include "platform/app/HeadlessRunner.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/UiAppear.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -394,4 +395,97 @@ TEST_F(UiTest, HeldControlsFollowASlidingFingerOrdinaryButtonsKeepIt) {
     EXPECT_EQ(log, (std::vector<std::string>{"Menu.press", "Menu.release"}));
     EXPECT_FALSE(brake.pressed());
     EXPECT_FALSE(menu.pressed());
+}
+
+// Shapes travel to the painter in pixels; a shadow is its own item, under its image and offset.
+TEST_F(UiTest, ShapedImagesCarryTheirCornersRimAndShadowInPixels) {
+    auto& o = engine.CreateObject("plate", &canvas.transform());
+    AddRect(o, {640, 360}, {200, 100});
+    auto& img = o.AddComponent<Image>();
+    img.color = Color(0.2f, 0.4f, 0.8f, 1);
+    img.shape.cornerRadius = 20;
+    img.shape.outlineWidth = 3;
+    img.shape.outlineColor = Color(1, 1, 1, 0.5f);
+    img.shape.shadowColor = Color(0, 0, 0, 0.4f);
+    img.shape.shadowOffset = {0, -6};
+    img.shape.shadowBlur = 12;
+    ui.SetScreenSize({2560, 1440});  // two pixels a canvas unit
+    Frame();
+    std::vector<UiDrawItem> items;
+    ui.BuildDrawList(items);
+    ASSERT_EQ(items.size(), 2u);
+    const UiDrawItem &shadow = items[0], &plate = items[1];
+    EXPECT_EQ(shadow.color, Color(0, 0, 0, 0.4f));
+    EXPECT_FLOAT_EQ(shadow.shape.blur, 24);
+    EXPECT_FLOAT_EQ(shadow.rect.min.y, plate.rect.min.y - 12);
+    EXPECT_FLOAT_EQ(shadow.rect.min.x, plate.rect.min.x);
+    EXPECT_FLOAT_EQ(plate.shape.radius, 40);
+    EXPECT_FLOAT_EQ(plate.shape.outline, 6);
+    EXPECT_FLOAT_EQ(plate.shape.blur, 0);
+    EXPECT_TRUE(Image().shape.plain());
+}
+
+// A pressed button sinks over a few frames and springs back; only its drawing moves, about its
+// centre and with its label, and touches still find it where it stands.
+TEST_F(UiTest, APressedButtonShrinksAboutItsCentreAndSpringsBack) {
+    Button& b = MakeButton("b", {300, 200}, {200, 100});
+    auto& label = engine.CreateObject("label", &b.transform());
+    label.AddComponent<UiRect>().Stretch();
+    label.AddComponent<Text>().text = "开";
+    auto drawn = [&] {
+        std::vector<UiDrawItem> items;
+        ui.BuildDrawList(items);
+        return items;
+    };
+    Frame();
+    EXPECT_EQ(drawn()[0].drawScale, 1);
+    b.Press();
+    Frame();  // one frame of the 0.06 s
+    const float early = drawn()[0].drawScale;
+    EXPECT_LT(early, 1);
+    EXPECT_GT(early, b.pressScale);
+    run.RunSeconds(0.1);
+    std::vector<UiDrawItem> down = drawn();
+    ASSERT_EQ(down.size(), 2u);
+    for (const UiDrawItem& item : down) {
+        EXPECT_FLOAT_EQ(item.drawScale, b.pressScale);
+        // The centre stays put: p * scale + offset maps (300, 200) to itself.
+        const Vec2 centre = Vec2(300, 200) * item.drawScale + item.drawOffset;
+        EXPECT_NEAR(centre.x, 300, 1e-3);
+        EXPECT_NEAR(centre.y, 200, 1e-3);
+    }
+    EXPECT_EQ(ui.ButtonAt({395, 245}), &b);  // a corner the drawing no longer covers
+    b.Release();
+    Frame();
+    EXPECT_GT(drawn()[0].drawScale, b.pressScale);
+    run.RunSeconds(0.15);
+    EXPECT_EQ(drawn()[0].drawScale, 1);
+}
+
+// An entrance runs on real time: a panel shown while the game is paused still comes in.
+TEST_F(UiTest, AnEntranceFadesAndGrowsInOverItsSecondsEvenWhilePaused) {
+    auto& panel = engine.CreateObject("panel", &canvas.transform());
+    AddRect(panel, {640, 360}, {400, 300});
+    panel.AddComponent<Image>();
+    auto& appear = panel.AddComponent<UiAppear>();
+    panel.SetActive(false);
+    engine.time().SetTimeScale(0);
+    panel.SetActive(true);
+    std::vector<UiDrawItem> items;
+    ui.BuildDrawList(items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].color.a, 0);
+    EXPECT_FLOAT_EQ(items[0].drawScale, appear.fromScale);
+    run.RunSeconds(0.05);
+    ui.BuildDrawList(items);
+    EXPECT_GT(items[0].color.a, 0.3f);
+    EXPECT_LT(items[0].color.a, 1);
+    run.RunSeconds(0.12);
+    ui.BuildDrawList(items);
+    EXPECT_EQ(items[0].color.a, 1);
+    EXPECT_EQ(items[0].drawScale, 1);
+    // Shown again, it comes in again.
+    panel.SetActive(false);
+    panel.SetActive(true);
+    EXPECT_EQ(appear.progress(), 0);
 }

@@ -543,6 +543,7 @@ void Renderer::Render(Engine& engine) {
     if (im.offscreen) im.target.BlitToWindow(w, h);
     im.offscreen = false;
     if (ui) stats_.drawCalls += im.ui->Draw(*ui, size, im.gpu);
+    stats_.drawCalls += im.ui->CrossFade(engine.scenes(), size, engine.time().unscaledFrameTime());
 
     if (captureRequested_) {
         captureRequested_ = false;

@@ -126,29 +126,82 @@ void main() {
 }
 )";
 
+// The UI: one vertex layout for every kind of quad; the fragment shader is built in variants
+// (plain quads and glyphs; SHAPE, rounded rectangles with a rim, shading and soft edges;
+// OUTLINED, glyphs with a dark edge), since a software rasteriser would pay for every branch.
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec2 aHalf;
+layout(location = 5) in vec4 aParams;
+layout(location = 6) in vec4 aOutline;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vLocal;
+out vec2 vHalf;
+out vec4 vParams;
+out vec4 vOutline;
 void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vParams = aParams;
+    vOutline = aOutline;
 }
 )";
 
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vLocal;
+in vec2 vHalf;
+in vec4 vParams;
+in vec4 vOutline;
 uniform sampler2D uTex;
 uniform float uGlyphs;     // 1: the texture is the glyph atlas, coverage in red
 out vec4 fragColor;
+#if OUTLINED
+// The glyph's own box in the atlas (vParams: u0, v0, u1, v1): what lies outside is a neighbour's.
+float Ink(vec2 uv) {
+    vec2 inside = step(vParams.xy, uv) * step(uv, vParams.zw);
+    return texture(uTex, uv).r * inside.x * inside.y;
+}
+const vec2 kRing[8] = vec2[8](vec2(1.0, 0.0), vec2(0.7071, 0.7071), vec2(0.0, 1.0), vec2(-0.7071, 0.7071),
+                              vec2(-1.0, 0.0), vec2(-0.7071, -0.7071), vec2(0.0, -1.0), vec2(0.7071, -0.7071));
+#endif
 void main() {
+#if SHAPE
+    // vLocal: pixels from the shape's centre; vHalf: its half size; vParams: corner radius,
+    // edge softness (1 for a crisp edge), rim width, shading.
+    float r = min(vParams.x, min(vHalf.x, vHalf.y));
+    vec2 q = abs(vLocal) - vHalf + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float soft = max(vParams.y, 1.0);
+    float cover = 1.0 - smoothstep(-0.5 * soft, 0.5 * soft, d);
+    vec4 fill = vColor * texture(uTex, vUv);
+    fill.rgb *= 1.0 + vParams.w * clamp(vLocal.y / max(vHalf.y, 1.0), -1.0, 1.0);
+    float inner = clamp(0.5 - (d + vParams.z), 0.0, 1.0);
+    vec4 c = vParams.z > 0.0 ? mix(vOutline, fill, inner) : fill;
+    fragColor = vec4(c.rgb, c.a * cover);
+#elif OUTLINED
+    // vLocal.x: the edge's width in atlas uv.
+    float fill = Ink(vUv);
+    float edge = fill;
+    for (int i = 0; i < 8; ++i) {
+        edge = max(edge, Ink(vUv + kRing[i] * vLocal.x));
+        edge = max(edge, Ink(vUv + kRing[i] * (0.5 * vLocal.x)));
+    }
+    vec3 rgb = mix(vOutline.rgb, vColor.rgb, fill);
+    fragColor = vec4(rgb, max(fill * vColor.a, edge * vOutline.a));
+#else
     vec4 t = texture(uTex, vUv);
     fragColor = uGlyphs > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+#endif
 }
 )";
 

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/ComponentRegistry.h"
 #include "platform/ui/TextTable.h"
+#include "platform/ui/UiAppear.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/Widgets.h"
 
@@ -24,37 +25,48 @@ void UiSystem::Collect(Engine& engine) {
         // A canvas nested in another canvas's tree is drawn by the outer one.
         if (Transform* p = c->transform().parent())
             if (p->object().GetComponentInParent<UiCanvas>()) continue;
-        Walk(c->transform(), 1.0f, true);
+        Walk(c->transform(), 1.0f, true, c->ScaleFor(screen_), {});
     }
 }
 
-void UiSystem::Walk(Transform& t, float alpha, bool blocks) {
+void UiSystem::Walk(Transform& t, float alpha, bool blocks, float unit, Placement placement) {
     SceneObject& o = t.object();
     if (!o.activeInHierarchy() || o.destroyRequested()) return;
     if (CanvasGroup* g = o.GetComponent<CanvasGroup>()) {
         alpha *= math::Clamp01(g->alpha);
         blocks = blocks && g->blocksRaycasts;
     }
+    if (const UiCanvas* inner = o.GetComponent<UiCanvas>()) unit = inner->ScaleFor(screen_);
     if (UiRect* r = o.GetComponent<UiRect>()) {
         Rect rect = r->ScreenRect();
+        // Drawn moved, not laid out moved: an entrance and a pressed button shrink about their
+        // centre, with everything on them.
+        if (const UiAppear* a = o.GetComponent<UiAppear>(); a && a->isActiveAndEnabled()) {
+            alpha *= math::Clamp01(a->alpha());
+            if (a->scale() != 1) placement = placement.Around(rect.center(), a->scale());
+        }
+        if (const Button* pb = o.GetComponent<Button>(); pb && pb->isActiveAndEnabled())
+            if (const float depth = pb->pressDepth(); depth > 0)
+                placement = placement.Around(rect.center(), math::Lerp(1.0f, pb->pressScale, depth));
         // Draw order on one object: the slider's bar, the image, then the label.
         if (Slider* s = o.GetComponent<Slider>(); s && s->isActiveAndEnabled()) {
             s->UpdateFill();
-            nodes_.push_back({s, rect, alpha, false});
+            nodes_.push_back({s, rect, alpha, false, unit, placement});
         }
         // A button or area without a drawn image is still a touch target of its own rect.
         Image* img = o.GetComponent<Image>();
         if (img && !img->isActiveAndEnabled()) img = nullptr;
-        if (img) nodes_.push_back({img, rect, alpha, blocks && img->raycastTarget});
+        if (img) nodes_.push_back({img, rect, alpha, blocks && img->raycastTarget, unit, placement});
         Button* b = o.GetComponent<Button>();
         if (b && !b->isActiveAndEnabled()) b = nullptr;
-        if (b && !img) nodes_.push_back({b, rect, alpha, blocks});
+        if (b && !img) nodes_.push_back({b, rect, alpha, blocks, unit, placement});
         PointerArea* area = o.GetComponent<PointerArea>();
-        if (area && area->isActiveAndEnabled() && !img && !b) nodes_.push_back({area, rect, alpha, blocks});
+        if (area && area->isActiveAndEnabled() && !img && !b)
+            nodes_.push_back({area, rect, alpha, blocks, unit, placement});
         if (Text* txt = o.GetComponent<Text>(); txt && txt->isActiveAndEnabled())
-            nodes_.push_back({txt, rect, alpha, blocks && txt->raycastTarget});
+            nodes_.push_back({txt, rect, alpha, blocks && txt->raycastTarget, unit, placement});
     }
-    for (Transform* c : t.children()) Walk(*c, alpha, blocks);
+    for (Transform* c : t.children()) Walk(*c, alpha, blocks, unit, placement);
 }
 
 Component* UiSystem::TopTarget(Vec2 pixel) {
@@ -175,6 +187,35 @@ std::string_view UiSystem::Shown(const Text& text) {
     return it->second;
 }
 
+namespace {
+
+UiDrawShape InPixels(const UiShape& s, float unit) {
+    UiDrawShape d;
+    d.radius = s.cornerRadius * unit;
+    d.outline = s.outlineWidth * unit;
+    d.outlineColor = s.outlineColor;
+    d.shade = s.shade;
+    return d;
+}
+
+// The shape's shadow, when it has one, drawn before it.
+void AddShadow(std::vector<UiDrawItem>& out, const UiDrawItem& item, const UiShape& s, float unit,
+               float alpha) {
+    if (s.shadowColor.a <= 0) return;
+    UiDrawItem shadow = item;
+    shadow.texture = nullptr;
+    shadow.rect.min += s.shadowOffset * unit;
+    shadow.rect.max += s.shadowOffset * unit;
+    shadow.shape = {};
+    shadow.shape.radius = s.cornerRadius * unit;
+    shadow.shape.blur = std::max(1.0f, s.shadowBlur * unit);
+    shadow.color = s.shadowColor;
+    shadow.color.a *= alpha;
+    out.push_back(shadow);
+}
+
+}  // namespace
+
 void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
     // Texts made per frame (timers, counts) would grow the cache without end; it is cheap to refill,
     // and only here, before any label points into it.
@@ -185,15 +226,20 @@ void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
     for (const Node& n : nodes_) {
         UiDrawItem item;
         item.rect = n.rect;
+        item.drawScale = n.placement.scale;
+        item.drawOffset = n.placement.offset;
         if (auto* img = dynamic_cast<Image*>(n.widget)) {
             Color c = img->color;
             if (Button* b = img->GetComponent<Button>()) {
                 Color t = b->tint();
                 c = Color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a);
             }
+            AddShadow(out, item, img->shape, n.unit, n.alpha);
             c.a *= n.alpha;
             item.color = c;
             item.texture = img->texture;
+            item.shape = InPixels(img->shape, n.unit);
+            item.shape.outlineColor.a *= n.alpha;
             out.push_back(item);
         } else if (auto* txt = dynamic_cast<Text*>(n.widget)) {
             if (txt->text.empty()) continue;
@@ -202,18 +248,32 @@ void UiSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
             item.label = Shown(*txt);
             item.color = txt->color;
             item.color.a *= n.alpha;
-            UiRect* r = txt->GetComponent<UiRect>();
-            item.pixelFontSize = txt->fontSize * (r ? r->scale() : 1.0f);
+            item.pixelFontSize = txt->fontSize * n.unit;
+            if (txt->outlineWidth > 0) {
+                item.textOutline = txt->outlineWidth * n.unit;
+                item.textOutlineColor = txt->outlineColor;
+                item.textOutlineColor.a *= n.alpha;
+            }
             out.push_back(item);
         } else if (auto* s = dynamic_cast<Slider*>(n.widget)) {
+            AddShadow(out, item, s->shape, n.unit, n.alpha);
             item.color = s->backgroundColor;
             item.color.a *= n.alpha;
+            item.shape = InPixels(s->shape, n.unit);
+            item.shape.outlineColor.a *= n.alpha;
             out.push_back(item);
             if (!s->fillRect) {
                 UiDrawItem fill = item;
                 fill.rect.max.x = n.rect.min.x + n.rect.size().x * s->normalizedValue();
                 fill.color = s->fillColor;
                 fill.color.a *= n.alpha;
+                // The rim is the bar's; the fill keeps inside it.
+                const float inset = fill.shape.outline;
+                fill.shape.outline = 0;
+                fill.rect.min += Vec2(inset);
+                fill.rect.max -= Vec2(0, inset);
+                fill.rect.max.x = std::min(fill.rect.max.x, n.rect.max.x - inset);
+                fill.shape.radius = std::max(0.0f, fill.shape.radius - inset);
                 if (fill.rect.max.x > fill.rect.min.x) out.push_back(fill);
             }
         }

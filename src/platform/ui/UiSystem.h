@@ -23,6 +23,16 @@ class Text;
 class Slider;
 class UiCanvas;
 
+// A drawn rectangle's shape in screen pixels (UiShape scaled to the screen).
+struct UiDrawShape {
+    float radius = 0;
+    float outline = 0;
+    Color outlineColor{0, 0, 0, 0};
+    float shade = 0;
+    float blur = 0;  // a shadow's softness; 0 for a crisp edge
+    bool plain() const { return radius <= 0 && outline <= 0 && shade == 0 && blur <= 0; }
+};
+
 // One thing to draw, in screen pixels (origin bottom-left), in back-to-front order.
 struct UiDrawItem {
     enum class Kind : uint8_t { Quad, Text };
@@ -30,9 +40,16 @@ struct UiDrawItem {
     Rect rect;
     Color color;  // alpha already includes every CanvasGroup above
     std::shared_ptr<Texture> texture;
+    UiDrawShape shape;  // a quad's corners, rim and softness
     const Text* text = nullptr;
     std::string_view label;  // what the text shows: its string, or its translation
     float pixelFontSize = 0;
+    float textOutline = 0;  // pixels
+    Color textOutlineColor{0, 0, 0, 0};
+    // Where an entrance or a pressed button above it draws it: pixel p goes to p * drawScale +
+    // drawOffset. `rect` stays where the layout puts it, where touches find it.
+    float drawScale = 1;
+    Vec2 drawOffset{0.0f};
 };
 
 class UiSystem final : public System {
@@ -54,18 +71,29 @@ public:
     void BeginFrame(Engine& engine) override;
 
 private:
+    // Pixel p drawn at p * scale + offset.
+    struct Placement {
+        float scale = 1;
+        Vec2 offset{0.0f};
+        // The same, then shrunk by k about `centre`.
+        Placement Around(Vec2 centre, float k) const {
+            return {scale * k, offset + centre * (scale * (1 - k))};
+        }
+    };
     struct Node {
         Component* widget;  // Image, Text, Slider or Button
         Rect rect;
         float alpha;
         bool blocks;  // a touch target
+        float unit;   // pixels per canvas unit
+        Placement placement;
     };
     struct Capture {
         int fingerId;
         Ref<Button> button;
     };
     void Collect(Engine& engine);
-    void Walk(Transform& t, float alpha, bool blocks);
+    void Walk(Transform& t, float alpha, bool blocks, float unit, Placement placement);
     Button* HitTest(Vec2 pixel);
     void PointerDown(int fingerId, Vec2 pos);
     void PointerUp(int fingerId, Vec2 pos, bool canceled);

@@ -52,12 +52,31 @@ void Button::Click() {
 
 void Button::Press() {
     if (!IsInteractable()) return;
+    if (holds_ == 0) {
+        const double now = engine().time().realSinceStartup();
+        // A press during the spring back starts from where the button is.
+        pressedAt_ = now - static_cast<double>(DepthAt(now)) * kPressSeconds;
+    }
     if (++holds_ == 1) onPress.Invoke();
 }
 
 void Button::Release() {
     if (holds_ == 0 || !isActiveAndEnabled()) return;
+    if (holds_ == 1) {
+        const double now = engine().time().realSinceStartup();
+        releaseDepth_ = DepthAt(now);
+        releasedAt_ = now;
+    }
     if (--holds_ == 0) onRelease.Invoke();
+}
+
+float Button::DepthAt(double now) const {
+    if (holds_ > 0) return math::Clamp01(static_cast<float>((now - pressedAt_) / kPressSeconds));
+    return math::Clamp01(releaseDepth_ - static_cast<float>((now - releasedAt_) / kReleaseSeconds));
+}
+
+float Button::pressDepth() const {
+    return DepthAt(engine().time().realSinceStartup());
 }
 
 Color Button::tint() const {

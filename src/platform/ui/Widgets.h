@@ -12,6 +12,24 @@
 
 namespace eng {
 
+// How a drawn rectangle is shaped, in canvas units. Touches still use the whole rectangle.
+struct UiShape {
+    // Rounded corners; half the smaller side makes a pill or a circle.
+    float cornerRadius = 0;
+    // A rim inside the edge, in its own colour: what keeps a see-through plate visible on a
+    // background of its own colour.
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 0};
+    // Light from above: the top this much brighter and the bottom this much darker (0: flat).
+    float shade = 0;
+    // A soft drop shadow under it (alpha 0: none), blurred over shadowBlur.
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{0, -5};
+    float shadowBlur = 10;
+
+    bool plain() const { return cornerRadius <= 0 && outlineWidth <= 0 && shade == 0; }
+};
+
 // A coloured (optionally textured) rectangle. Blocks touches to what lies below unless
 // raycastTarget is off.
 class Image : public Component {
@@ -19,6 +37,7 @@ public:
     Color color;
     std::shared_ptr<Texture> texture;
     bool raycastTarget = true;
+    UiShape shape;
 };
 
 enum class TextAlign : uint8_t {
@@ -41,6 +60,10 @@ public:
     Color color{0.1f, 0.1f, 0.1f, 1.0f};
     TextAlign alignment = TextAlign::MiddleCenter;
     bool raycastTarget = false;  // labels let touches through to their button
+    // A dark edge round every glyph (canvas units; 0: none), so that white text reads over sky,
+    // road and snow without a box behind it.
+    float outlineWidth = 0;
+    Color outlineColor{0.02f, 0.03f, 0.06f, 0.9f};
 };
 
 // A horizontal bar showing a value between minValue and maxValue. With `fillRect` set, the
@@ -51,6 +74,7 @@ public:
     Color backgroundColor{0.15f, 0.15f, 0.15f, 0.8f};
     Color fillColor{0.2f, 0.8f, 0.3f, 1.0f};
     Ref<UiRect> fillRect;
+    UiShape shape;  // of the bar and of the fill it draws itself
 
     float value() const { return value_; }
     float minValue() const { return min_; }
@@ -109,12 +133,25 @@ public:
     void Release();
     // The tint the Image of this button is drawn with.
     Color tint() const;
+    // How far down the button is drawn, 0 to 1: it sinks in over kPressSeconds when pressed and
+    // comes back over kReleaseSeconds (real seconds, so a paused game's buttons answer too).
+    float pressDepth() const;
+    static constexpr float kPressSeconds = 0.06f;
+    static constexpr float kReleaseSeconds = 0.12f;
+    // Drawn this much smaller when fully pressed.
+    float pressScale = 0.93f;
 
 protected:
-    void OnDisable() override { holds_ = 0; }
+    void OnDisable() override {
+        holds_ = 0;
+        releaseDepth_ = 0;
+    }
 
 private:
+    float DepthAt(double now) const;
     int holds_ = 0;
+    double pressedAt_ = 0, releasedAt_ = 0;
+    float releaseDepth_ = 0;  // how far down it was when let go
 };
 
 // An area that reports whether a pointer is over it: the mouse while it is over the area, or a
