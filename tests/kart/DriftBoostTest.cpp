@@ -152,15 +152,17 @@ TEST(DriftTest, HopIsAllowedOnlyWithinTheAirTimeGrace) {
 TEST(DriftTest, LandingAfterAHopGrantsAirTimeAsBoost) {
     struct Case {
         bool hop;
-    } cases[] = {{true}, {false}};
+        float height;                                 // m above the floor
+    } cases[] = {{true, 4}, {false, 4}, {true, 60}};  // from 60 m the air time passes airLandBoost
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
         KartHarness h;
         h.CreateFloor();
-        auto k = h.AddKart(Vec3(0, 4, 0));
+        auto k = h.AddKart(Vec3(0, c.height, 0));
         h.Steps(1);
         k.driver->drift = c.hop;
         float jumpedAir = 0;
-        for (int i = 0; i < 100 && !k.kart->grounded; ++i) {
+        for (int i = 0; i < 500 && !k.kart->grounded; ++i) {
             jumpedAir = k.kart->GetJumpedAirTime();
             if (!c.hop) {
                 EXPECT_EQ(jumpedAir, 0);  // rolled off, no hop
@@ -171,7 +173,11 @@ TEST(DriftTest, LandingAfterAHopGrantsAirTimeAsBoost) {
         if (c.hop) {
             EXPECT_GT(jumpedAir, 0.4f);
             // boostPower x min(airLandBoost, airTime), less the landing step's own drain.
-            EXPECT_NEAR(k.kart->boostReserve, jumpedAir - KartHarness::kStep, 1e-4f);
+            const float granted = std::min(k.kart->airLandBoost, jumpedAir) * k.kart->boostPower;
+            EXPECT_NEAR(k.kart->boostReserve, granted - KartHarness::kStep, 1e-4f);
+            if (c.height > 10) {
+                EXPECT_GT(jumpedAir, k.kart->airLandBoost + 0.2f);
+            }
             EXPECT_EQ(*k.boostStarts, 1);
             EXPECT_FALSE(k.kart->jumped);
             EXPECT_EQ(k.kart->GetJumpedAirTime(), 0);
