@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "KartHarness.h"
+#include "kart/GroundSurface.h"
 
 namespace kart_test {
 namespace {
@@ -34,6 +35,23 @@ TEST(DriveTest, FirstThrottleStepUsesAccelerationFactorOneThenTheTuning) {
     d.h.Simulate(8);
     EXPECT_NEAR(d.k.kart->localVel.z, 30.0f, 0.3f);
     EXPECT_FLOAT_EQ(d.k.kart->targetInput, 1);
+}
+
+TEST(DriveTest, AGroundSurfaceScalesTheTopSpeed) {
+    // Full throttle on a floor whose surface has a speed factor: the kart settles at that share of
+    // maxSpeed (grass and sand slow a kart that leaves the road).
+    for (float speed : {1.0f, 0.5f}) {
+        SCOPED_TRACE(speed);
+        KartHarness h;
+        auto surface = std::make_shared<GroundSurfacePreset>();
+        surface->speed = speed;
+        h.CreateFloor(0, 800).AddComponent<GroundSurface>().props = surface;
+        TestKart k = h.AddKart(Vec3(0, 0.7f, -300));
+        h.Settle(1);
+        k.driver->accel = 1;
+        h.Simulate(10);
+        EXPECT_NEAR(k.kart->localVel.z, k.kart->maxSpeed * speed, 0.5f);
+    }
 }
 
 TEST(DriveTest, BrakingWhileRollingForwardReversesToMaxReverseSpeed) {
