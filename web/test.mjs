@@ -218,13 +218,14 @@ async function addressParameters(browser, url) {
 async function addressParametersIn(browser, url) {
   let page = await phonePage(browser, PHONE);
   await page.goto(`${url}?fullscreen=0&level=99&mode=1&mode=2&autopilot=yes&seed=18446744073709551616&zoom=2` +
-    '&vehicle=999&animal=999');
+    '&vehicle=999&animal=999&difficulty=hard&cup=9&daily&date=2027-02-30');
   await waitFor(page, 'the first frame with odd parameters', () => page.evaluate(() => Boolean(window.Module?.kartFirstFrameAt)), 30);
   const args = await page.evaluate(() => window.Module.arguments.join(' '));
   const warnings = page.logLines.filter((l) => l.startsWith('warn: kart: the page address'));
-  // Five the page refuses itself; the vehicle and the animal only the game can count.
+  // Seven the page refuses itself (a second kind of race, a day no calendar has); the vehicle,
+  // the animal and the cup only the game can count.
   check('odd address parameters are dropped with a warning each',
-    args === '--mode 1 --vehicle 999 --animal 999' && warnings.length === 7,
+    args === '--mode 1 --vehicle 999 --animal 999 --difficulty hard --cup 9' && warnings.length === 10,
     `arguments "${args}", ${warnings.length} warnings`);
   check('the game starts with the rest', page.problems.length === 0, page.problems.join(' | '));
   await page.close();

@@ -146,18 +146,6 @@ int ParseOptions(int argc, const char* const* argv, Options& o, int& width, int&
         err << "kart: --date must be a day from 2000-01-01 on, written YYYY-MM-DD, got " << o.date << '\n';
         return 2;
     }
-    if (o.cup > 0) {
-        size_t cups = 0;
-        try {
-            cups = content::LoadRaceData().cups.cups.size();
-        } catch (const eng::DataError&) {
-            cups = static_cast<size_t>(o.cup);  // the game reports its data when it starts
-        }
-        if (static_cast<size_t>(o.cup) > cups) {
-            err << "kart: --cup must be from 1 to " << cups << ", got " << o.cup << '\n';
-            return 2;
-        }
-    }
     if (std::string why = SizeProblem(o.window, width, height); !why.empty()) {
         err << "kart: --window " << why << '\n';
         return 2;

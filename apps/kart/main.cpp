@@ -220,7 +220,8 @@ int Run(int argc, char** argv) {
     const Options defaults;
     for (auto [flag, value, count, fallback] :
          {std::tuple{"vehicle", &o.vehicle, data->vehicles.size(), defaults.vehicle},
-          std::tuple{"animal", &o.animal, data->animals.size(), defaults.animal}}) {
+          std::tuple{"animal", &o.animal, data->animals.size(), defaults.animal},
+          std::tuple{"cup", &o.cup, data->cups.cups.size(), defaults.cup}}) {
         if (*value <= static_cast<int>(count)) continue;
         if (eng::MainLoopReturnsAtOnce()) {
             eng::PageWarning("kart: the page address's '" + std::string(flag) + "=" + std::to_string(*value) +
