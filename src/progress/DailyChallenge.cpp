@@ -142,7 +142,15 @@ bool Met(const Challenge& ch, const Result& r) {
 }
 
 bool Done(const eng::SettingsStore& store, int32_t date) {
-    return store.GetInt(kDoneKey) >= date;
+    const int32_t done = store.GetInt(kDoneKey);
+    // The game only ever stores a day here; kept as it is, a damaged mark such as 99999999 would
+    // shut the challenge for good.
+    if (done != 0 && !ValidDate(done)) {
+        eng::Log::Warning("progress: '", kDoneKey, "' holds ", done,
+                          ", which is not a day; counted as no challenge done until one is paid");
+        return false;
+    }
+    return done >= date;
 }
 
 int32_t Pay(PlayerPrefsController& prefs, eng::SettingsStore& store, const Challenge& ch) {

@@ -153,6 +153,36 @@ TEST(DailyChallenge, PaysOnceADayAndNeverAgainWithTheClockSetBack) {
     EXPECT_EQ(game.store->GetInt("TotalCoins"), jan4 + jan5);
 }
 
+// The mark is the only thing between a player and the day's coins: a stored value the game could
+// not have written must not shut the challenge for good, and a real later day still holds it back.
+TEST(DailyChallenge, ADamagedMarkCountsAsNoneAndALaterDayStillCounts) {
+    const daily::Challenge ch = daily::Make(20270105, Game());
+    struct Case {
+        const char* what;
+        int32_t stored;
+        bool done;
+    } cases[] = {
+        {"never played", 0, false},
+        {"the day before", 20270104, false},
+        {"the same day", 20270105, true},
+        {"a day years on (the clock set forward, then back)", 20991231, true},
+        {"eight nines", 99999999, false},
+        {"the largest number", 2147483647, false},
+        {"a 31st of February", 20270231, false},
+        {"negative", -20270105, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScreenHarness game;
+        game.store->SetInt(daily::kDoneKey, c.stored);
+        eng::ScopedLogCapture log;
+        EXPECT_EQ(daily::Done(*game.store, ch.date), c.done);
+        EXPECT_EQ(daily::Pay(*game.prefs, *game.store, ch), c.done ? 0 : ch.reward);
+        EXPECT_EQ(game.store->GetInt(daily::kDoneKey), c.done ? c.stored : ch.date);
+        EXPECT_EQ(log->Contains("which is not a day"), c.stored != 0 && !daily::ValidDate(c.stored));
+    }
+}
+
 TEST(DailyChallenge, ADayThatCannotBeMarkedDonePaysNothingUntilItCan) {
     test::ScreenHarness game(false);
     test::FlakyStore& store = game.StartPrefsOnFlakyStore();
