@@ -21,6 +21,9 @@ constexpr size_t kHeaderBytes = 4 + 2 + 2 + 4 + 4 + 4 + 4;
 constexpr size_t kSampleBytes = 4 + 12 + 8 + 4 + 1 + 1;
 // Further than any track reaches from its origin; a value beyond it was not recorded.
 constexpr float kFarthest = 100000;
+// The recording ends on the frame the finish is seen, on the same scene clock: a few frames at
+// the slowest frame rates.
+constexpr float kFinishToLastSample = 1.0f;
 
 enum Flag : uint8_t { kDrifting = 1, kDriftLeft = 2, kDriftRight = 4, kBoosting = 8, kSnap = 16 };
 
@@ -106,6 +109,10 @@ std::string Problem(const Run& run) {
         if (!m::IsFinite(s.pose.rotation) || glm::length(s.pose.rotation) < 0.5f) return at + "rotation";
         last = s.time;
     }
+    // A best time the recording does not bear out could never be beaten, and no run would replace it.
+    if (std::fabs(run.finishTime - last) > kFinishToLastSample)
+        return "finish time " + std::to_string(run.finishTime) + " where the recording ends at " +
+               std::to_string(last);
     return {};
 }
 

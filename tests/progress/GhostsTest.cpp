@@ -71,6 +71,10 @@ TEST(Ghosts, BytesThatNoRecordingMakesReadAsNoGhost) {
     backwards.samples[5].time = 1;
     GhostRun nowhere = Drive();
     nowhere.samples[7].pose.position.x = std::numeric_limits<float>::quiet_NaN();
+    // Drive()'s recording ends at 7.9 s: a finish long before or after it was never raced.
+    GhostRun tooQuick = Drive(), tooSlow = Drive();
+    tooQuick.finishTime = 1.0f;
+    tooSlow.finishTime = 20.0f;
     struct Case {
         const char* what;
         std::string bytes;
@@ -84,6 +88,8 @@ TEST(Ghosts, BytesThatNoRecordingMakesReadAsNoGhost) {
         {"a huge count", patched(23, 1), "more than 4096"},
         {"time runs backwards", ghosts::Encode(backwards), "sample 5: time"},
         {"a position that is not a number", ghosts::Encode(nowhere), "sample 7: position"},
+        {"a finish before the recording ends", ghosts::Encode(tooQuick), "where the recording ends at 7.9"},
+        {"a finish long after it", ghosts::Encode(tooSlow), "finish time 20.0"},
     };
     for (const Case& c : cases) {
         std::string why;
