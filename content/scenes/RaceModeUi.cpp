@@ -43,6 +43,7 @@ void FindLines(eng::Engine& e, screens::RaceModeView::ResultLines& lines, eng::S
                const std::string& prefix) {
     eng::Transform& p = panel.transform();
     lines.panel = &panel;
+    lines.title = TextOf(p, "Title");
     lines.place = TextOf(p, prefix + "Place");
     lines.best = TextOf(p, prefix + "Best");
     lines.reward = TextOf(p, "RewardText");

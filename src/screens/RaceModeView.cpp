@@ -7,6 +7,7 @@
 #include "progress/BestTimes.h"
 #include "progress/RacePlan.h"
 #include "screens/Printf.h"
+#include "screens/UiKit.h"
 
 namespace screens {
 
@@ -24,6 +25,8 @@ constexpr const char* kDaily = "每日挑战";
 constexpr const char* kCupTitle = "%s · 第 %d/%d 场";
 constexpr const char* kCupPoints = "本场积分 +%d";
 constexpr const char* kCupDone = "完成";
+constexpr const char* kCupNextRace = "下一场";
+constexpr const char* kCupRaceFinished = "完赛";
 constexpr const char* kTrophyNames[] = {"未获奖杯", "铜杯", "银杯", "金杯"};
 constexpr eng::Color kTrophyColors[] = {
     {0.8f, 0.8f, 0.85f, 1}, {0.85f, 0.55f, 0.3f, 1}, {0.85f, 0.88f, 0.95f, 1}, {1, 0.82f, 0.15f, 1}};
@@ -86,8 +89,19 @@ void RaceModeView::OnLateFrame() {
         seenFinishes_ = route->finishes.size();
         completeFilled_ = failedFilled_ = false;
     }
+    // The fail panel opens on the frame of the player's finish, and the race's kind may settle it
+    // (the cup's points, the day's goal, the ghost) only later in that frame.
+    if (const bool settled = Settled(); settled != settled_) {
+        settled_ = settled;
+        completeFilled_ = failedFilled_ = false;
+    }
     Fill(complete, completeFilled_);
     Fill(failed, failedFilled_);
+}
+
+bool RaceModeView::Settled() const {
+    return (!trial_ || trial_->outcome().finished) && (!cup_ || cup_->result().scored) &&
+           (!daily_ || daily_->outcome().finished);
 }
 
 void RaceModeView::ShowGap() {
@@ -162,7 +176,15 @@ void RaceModeView::FillCup(const ResultLines& lines) {
     Set(lines.cupPlaces, places);
     Set(lines.cupNames, names);
     Set(lines.cupPoints, totals);
-    if (!r.last) return;
+    // Behind the winner is no defeat in a cup: the race scored and the cup goes on.
+    if (r.scored && &lines == &failed) {
+        Set(lines.title, kCupRaceFinished);
+        if (lines.title) lines.title->color = ui::Theme::kButton;
+    }
+    if (!r.last) {
+        Set(lines.nextCaption, kCupNextRace);
+        return;
+    }
     Set(lines.nextCaption, kCupDone);
     const int won = static_cast<int>(r.trophy), kept = static_cast<int>(r.award.now);
     Set(lines.best, kTrophyNames[won]);

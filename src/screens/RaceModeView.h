@@ -34,7 +34,7 @@ public:
     // field's order.
     struct ResultLines {
         eng::Ref<eng::SceneObject> panel;
-        eng::Ref<eng::Text> place, best, reward;
+        eng::Ref<eng::Text> title, place, best, reward;
         eng::Ref<eng::SceneObject> order;  // the field's order, hidden in a cup
         eng::Ref<eng::SceneObject> cupBox;
         eng::Ref<eng::Text> cupTitle, cupPlaces, cupNames, cupPoints;
@@ -51,6 +51,7 @@ protected:
     void OnLateFrame() override;
 
 private:
+    bool Settled() const;
     void ShowGap();
     void Fill(ResultLines& lines, bool& filled);
     void FillTimeTrial(const ResultLines& lines);
@@ -64,7 +65,7 @@ private:
     eng::Ref<Torvane::RaceRoute> route_;
     size_t seenFinishes_ = 0;
     std::string shownGap_;
-    bool completeFilled_ = false, failedFilled_ = false, trophyShown_ = false;
+    bool completeFilled_ = false, failedFilled_ = false, trophyShown_ = false, settled_ = false;
 };
 
 }  // namespace screens

@@ -114,6 +114,48 @@ TEST(RaceModes, ACupScoresEachRaceOncePaysOnlyItsTrophyAndGoesOnToItsNextTrack) 
     EXPECT_EQ(plan.kind, RacePlan::Kind::Race);
 }
 
+std::string TextOn(eng::SceneObject& panel, const std::string& name) {
+    eng::Transform* t = panel.transform().Find(name);
+    eng::Text* text = t ? t->object().GetComponentInChildren<eng::Text>() : nullptr;
+    return text ? text->text : "(no " + name + ")";
+}
+
+// A computer kart over the line, then the player, and nothing after them: the fail panel.
+eng::SceneObject& FinishSecond(RaceFixture& f) {
+    f.RunPastCountdown();
+    for (Torvane::RouteProgress* p : f.engine.FindObjectsOfType<Torvane::RouteProgress>())
+        if (&p->object() != f.race().player.get()) {
+            f.FinishRace(p->object());
+            break;
+        }
+    f.FinishRace(*f.race().player);
+    f.run.RunSeconds(0.2);
+    return *f.race().failedPanel;
+}
+
+// Second in a cup's race scores 8 points and the cup goes on: the panel must not read as a
+// defeat, and Next names the cup's next race, not a level.
+TEST(RaceModes, ACupRaceFinishedBehindTheWinnerGoesOnToTheNextRace) {
+    RaceFixture f;
+    f.prefs().currentPlayer = 1;
+    RacePlan::Of(f.engine).StartCup(f.prefs(), 1, content::LoadRaceData().cups.cups[0]);
+    f.engine.scenes().Load("Gameplay");
+    f.run.RunFrames(2);
+    eng::SceneObject& failed = FinishSecond(f);
+    ASSERT_TRUE(failed.activeSelf());
+    EXPECT_EQ(TextOn(failed, "Title"), "完赛");
+    EXPECT_EQ(TextOn(failed, "NextButton"), "下一场");
+    EXPECT_EQ(TextOn(failed, "RewardText"), "本场积分 +8");
+
+    // Outside a cup a race lost is still lost.
+    RaceFixture plain;
+    plain.Start(1);
+    eng::SceneObject& lost = FinishSecond(plain);
+    ASSERT_TRUE(lost.activeSelf());
+    EXPECT_EQ(TextOn(lost, "Title"), "失败");
+    EXPECT_EQ(TextOn(lost, "NextButton"), "下一关");
+}
+
 TEST(RaceModes, LeavingACupMidwayAsksFirstAndPaysNothing) {
     RaceFixture f;
     const content::RaceData& data = content::LoadRaceData();
