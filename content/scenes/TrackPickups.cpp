@@ -103,7 +103,7 @@ void TrackAssembly::MissilePickups() const {
         Render(taken, ring.Build(), ringMat);
         eng::SceneObject& model = e.CreateObject("Model", &o.transform());
         Render(model, meshes.pickups[p.missile], eng::Material::Create());
-        model.AddComponent<Torvane::Spinner>();
+        model.AddComponent<Torvane::Spinner>().space = eng::Space::Self;
         e.CreateObject("Glow", &o.transform());
     }
 }
