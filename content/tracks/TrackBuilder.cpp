@@ -38,7 +38,10 @@ std::vector<MeshData> SplitByCells(const MeshData& mesh, float cellSize) {
             {{static_cast<int>(std::floor(c.x / cellSize)), static_cast<int>(std::floor(c.z / cellSize))},
              t});
     }
-    std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.cell < b.cell; });
+    // Cell, then the mesh's order: a plain sort gives the same order without a stable sort's buffer.
+    std::sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) {
+        return a.cell < b.cell || (a.cell == b.cell && a.first < b.first);
+    });
     std::vector<MeshData> pieces;
     // Each vertex's index in the piece being built, where its stamp is that piece's number.
     std::vector<uint32_t> local(mesh.vertices.size()), stamp(mesh.vertices.size(), UINT32_MAX);
