@@ -9,6 +9,7 @@
 
 #include "platform/physics/BroadphaseRayIndex.h"
 #include "platform/physics/MeshRayGrid.h"
+#include "platform/physics/MeshTree.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/ProfiledWorld.h"
 
@@ -52,14 +53,18 @@ enum class ShapeKind { Unknown, Box, Sphere, Capsule, Mesh, Terrain };
 
 // A triangle mesh whose tree is built when something first needs it, so a level's pieces that no
 // kart comes near never pay for one (most of a level's start-up went into building them all). It is
-// the tree Bullet would have built at once: the same triangles are visited in the same order.
+// the tree Bullet would have built at once (see MeshTree.h): the same triangles are visited in the
+// same order.
 class LazyTreeMesh final : public btBvhTriangleMeshShape {
 public:
     explicit LazyTreeMesh(btStridingMeshInterface* mesh) : btBvhTriangleMeshShape(mesh, true, false) {}
 
     void EnsureTree() const {
+        if (tree_) return;
         auto* self = const_cast<LazyTreeMesh*>(this);
-        if (!self->getOptimizedBvh()) self->buildOptimizedBvh();
+        tree_ = std::make_unique<MeshTree>();
+        tree_->Build(*self->getMeshInterface(), m_localAabbMin, m_localAabbMax);
+        self->setOptimizedBvh(tree_.get(), getLocalScaling());
     }
     // Contacts come through here.
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
@@ -67,6 +72,9 @@ public:
         EnsureTree();
         btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
     }
+
+private:
+    mutable std::unique_ptr<MeshTree> tree_;  // not Bullet's to free
 };
 
 // Bullet's ray and sweep tests go straight to a mesh's tree: each caller about to hand one a mesh
