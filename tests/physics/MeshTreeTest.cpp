@@ -1,8 +1,7 @@
 // The mesh tree must be Bullet's own, node for node: contacts and ray walks visit triangles in the
 // tree's order, so any other tree would move every seeded race.
-#include <gtest/gtest.h>
-
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -63,13 +62,14 @@ Mesh Wall() {
 }
 
 TEST(MeshTreeTest, BuildsBulletsOwnTreeNodeForNode) {
-    std::vector<Mesh> meshes = {Soup(1, 1),        Soup(2, 2),    Soup(3, 3),     Soup(127, 4), Soup(5000, 5),
-                                Strip(80.0f, 1.0f), Strip(600, 2), Strip(20, 0.1f), Wall()};
+    std::vector<Mesh> meshes = {Soup(1, 1),    Soup(2, 2),      Soup(3, 3),
+                                Soup(127, 4),  Soup(5000, 5),   Strip(80.0f, 1.0f),
+                                Strip(600, 2), Strip(20, 0.1f), Wall()};
     for (Mesh& m : meshes) {
         SCOPED_TRACE(m.name);
-        btTriangleIndexVertexArray array(static_cast<int>(m.indices.size() / 3), m.indices.data(), 3 * sizeof(int),
-                                         static_cast<int>(m.vertices.size() / 3), m.vertices.data(),
-                                         3 * sizeof(float));
+        btTriangleIndexVertexArray array(static_cast<int>(m.indices.size() / 3), m.indices.data(),
+                                         3 * sizeof(int), static_cast<int>(m.vertices.size() / 3),
+                                         m.vertices.data(), 3 * sizeof(float));
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
         for (size_t i = 0; i < m.vertices.size(); i += 3) {
             const btVector3 v(m.vertices[i], m.vertices[i + 1], m.vertices[i + 2]);
