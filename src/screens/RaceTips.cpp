@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "control/DrivingAssists.h"
 #include "control/ItemCaster.h"
 #include "kart/Kart.h"
 #include "platform/app/Application.h"
@@ -32,6 +33,13 @@ const char* const FirstRaceTips::kPadTips[4] = {
     "开过道具盒拿道具\n按 X 使用",
 };
 
+// By InputInUse: with auto gas on there is no throttle to hold (on a phone no Gas button at all).
+const char* const FirstRaceTips::kAutoGasFirstTips[3] = {
+    "自动油门, 无需按住\n按住 < > 转向",
+    "自动油门, 无需按住\n< > (A D) 转向",
+    "自动油门, 无需按住\n左摇杆 转向",
+};
+
 InputInUse CurrentInput(eng::Engine& engine) {
     const eng::Input* input = engine.TryService<eng::Input>();
     switch (input ? input->lastInputKind() : eng::InputKind::None) {
@@ -57,6 +65,12 @@ const char* const* FirstRaceTips::TipsFor(eng::Engine& engine) {
             break;
     }
     return kTips;
+}
+
+const char* FirstRaceTips::TipFor(eng::Engine& engine, int index) {
+    if (index == 0 && Torvane::DrivingAssists::Current(engine).autoAccelerate)
+        return kAutoGasFirstTips[static_cast<int>(CurrentInput(engine))];
+    return TipsFor(engine)[index];
 }
 
 namespace {
@@ -114,7 +128,7 @@ void FirstRaceTips::Show() {
     if (next_ == 0)
         if (PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get())
             prefs->SetTipsShown();
-    if (text) text->text = TipsFor(engine())[next_];
+    if (text) text->text = TipFor(engine(), next_);
     if (panel) panel->SetActive(true);
     ++next_;
     shown_ = true;

@@ -23,8 +23,12 @@ public:
     static const char* const kTips[4];
     static const char* const kTouchTips[4];
     static const char* const kPadTips[4];
+    // The first tip instead of the throttle's while auto gas holds it, by InputInUse.
+    static const char* const kAutoGasFirstTips[3];
     // The set for the input in use: the last one touched, else touch on a touch-only device.
     static const char* const* TipsFor(eng::Engine& engine);
+    // The tip `index` of TipsFor, but for the player's assists.
+    static const char* TipFor(eng::Engine& engine, int index);
 
     eng::Ref<eng::SceneObject> panel;  // shown while a tip is
     eng::Ref<eng::Text> text;

@@ -224,6 +224,8 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     for (const auto* tips : {screens::FirstRaceTips::kTips, screens::FirstRaceTips::kTouchTips,
                              screens::FirstRaceTips::kPadTips})
         for (int i = 0; i < 4; ++i) seen.emplace(tips[i], "the first race's tips");
+    for (const char* tip : screens::FirstRaceTips::kAutoGasFirstTips)
+        seen.emplace(tip, "the first race's tips");
     // The walk reached the states whose texts are made at run time.
     auto any = [&](const std::string& start) {
         return std::any_of(seen.begin(), seen.end(),

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "control/DrivingAssists.h"
 #include "control/ItemCaster.h"
 #include "screens/RaceTips.h"
 #include "support/RaceFixture.h"
@@ -46,6 +47,22 @@ TEST(FirstRaceTipsTest, AFreshStoreShowsTheTipsOnceInOrderAndTheSecondRaceNone) 
     f.run.RunSeconds(30);
     EXPECT_EQ(Tips(f).current(), -1);
     EXPECT_EQ(TipText(f), "");
+}
+
+// With auto gas on there is no throttle to hold (on a phone no Gas button at all): the first tip
+// must not send the player looking for one.
+TEST(FirstRaceTipsTest, WithAutoGasTheFirstTipSaysTheKartDrivesItself) {
+    RaceFixture f;
+    Torvane::DrivingAssists::Current(f.engine).autoAccelerate = true;
+    f.Start(1);
+    ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 0; }, 6));
+    EXPECT_EQ(TipText(f),
+              screens::FirstRaceTips::kAutoGasFirstTips[static_cast<int>(screens::InputInUse::Keyboard)]);
+    EXPECT_EQ(TipText(f).find("油门 (W)"), std::string::npos);
+    Tips(f).Dismiss();
+    ASSERT_TRUE(
+        f.run.RunUntil([&] { return Tips(f).current() == 1; }, screens::FirstRaceTips::kGapSeconds + 1));
+    EXPECT_EQ(TipText(f), screens::FirstRaceTips::kTips[1]);
 }
 
 TEST(FirstRaceTipsTest, NoTipOverThePausePanelOrTheResult) {
