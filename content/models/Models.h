@@ -22,8 +22,12 @@ inline constexpr const char* kRiderStyles[] = {"bear", "fox", "cat", "rabbit", "
 // Local z is the axle.
 std::shared_ptr<eng::Mesh> Wheel(float radius, float width);
 std::shared_ptr<eng::Mesh> Rider(const std::string& style, const eng::Color& fur, const eng::Color& accent);
+// The item box's see-through shell (drawn with a transparent material), and the solid mark that
+// spins inside it.
 std::shared_ptr<eng::Mesh> ItemBox();
-std::shared_ptr<eng::Mesh> Missile(const eng::Color& color);
+std::shared_ptr<eng::Mesh> ItemMark();
+// Missile kinds 0 homing, 1 bouncer, 2 rocket, each its own shape.
+std::shared_ptr<eng::Mesh> Missile(int kind, const eng::Color& color);
 std::shared_ptr<eng::Mesh> MissilePickup(int kind);
 std::shared_ptr<eng::Mesh> BoostPad(float width, float length);
 std::shared_ptr<eng::Mesh> Tree(int variant);

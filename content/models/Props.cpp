@@ -230,4 +230,38 @@ MeshData Banner(int variant) {
     return b.data();
 }
 
+namespace {
+constexpr float kBeamY = 5.6f;
+}  // namespace
+
+MeshData GantryFrame(float width) {
+    ShapeBuilder b;
+    const float hw = width * 0.5f + 0.7f;
+    for (float x : {-hw, hw}) {
+        b.RoundedBox(At({x, kBeamY * 0.5f, 0}), {0.45f, kBeamY + 0.6f, 0.45f}, 0.08f, kMetal, 1);
+        b.RoundedBox(At({x, 0.15f, 0}), {0.8f, 0.3f, 0.8f}, 0.05f, Color(0.35f, 0.36f, 0.4f), 1);
+    }
+    b.RoundedBox(At({0, kBeamY, 0}), {2 * hw + 0.45f, 0.5f, 0.5f}, 0.1f, kMetal, 1);
+    // A chequered banner under the beam, on the side the karts come from.
+    const int cells = 24;
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < 2; ++j)
+            b.Box(At({-hw + (static_cast<float>(i) + 0.5f) * 2 * hw / cells,
+                      kBeamY - 0.55f - 0.3f * static_cast<float>(j), -0.2f}),
+                  {2 * hw / cells, 0.3f, 0.04f},
+                  (i + j) % 2 ? Color(0.95f, 0.95f, 0.95f) : Color(0.08f, 0.08f, 0.1f));
+    b.RoundedBox(At({0, kBeamY + 0.75f, -0.1f}), {2.4f, 1.0f, 0.4f}, 0.12f, Color(0.1f, 0.1f, 0.12f), 1);
+    return b.data();
+}
+
+MeshData GantryLamp() {
+    ShapeBuilder b;
+    b.Ellipsoid(At({0, 0, 0}), {0.3f, 0.3f, 0.1f}, 4, 10, Color(1, 1, 1));
+    return b.data();
+}
+
+eng::Vec3 GantryLampAt(int index) {
+    return {(static_cast<float>(index) - (kGantryLamps - 1) * 0.5f) * 0.72f, kBeamY + 0.75f, -0.32f};
+}
+
 }  // namespace content::models

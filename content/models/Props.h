@@ -19,5 +19,11 @@ MeshData Prop(const std::string& kind, int variant, const eng::Color& tint);
 MeshData Grandstand(float length, uint32_t seed);
 // A pole with a hanging banner in one of the game's colours, 6 m tall.
 MeshData Banner(int variant);
+// The start gantry over a road `width` wide: two pillars and a beam with a chequered banner and a
+// dark housing for the lamps, which are kGantryLamps separate meshes (GantryLamp) at GantryLampAt.
+inline constexpr int kGantryLamps = 3;
+MeshData GantryFrame(float width);
+MeshData GantryLamp();
+eng::Vec3 GantryLampAt(int index);
 
 }  // namespace content::models

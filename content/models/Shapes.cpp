@@ -153,11 +153,14 @@ void ShapeBuilder::Surface(int cols, int rows, const std::function<Vec3(float, f
             // Central differences, one-sided at the edges.
             const float s0 = std::max(s - e, 0.0f), s1 = std::min(s + e, 1.0f);
             const float t0 = std::max(t - e, 0.0f), t1 = std::min(t + e, 1.0f);
-            Vec3 n = m::Cross(point(s, t1) - point(s, t0), point(s1, t) - point(s0, t));
+            // The differences are tiny: scaled up before the cross product, which would otherwise
+            // fall under what normalising treats as zero.
+            auto unit = [](const Vec3& v) { return v * (1.0f / std::max(m::Magnitude(v), 1e-20f)); };
+            Vec3 n = m::Cross(unit(point(s, t1) - point(s, t0)), unit(point(s1, t) - point(s0, t)));
             // A pole (every s the same point) has no s derivative: borrow it from the next row in.
-            if (m::SqrMagnitude(n) < 1e-14f) {
+            if (m::SqrMagnitude(n) < 1e-6f) {
                 const float tt = t < 0.5f ? t + 2 * e : t - 2 * e;
-                n = m::Cross(point(s, tt + e) - point(s, tt - e), point(s1, tt) - point(s0, tt));
+                n = m::Cross(unit(point(s, tt + e) - point(s, tt - e)), unit(point(s1, tt) - point(s0, tt)));
             }
             n = m::Normalized(n);
             data_.vertices.push_back(p);

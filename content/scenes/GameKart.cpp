@@ -85,6 +85,8 @@ Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& 
                                  : o.vehicle ? o.vehicle->color
                                              : eng::Color(1, 0, 0);
         auto bodyMat = eng::Material::Create(paint, "Body");
+        bodyMat->gloss = 0.35f;  // painted metal catches the sun
+        bodyMat->glossSharpness = 40;
         eng::SceneObject& body = engine.CreateObject("Body", &model.transform());
         Render(body, it->second.body, bodyMat);
         eng::SceneObject& details = engine.CreateObject("Details", &model.transform());

@@ -28,6 +28,7 @@ namespace {
 // ground at a fixed height and ends after a few seconds or when it leaves the track.
 struct MissileKind {
     const char* name;
+    int model;  // its shape: 0 homing, 1 bouncer, 2 rocket
     Color color;
     float lifeTime;
     std::function<void(Torvane::SpawnedProjectileItem&)> tune;
@@ -80,7 +81,7 @@ void AddTrail(eng::SceneObject& missile, const Color& color) {
 }
 
 eng::Template MissileTemplate(const MissileKind& kind, eng::Ref<Torvane::ProjectileTally> tally) {
-    auto mesh = models::Missile(kind.color);
+    auto mesh = models::Missile(kind.model, kind.color);
     return eng::Template(std::string(kind.name) + " Missile", [mesh, kind, tally](eng::SceneObject& root) {
         root.SetLayer(Torvane::layers::kProjectiles);
         auto& body = root.AddComponent<eng::Rigidbody>();
@@ -175,7 +176,7 @@ RaceItems BuildRaceItems(eng::Engine& e) {
     items.boost->boostForce = 4;
     // Three kinds of missile: a homing one, a bouncing one and a fast one that only the walls stop.
     const MissileKind kinds[3] = {
-        {kItemNames[1], Color(0.9f, 0.2f, 0.15f), 6,
+        {kItemNames[1], 0, Color(0.9f, 0.2f, 0.15f), 6,
          [](Torvane::SpawnedProjectileItem& p) {
              p.startSpeed = 25;
              p.targetSpeed = 35;
@@ -183,7 +184,7 @@ RaceItems BuildRaceItems(eng::Engine& e) {
              p.isFollow = true;
              p.destroyOnWallHit = true;
          }},
-        {kItemNames[2], Color(0.2f, 0.5f, 0.95f), 6,
+        {kItemNames[2], 1, Color(0.2f, 0.5f, 0.95f), 6,
          [](Torvane::SpawnedProjectileItem& p) {
              p.startSpeed = 30;
              p.targetSpeed = 30;
@@ -193,7 +194,7 @@ RaceItems BuildRaceItems(eng::Engine& e) {
              p.isFollow = true;
              p.maxBounces = 4;
          }},
-        {kItemNames[3], Color(0.95f, 0.8f, 0.1f), 4,
+        {kItemNames[3], 2, Color(0.95f, 0.8f, 0.1f), 4,
          [](Torvane::SpawnedProjectileItem& p) {
              p.startSpeed = 45;
              p.targetSpeed = 50;

@@ -4,8 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "content/models/Props.h"
+#include "content/models/Shapes.h"
 #include "content/models/Sky.h"
 #include "content/tracks/Scenery.h"
+#include "flow/StartLights.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -38,6 +41,8 @@ std::shared_ptr<eng::Texture> SkyFor(const Theme& theme, int environment) {
 }
 
 }  // namespace
+
+void BuildStartGantry(eng::Engine& e, eng::SceneObject& root, const TrackGeometry& g);
 
 TrackPalette PaletteFor(const Theme& theme, int environment) {
     TrackPalette p;
@@ -88,6 +93,30 @@ void BuildRaceScenery(eng::Engine& e, eng::SceneObject& root, const TrackLayout&
                       const TrackGeometry& g, const Theme& theme, int environment, eng::Quality quality) {
     BuildScenery(e, root.transform(), PlanScenery(layout, g, theme, SceneryDensity(quality)), theme,
                  theme.Light(environment), quality == eng::Quality::High);
+    BuildStartGantry(e, root, g);
+}
+
+void BuildStartGantry(eng::Engine& e, eng::SceneObject& root, const TrackGeometry& g) {
+    // A little ahead of the grid, so the chase camera sees it through the countdown.
+    const float at = g.spawnDistance + 14;
+    const TrackSample s = g.SampleAt(at);
+    eng::SceneObject& gantry = e.CreateObject("StartGantry", &root.transform());
+    const Pose pose = g.PoseAt(at, 0);
+    gantry.transform().SetPositionAndRotation(pose.position, m::LookRotation(s.forward, m::kUp));
+    auto frame = eng::Material::Create(Color(1, 1, 1), "Gantry");
+    auto& r =
+        gantry.AddComponent<eng::MeshRenderer>(ToMesh(models::GantryFrame(s.width + 2 * g.edge)), frame);
+    r.isStatic = true;
+    auto& lights = gantry.AddComponent<StartLights>();
+    const auto lamp = ToMesh(models::GantryLamp());
+    for (int i = 0; i < models::kGantryLamps; ++i) {
+        eng::SceneObject& o = e.CreateObject("Lamp" + std::to_string(i + 1), &gantry.transform());
+        o.transform().SetLocalPosition(models::GantryLampAt(i));
+        auto mat = eng::Material::Create(lights.off, "Lamp");
+        mat->unlit = true;
+        o.AddComponent<eng::MeshRenderer>(lamp, mat).castShadows = eng::ShadowCasting::Off;
+        lights.lamps.push_back(mat);
+    }
 }
 
 eng::Quality CurrentQuality(eng::Engine& e) {

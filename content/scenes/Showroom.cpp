@@ -103,6 +103,8 @@ Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
                 it != prefs->vehicleColors.end())
                 paint = it->second;
         auto body = eng::Material::Create(paint, v.name + " paint");
+        body->gloss = 0.35f;
+        body->glossSharpness = 40;
         room.bodyMaterials.push_back(body);
         const models::VehicleMeshes meshes = models::Vehicle(v.model);
         room.vehicles.push_back(&BuildVehicle(e, v.name, meshes, table.transform(), body));

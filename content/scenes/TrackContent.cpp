@@ -28,6 +28,7 @@ Shared& Meshes() {
     static Shared s = [] {
         Shared m;
         m.itemBox = models::ItemBox();
+        m.itemMark = models::ItemMark();
         m.boostPad = models::BoostPad(3.0f, 4.0f);
         m.oil = models::OilSlick();
         m.barrel = models::Barrel();

@@ -12,7 +12,7 @@ namespace content::track {
 
 // The meshes every track shares, made once per run.
 struct Shared {
-    std::shared_ptr<eng::Mesh> itemBox, boostPad, oil, barrel, coin, gate, cone;
+    std::shared_ptr<eng::Mesh> itemBox, itemMark, boostPad, oil, barrel, coin, gate, cone;
     std::shared_ptr<eng::Mesh> pickups[3], trees[4], rocks[3];
 };
 Shared& Meshes();

@@ -9,6 +9,7 @@
 #include "kart/Hazard.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
+#include "presentation/ShowsWith.h"
 #include "presentation/Spinner.h"
 
 namespace content::track {
@@ -55,8 +56,13 @@ void TrackAssembly::ItemBoxes() const {
             giver.itemName = b.item;
             giver.ammo = b.ammo;
             giver.cooldown = b.cooldown;
-            Render(o, meshes.itemBox, boxMat);
+            auto& shell = Render(o, meshes.itemBox, boxMat);
             o.AddComponent<Torvane::Spinner>().degreesPerSecond = 60;
+            // The mark inside turns the other way, and hides with the box while it refills.
+            eng::SceneObject& mark = e.CreateObject("Mark", &o.transform());
+            Render(mark, meshes.itemMark, eng::Material::Create());
+            mark.AddComponent<Torvane::Spinner>().degreesPerSecond = -150;
+            mark.AddComponent<Torvane::ShowsWith>().source = &shell;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/RaceRoute.h"
+#include "flow/StartLights.h"
 #include "kart/PoseDigest.h"
 #include "support/RaceFixture.h"
 
@@ -83,4 +84,25 @@ TEST(DeterminismTest, GoldenRaceKeepsItsDigest) {
     constexpr const char* kGoldenDigest = "851afba28352cd7c";
     const RaceOutcome race = RunRace(2, false);
     EXPECT_EQ(Torvane::DigestText(race.poseDigest), kGoldenDigest) << race;
+}
+
+// The start gantry's lamps follow the countdown: red one by one, all green at the start, then off.
+TEST(StartLightsTest, TheLampsCountDownRedThenGoGreenThenGoDark) {
+    RaceFixture f({.autopilot = true, .presentation = true, .computerKarts = 1}, 1);
+    f.Start(1);
+    auto* lights = f.engine.FindObjectOfType<StartLights>();
+    ASSERT_NE(lights, nullptr);
+    ASSERT_EQ(lights->lamps.size(), 3u);
+    std::vector<std::pair<int, bool>> seen;
+    for (int i = 0; i < 6 * 60; ++i) {
+        f.run.RunFrames(1);
+        const std::pair<int, bool> now{lights->lit, lights->go};
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
+    }
+    const std::vector<std::pair<int, bool>> expected = {
+        {1, false}, {2, false}, {3, false}, {3, true}, {0, false}};
+    // The first frames may come before the countdown shows anything.
+    if (!seen.empty() && seen.front() == std::pair<int, bool>{0, false}) seen.erase(seen.begin());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(lights->lamps[0]->color, lights->off);
 }
