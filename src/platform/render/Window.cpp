@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/render/DriverPins.h"
 #include "platform/render/Gl.h"
 
 #ifdef __EMSCRIPTEN__
@@ -96,6 +97,7 @@ Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()), gl
         throw std::runtime_error(std::string("Window: cannot create an OpenGL ") +
                                  (gles_ ? "ES 3.0" : "3.3 core") + " context: " + why);
     }
+    KeepGlDriversLoaded();
     fullscreen_ = config.fullscreen;
     // The browser paces frames itself (requestAnimationFrame); there is no swap interval to set.
     if (!kBrowser) SetVsync(config.vsync);
