@@ -25,8 +25,22 @@ void EraseOne(std::vector<T*>& v, T* x) {
 
 // ---------------------------------------------------------------- world
 
+namespace {
+
+// Bullet's pools of contact manifolds and pair algorithms: its default of 4096 each is about 3 MB
+// written through at start-up, for a race that holds a few dozen (a few hundred with 64 karts);
+// past the pool Bullet allocates.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl()
-    : config(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher(std::make_unique<ProfiledDispatcher>(config.get(), profileSlot)),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
