@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "content/models/Textures.h"
 
@@ -22,36 +23,61 @@ void MeshData::Append(const MeshData& o) {
 
 std::vector<MeshData> SplitByCells(const MeshData& mesh, float cellSize) {
     // Pieces in the order of their cells (x, then z); in each, the triangles in the mesh's order
-    // and the vertices in the order they are first used. A sort and one pass over each cell's
-    // triangles: maps per cell and per vertex cost most of a track's build.
-    struct Tri {
-        std::pair<int, int> cell;
-        size_t first;  // its first entry in mesh.indices
-    };
-    std::vector<Tri> tris;
-    tris.reserve(mesh.indices.size() / 3);
+    // and the vertices in the order they are first used. The triangles are dealt into their cells
+    // (a track has a few dozen) and each cell's built in one pass: maps per cell and per vertex, or
+    // a sort of every triangle, cost most of a track's build.
+    using Cell = std::pair<int, int>;
+    std::vector<Cell> cells;                         // in the order first met
+    std::vector<uint32_t> cellOf;                    // each triangle's
+    std::vector<uint32_t> counts;                    // triangles per cell
+    std::unordered_map<uint64_t, uint32_t> numbers;  // a cell's place in `cells`
+    cellOf.reserve(mesh.indices.size() / 3);
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         Vec3 c = (mesh.vertices[mesh.indices[t]] + mesh.vertices[mesh.indices[t + 1]] +
                   mesh.vertices[mesh.indices[t + 2]]) /
                  3.0f;
-        tris.push_back(
-            {{static_cast<int>(std::floor(c.x / cellSize)), static_cast<int>(std::floor(c.z / cellSize))},
-             t});
+        const Cell cell{static_cast<int>(std::floor(c.x / cellSize)),
+                        static_cast<int>(std::floor(c.z / cellSize))};
+        // Neighbouring triangles mostly share a cell: look back at the last one first.
+        uint32_t n = cellOf.empty() ? 0 : cellOf.back();
+        if (cells.empty() || cells[n] != cell) {
+            const uint64_t key =
+                (uint64_t{static_cast<uint32_t>(cell.first)} << 32) | static_cast<uint32_t>(cell.second);
+            auto [it, added] = numbers.emplace(key, static_cast<uint32_t>(cells.size()));
+            if (added) {
+                cells.push_back(cell);
+                counts.push_back(0);
+            }
+            n = it->second;
+        }
+        cellOf.push_back(n);
+        ++counts[n];
     }
-    // Cell, then the mesh's order: a plain sort gives the same order without a stable sort's buffer.
-    std::sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) {
-        return a.cell < b.cell || (a.cell == b.cell && a.first < b.first);
-    });
+    std::vector<uint32_t> order(cells.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cells[a] < cells[b]; });
+    // Where each cell's triangles start in `tris`, cells in order; then the triangles dealt out.
+    std::vector<uint32_t> start(cells.size());
+    uint32_t at = 0;
+    for (uint32_t n : order) {
+        start[n] = at;
+        at += counts[n];
+    }
+    std::vector<uint32_t> tris(cellOf.size());
+    for (uint32_t t = 0; t < cellOf.size(); ++t) tris[start[cellOf[t]]++] = t * 3;
+
     std::vector<MeshData> pieces;
+    pieces.reserve(cells.size());
     // Each vertex's index in the piece being built, where its stamp is that piece's number.
     std::vector<uint32_t> local(mesh.vertices.size()), stamp(mesh.vertices.size(), UINT32_MAX);
-    for (size_t i = 0; i < tris.size();) {
+    size_t i = 0;
+    for (uint32_t n : order) {
         const auto number = static_cast<uint32_t>(pieces.size());
         MeshData& out = pieces.emplace_back();
-        const std::pair<int, int> cell = tris[i].cell;
-        for (; i < tris.size() && tris[i].cell == cell; ++i)
+        out.indices.reserve(3 * size_t{counts[n]});
+        for (const size_t last = i + counts[n]; i < last; ++i)
             for (size_t k = 0; k < 3; ++k) {
-                const uint32_t id = mesh.indices[tris[i].first + k];
+                const uint32_t id = mesh.indices[tris[i] + k];
                 if (stamp[id] != number) {
                     stamp[id] = number;
                     local[id] = static_cast<uint32_t>(out.vertices.size());
