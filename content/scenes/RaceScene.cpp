@@ -1,5 +1,6 @@
 #include "content/scenes/RaceScene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,13 @@ Torvane::Kart* GarageVehicles(eng::Engine& e, GameplayController& gc, const Race
         auto& who = kart.object->AddComponent<Torvane::KartIdentity>();
         who.label = "你";
         who.player = true;
+        if (!data.animals.empty()) {
+            const AnimalInfo& rider = data.animals[static_cast<size_t>(std::clamp<int32_t>(
+                prefs.currentAnimal - 1, 0, static_cast<int32_t>(data.animals.size()) - 1))];
+            who.animalModel = rider.model;
+            who.fur = rider.color;
+            who.accent = rider.accent;
+        }
         if (built.route) {
             AddRouteKeeping(*kart.object, *built.route);
             // A player roaming the arena off the road is not stuck; the reset button is theirs.

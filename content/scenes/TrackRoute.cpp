@@ -149,6 +149,10 @@ void TrackAssembly::ComputerKarts() const {
             auto& who = kart.object->AddComponent<Torvane::KartIdentity>();
             who.label = rival->label;
             who.color = rival->color;
+            const AnimalInfo& animal = *ko.riders.front();
+            who.animalModel = animal.model;
+            who.fur = animal.color;
+            who.accent = animal.accent;
         }
         if (in.difficulty && in.difficulty->catchUp.on) AddCatchUp(*kart.object, in.difficulty->catchUp);
         if (in.moves)

@@ -56,10 +56,12 @@ void DesktopControls::OnStart() {
     if (eng::SceneObject* hud = race->HudPanel.get()) {
         eng::SceneObject& box =
             ui::Node(engine(), "MissileKeys", hud->transform(), {1, 0}, {20, 364}, {420, 56});
-        box.AddComponent<eng::Image>().color = ui::Theme::kPanel;
-        box.GetComponent<eng::Image>()->raycastTarget = false;
-        stockText_ = &ui::Label(engine(), "MissileKeysText", box.transform(), {0.5f, 0.5f}, {0, 0}, {410, 50},
-                                "", 28, ui::Theme::kText);
+        eng::Image& plate = box.AddComponent<eng::Image>();
+        plate.color = eng::Color(0.02f, 0.03f, 0.07f, 0.45f);
+        plate.shape.cornerRadius = 28;
+        plate.raycastTarget = false;
+        stockText_ = &ui::Outlined(ui::Label(engine(), "MissileKeysText", box.transform(), {0.5f, 0.5f},
+                                             {0, 0}, {410, 50}, "", 28, ui::Theme::kText));
         stockBox_ = &box;
         box.SetActive(false);
     }

@@ -27,7 +27,7 @@ const Base kNormal[] = {
     {"LeftButton", {0, 0}, {0, 0}, {kZoneW, kZoneH}},
     {"RightButton", {0, 0}, {kZoneW, 0}, {kZoneW, kZoneH}},
     {"LookBackButton", {0, 0}, {2 * kZoneW + 16, 20}, {150, ui::kTouch}},
-    {"SpeedBox", {0, 0}, {20, kZoneH + 16}, {230, 60}},
+    {"SpeedBox", {0, 0}, {20, kZoneH + 16}, {300, 64}},
     {"RaceButton", {1, 0}, {20, 20}, {200, 200}},
     {"BrakeButton", {1, 0}, {236, 20}, {150, 130}},
     {"DriftButton", {1, 0}, {236, 166}, {150, 120}},
@@ -36,12 +36,13 @@ const Base kNormal[] = {
     {"MissileButton1", {1, 0}, {20 + 132 * 2, 364}, {120, ui::kTouch}},
     {"MissileButton2", {1, 0}, {20 + 132, 364}, {120, ui::kTouch}},
     {"MissileButton3", {1, 0}, {20, 364}, {120, ui::kTouch}},
+    {"HeldItem", {1, 0}, {20 + 132 * 3, 364}, {ui::kTouch, ui::kTouch}},
 };
 const Base kLarge[] = {
     {"LeftButton", {0, 0}, {0, 0}, {kLargeZoneW, kLargeZoneH}},
     {"RightButton", {0, 0}, {kLargeZoneW, 0}, {kLargeZoneW, kLargeZoneH}},
     {"LookBackButton", {0, 0}, {20, kLargeZoneH + 6}, {170, ui::kTouch}},
-    {"SpeedBox", {0, 0}, {206, kLargeZoneH + 32}, {230, 60}},
+    {"SpeedBox", {0, 0}, {206, kLargeZoneH + 32}, {300, 64}},
     {"RaceButton", {1, 0}, {25, 25}, {230, 230}},
     {"BrakeButton", {1, 0}, {271, 25}, {187, 162}},
     {"DriftButton", {1, 0}, {271, 203}, {187, 130}},
@@ -50,6 +51,7 @@ const Base kLarge[] = {
     {"MissileButton1", {1, 0}, {20 + 132 * 2, 410}, {120, ui::kTouch}},
     {"MissileButton2", {1, 0}, {20 + 132, 410}, {120, ui::kTouch}},
     {"MissileButton3", {1, 0}, {20, 410}, {120, ui::kTouch}},
+    {"HeldItem", {1, 0}, {20 + 132 * 3, 410}, {ui::kTouch, ui::kTouch}},
 };
 static_assert(std::size(kNormal) == std::size(kLarge));
 
@@ -80,9 +82,9 @@ ControlPlace DrivingLayout::PlaceOf(std::string_view name, const Torvane::Drivin
             p.size = race.size;
         }
     }
-    // The missiles stay by the coins whichever hand steers: taps, not held, and the left side's
-    // top has the meters and the held item.
-    if (a.leftHanded && name.substr(0, 13) != "MissileButton") {
+    // The missiles and the held item stay in their row on the right whichever hand steers:
+    // taps, not held, and the left side's top has the place and the race order.
+    if (a.leftHanded && name.substr(0, 13) != "MissileButton" && name != "HeldItem") {
         p.anchor.x = 1 - p.anchor.x;
         // Mirrored, the zone's halves trade places so that its left half still steers left.
         const float zoneW = a.largeButtons ? kLargeZoneW : kZoneW;

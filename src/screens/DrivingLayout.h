@@ -24,7 +24,8 @@ struct ControlPlace {
 
 class DrivingLayout : public eng::Component {
 public:
-    // The names it places: the held controls, the missiles and the speed box beside them.
+    // The names it places: the held controls, the missiles, the held item in their row and the
+    // speed box with its boost gauge.
     static const std::vector<std::string_view>& Names();
     // Where `name` goes; shown false for a control the layout leaves out. Throws
     // std::invalid_argument for a name it does not place.

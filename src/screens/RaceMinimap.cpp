@@ -18,6 +18,7 @@ constexpr int kDotTexels = 32;
 constexpr float kRoadHalfTexels = 2.2f;
 constexpr float kFinishHalfTexels = 5.0f;
 constexpr float kFinishThickTexels = 1.2f;
+constexpr float kEdgeTexels = 1.6f;
 
 uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -112,11 +113,15 @@ std::shared_ptr<eng::Texture> RaceMinimap::Draw(const Torvane::RaceRoute& route)
                 c = std::max(c, std::clamp(halfWidth + 0.5f - d, 0.0f, 1.0f));
             }
     };
+    // The road's dark edge keeps the thin line readable over a bright sky.
+    std::vector<float> edge(road.size(), 0.0f);
     const size_t count = route.samples.size();
     const size_t segments = route.closed ? count : count - 1;
-    for (size_t i = 0; i < segments; ++i)
-        stamp(road, texel(route.samples[i].center), texel(route.samples[(i + 1) % count].center),
-              kRoadHalfTexels);
+    for (size_t i = 0; i < segments; ++i) {
+        const eng::Vec3 &a = route.samples[i].center, &b = route.samples[(i + 1) % count].center;
+        stamp(road, texel(a), texel(b), kRoadHalfTexels);
+        stamp(edge, texel(a), texel(b), kRoadHalfTexels + kEdgeTexels);
+    }
     const Torvane::RouteSample& line = route.samples[route.SampleIndexAt(route.finishDistance)];
     const eng::Vec2 across =
         eng::math::Normalized(texel(line.center + line.right) - texel(line.center)) * kFinishHalfTexels;
@@ -125,10 +130,14 @@ std::shared_ptr<eng::Texture> RaceMinimap::Draw(const Torvane::RaceRoute& route)
     std::vector<uint8_t> rgba(road.size() * 4);
     for (size_t i = 0; i < road.size(); ++i) {
         const float f = finish[i];
-        const eng::Color c{roadColor.r + (finishColor.r - roadColor.r) * f,
-                           roadColor.g + (finishColor.g - roadColor.g) * f,
-                           roadColor.b + (finishColor.b - roadColor.b) * f,
-                           std::max(roadColor.a * road[i], finishColor.a * f)};
+        // The road over its edge, the finish over both.
+        const float r = road[i], top = std::max(r, f);
+        const eng::Color line{roadColor.r + (finishColor.r - roadColor.r) * f,
+                              roadColor.g + (finishColor.g - roadColor.g) * f,
+                              roadColor.b + (finishColor.b - roadColor.b) * f, 1};
+        const eng::Color c{line.r * top + edgeColor.r * (1 - top), line.g * top + edgeColor.g * (1 - top),
+                           line.b * top + edgeColor.b * (1 - top),
+                           std::max({roadColor.a * r, finishColor.a * f, edgeColor.a * edge[i]})};
         rgba[i * 4 + 0] = Byte(c.r);
         rgba[i * 4 + 1] = Byte(c.g);
         rgba[i * 4 + 2] = Byte(c.b);

@@ -18,7 +18,8 @@ public:
     eng::Ref<eng::UiRect> map;  // the area the route is drawn in; the dots go on it
     int texels = 128;           // the route texture's side
     float margin = 0.08f;       // of the side, kept clear around the route
-    eng::Color roadColor{1, 1, 1, 0.85f};
+    eng::Color roadColor{1, 1, 1, 0.95f};
+    eng::Color edgeColor{0.02f, 0.03f, 0.08f, 0.7f};
     eng::Color finishColor{0.95f, 0.2f, 0.15f, 1};
     eng::Color dotColor{0.3f, 0.75f, 1.0f, 1};
     eng::Color playerDotColor{1, 0.85f, 0.1f, 1};

@@ -49,6 +49,12 @@ void FormatPlace(std::string& out, int place, int fieldSize) {
     out.assign(buf);
 }
 
+void FormatOrdinal(std::string& out, int place) {
+    char buf[kLineCapacity];
+    std::snprintf(buf, sizeof buf, "第%d名", place);
+    out.assign(buf);
+}
+
 void FormatRaceTime(std::string& out, float seconds) {
     // To the hundredth, as the finishing order and the best times read.
     const double hundredths = std::round(std::clamp(static_cast<double>(seconds), 0.0, 2e7) * 100.0);
@@ -184,7 +190,7 @@ void RaceStandings::ShowPlace() {
     if (place_ == shownPlace_ && fieldSize() == shownField_) return;
     shownPlace_ = place_;
     shownField_ = fieldSize();
-    FormatPlace(scratch_, place_, shownField_);
+    FormatOrdinal(scratch_, place_);
     Write(view.place.get(), scratch_);
 }
 

@@ -29,8 +29,10 @@ struct Runner {
 // Equal karts keep the order they had, so a tie does not make the places flicker.
 void RankField(std::vector<Runner>& field);
 
-// "第 2 名 / 5", "1:23.45", "123 km/h": into `out`, reusing its storage.
+// "第 2 名 / 5", "第2名" (the race screen's ordinal), "1:23.45", "123 km/h": into `out`, reusing its
+// storage.
 void FormatPlace(std::string& out, int place, int fieldSize);
+void FormatOrdinal(std::string& out, int place);
 void FormatRaceTime(std::string& out, float seconds);
 void FormatSpeed(std::string& out, int kmh);
 
@@ -47,7 +49,7 @@ struct ResultView {
 
 // The labels and marks it drives; every one is optional.
 struct StandingsView {
-    eng::Ref<eng::Text> place;
+    eng::Ref<eng::Text> place;  // the ordinal: the race order beside it shows the field
     eng::Ref<eng::Text> speed;
     eng::Ref<eng::UiRect> strip;  // the route, start (left) to finish (right); marks go on it
     eng::Ref<eng::SceneObject> wrongWay;
@@ -68,6 +70,8 @@ public:
     // The player's place from 1 (0 without a race route), in a field of this many karts.
     int place() const { return place_; }
     int fieldSize() const { return static_cast<int>(field_.size()); }
+    // The field as ranked this frame, leader first.
+    const std::vector<Runner>& field() const { return field_; }
     bool wrongWayShown() const { return wrongWayShown_; }
     // This race's finish against the stored best time; set when the player finishes.
     const best_times::Outcome& bestTime() const { return best_; }

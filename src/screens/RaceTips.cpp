@@ -142,16 +142,17 @@ void FirstRaceTips::Dismiss() {
 }
 
 FirstRaceTips& AddFirstRaceTips(eng::Engine& e, eng::Transform& canvas) {
-    static constexpr eng::Color kTipColor{0.05f, 0.07f, 0.12f, 0.72f};
+    static constexpr eng::Color kTipColor{0.05f, 0.07f, 0.14f, 0.78f};
     eng::SceneObject& holder = e.CreateObject("FirstRaceTips", &canvas);
     holder.AddComponent<eng::UiRect>().Stretch();
     auto& tips = holder.AddComponent<FirstRaceTips>();
     // Above the middle of the view, between the place strip and the driving controls.
-    eng::Button& tip = ui::Button(e, "TipPanel", holder.transform(), {0.5f, 0.5f}, {0, 30}, {460, ui::kTouch},
-                                  FirstRaceTips::kTips[0], kTipColor, 28);
+    eng::Button& tip = ui::Button(e, "TipPanel", holder.transform(), {0.5f, 0.5f}, {0, 30}, {400, ui::kTouch},
+                                  FirstRaceTips::kTips[0], kTipColor, 26);
     tips.panel = &tip.object();
     tips.text = tip.object().GetComponentInChildren<eng::Text>(true);
     tips.text->color = ui::Theme::kText;
+    tip.pressScale = 0.97f;
     ui::OnClick(tip, tips, [&tips] { tips.Dismiss(); });
     return tips;
 }

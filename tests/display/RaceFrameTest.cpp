@@ -43,8 +43,8 @@ TEST(RaceFrameTest, TheRaceDrawsTheKartAndTheHud) {
     for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60);
     renderer.RequestCapture();
     engine.Frame(1.0f / 60);
-    const int digit = yellow(renderer.lastCapture(), 540, 250, 740, 500);
-    EXPECT_GT(digit, 800) << "countdown digit pixels";
+    const int digit = yellow(renderer.lastCapture(), 500, 180, 780, 400);
+    EXPECT_GT(digit, 500) << "countdown digit pixels";
     for (int i = 0; i < 330; ++i) engine.Frame(1.0f / 60);  // past the countdown
     renderer.RequestCapture();
     engine.Frame(1.0f / 60);
@@ -62,8 +62,8 @@ TEST(RaceFrameTest, TheRaceDrawsTheKartAndTheHud) {
             hi = std::max(hi, l);
         }
     EXPECT_GT(hi - lo, 0.5f);
-    // The clock panel (dark) sits in the top-left corner: y counts from the bottom.
-    EXPECT_LT(Luma(f.Pixel(40, 720 - 30)), 0.25f);
+    // The place, big and in the accent's gold, in the top-left corner: y counts from the bottom.
+    EXPECT_GT(yellow(f, 20, 620, 300, 716), 300) << "the place's pixels";
     // The player's red kart is in the lower middle of the screen.
     int red = 0;
     for (int y = 100; y < 330; y += 4)
@@ -72,12 +72,16 @@ TEST(RaceFrameTest, TheRaceDrawsTheKartAndTheHud) {
             if (c.r > 0.55f && c.g < 0.3f && c.b < 0.3f) ++red;
         }
     EXPECT_GT(red, 40) << "red kart pixels in the lower middle";
-    // The minimap beside the clock: the route drawn light on its dark plate, the player's dot on it.
-    int road = 0;
-    for (int y = 548; y < 708; y += 2)
-        for (int x = 292; x < 452; x += 2) road += Luma(f.Pixel(x, y)) > 0.75f;
-    EXPECT_GT(road, 150) << "route pixels on the minimap";
-    EXPECT_GT(yellow(f, 292, 548, 452, 708), 15) << "the player's dot on the minimap";
+    // The minimap beside the place: the route a light line with a dark edge, the player's dot on it.
+    int road = 0, edge = 0;
+    for (int y = 564; y < 708; y += 2)
+        for (int x = 296; x < 440; x += 2) {
+            road += Luma(f.Pixel(x, y)) > 0.85f;
+            edge += Luma(f.Pixel(x, y)) < 0.15f;
+        }
+    EXPECT_GT(road, 100) << "route pixels on the minimap";
+    EXPECT_GT(edge, 20) << "the route's dark edge";
+    EXPECT_GT(yellow(f, 296, 564, 440, 708), 15) << "the player's dot on the minimap";
     // Gone after it (a yellow kart, sign or boost pad may still be there).
-    EXPECT_LT(yellow(f, 540, 250, 740, 500) * 3, digit) << "the countdown is gone";
+    EXPECT_LT(yellow(f, 500, 180, 780, 400) * 3, digit) << "the countdown is gone";
 }

@@ -47,6 +47,8 @@ TEST(RaceStandingsTest, LinesReadAsAPlayerExpects) {
     EXPECT_EQ(s, "第 2 名 / 5");
     screens::FormatPlace(s, 12, 12);
     EXPECT_EQ(s, "第 12 名 / 12");
+    screens::FormatOrdinal(s, 3);
+    EXPECT_EQ(s, "第3名");
     const std::pair<float, const char*> times[] = {
         {0, "0:00.00"}, {83.44f, "1:23.44"}, {59.996f, "1:00.00"}, {605.25f, "10:05.25"}, {-1, "0:00.00"}};
     for (auto [seconds, text] : times) {
@@ -93,11 +95,18 @@ TEST(RaceStandingsTest, PassingTheFieldTakesThePlayerFromLastToFirst) {
     f.progress(player).ResetTo(-16);
     player.transform().SetPosition(f.RoutePoint(player, -16));
     f.run.RunFrames(2);
-    EXPECT_EQ(f.Text("PlaceText"), "第 5 名 / 5");
+    EXPECT_EQ(f.Text("PlaceText"), "第5名");
+    // The race order: the leader, then the three karts up to the player, last.
+    EXPECT_EQ(f.Text("RaceOrderRow0Place"), "1");
+    EXPECT_EQ(f.Text("RaceOrderRow1Place"), "3");
+    EXPECT_EQ(f.Text("RaceOrderRow3Place"), "5");
+    EXPECT_EQ(f.Text("RaceOrderRow3Name"), "你");
     EXPECT_FLOAT_EQ(f.MarkerAt(), 0);
     f.DriveAlongRoute(player, -16, 60);
     f.run.RunFrames(2);
-    EXPECT_EQ(f.Text("PlaceText"), "第 1 名 / 5");
+    EXPECT_EQ(f.Text("PlaceText"), "第1名");
+    EXPECT_EQ(f.Text("RaceOrderRow0Name"), "你");
+    EXPECT_EQ(f.Text("RaceOrderRow3Place"), "4");
     const float finish = f.progress(player).route->finishProgress();
     EXPECT_NEAR(f.MarkerAt(), f.progress(player).progress / finish, 1e-4f);
     EXPECT_GT(f.MarkerAt(), 0.0f);
