@@ -84,8 +84,19 @@ Award AwardTrophy(PlayerPrefsController& prefs, eng::SettingsStore& store, const
     a.now = std::max(a.before, won);
     if (a.now == a.before) return a;
     const std::string key = Key(cup, difficulty);
+    auto counted = [](int32_t stored) { return stored >= 0 && stored <= static_cast<int32_t>(Trophy::Gold); };
+    // Paid from the trophy the save holds when it is written, which another copy of the game may
+    // have raised since this one read it. Copied in: the store may run it after this returns.
+    auto coinsFor = [coins = catalog.trophyCoins, counted, won](int32_t stored) {
+        int32_t sum = 0;
+        for (int32_t level = (counted(stored) ? stored : 0) + 1; level <= static_cast<int32_t>(won); ++level)
+            sum += coins[static_cast<size_t>(level - 1)];
+        return sum;
+    };
+    eng::RaiseResult paid;
     try {
-        store.SetInt(key, static_cast<int32_t>(a.now));
+        paid = prefs.PayOnce(key, static_cast<int32_t>(won), coinsFor,
+                             [counted](int32_t stored) { return !counted(stored); });
     } catch (const eng::StoreError& e) {
         // Paying for a trophy the save does not hold would pay it again next time.
         eng::Log::Error("progress: the trophy '", key, "' was not saved, so it paid nothing: ", e.what());
@@ -93,9 +104,9 @@ Award AwardTrophy(PlayerPrefsController& prefs, eng::SettingsStore& store, const
         a.saved = false;
         return a;
     }
-    for (int level = static_cast<int>(a.before) + 1; level <= static_cast<int>(a.now); ++level)
-        a.coins += catalog.trophyCoins[static_cast<size_t>(level - 1)];
-    if (a.coins > 0) prefs.AddTotalCoins(a.coins);
+    a.before = counted(paid.before) ? static_cast<Trophy>(paid.before) : Trophy::None;
+    a.now = paid.raised ? won : std::max(a.before, won);
+    a.coins = paid.credited;
     return a;
 }
 

@@ -155,16 +155,20 @@ bool Done(const eng::SettingsStore& store, int32_t date) {
 
 int32_t Pay(PlayerPrefsController& prefs, eng::SettingsStore& store, const Challenge& ch) {
     if (Done(store, ch.date)) return 0;
+    eng::RaiseResult paid;
     try {
-        store.SetInt(kDoneKey, ch.date);
+        // The save itself checks the mark, so a second copy of the game finishing the same
+        // challenge at once pays nothing more.
+        paid = prefs.PayOnce(
+            kDoneKey, ch.date, [reward = ch.reward](int32_t) { return reward; },
+            [](int32_t done) { return done != 0 && !ValidDate(done); });
     } catch (const eng::StoreError& e) {
         // Unmarked, it would pay again on the next try: pay once the mark can be kept.
         eng::Log::Error("progress: the daily challenge of ", FormatDate(ch.date),
                         " could not be marked done, so it paid nothing: ", e.what());
         return 0;
     }
-    prefs.AddTotalCoins(ch.reward);
-    return ch.reward;
+    return paid.raised ? paid.credited : 0;
 }
 
 }  // namespace daily

@@ -197,6 +197,21 @@ void PlayerPrefsController::AddReward(std::string_view key, int32_t delta, int32
     sinceRetry_ = 0;
 }
 
+eng::RaiseResult PlayerPrefsController::PayOnce(const std::string& markKey, int32_t mark,
+                                                std::function<int32_t(int32_t)> coinsFor,
+                                                std::function<bool(int32_t)> damaged) {
+    eng::KeepPersistentDirectory();
+    const eng::RaiseResult paid = store().Raise({.markKey = markKey,
+                                                 .mark = mark,
+                                                 .creditKey = totalCoins,
+                                                 .creditOf = std::move(coinsFor),
+                                                 .creditLo = 0,
+                                                 .creditHi = kMaxCoins,
+                                                 .stale = std::move(damaged)});
+    PlayerPrefTotalCoin();
+    return paid;
+}
+
 void PlayerPrefsController::RetryPending() {
     while (!pending_.empty()) {
         const PendingChange& p = pending_.front();

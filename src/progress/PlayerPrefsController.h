@@ -209,6 +209,13 @@ public:
     // A change of a stored count that must not be lost (`key` += delta within lo..hi): written
     // now, or kept and retried. The coin store pays its rewards through this too.
     void AddReward(std::string_view key, int32_t delta, int32_t lo, int32_t hi);
+    // A reward kept by a mark (a trophy, the day of a challenge): `markKey` rises to `mark` and
+    // `coinsFor(stored mark)` is paid, in one write that the save itself refuses once the stored mark
+    // is `mark` or more, so two copies of the game cannot both pay it. `damaged` marks count as
+    // below. Throws eng::StoreError when the save refuses the write; then nothing is paid.
+    eng::RaiseResult PayOnce(const std::string& markKey, int32_t mark,
+                             std::function<int32_t(int32_t storedMark)> coinsFor,
+                             std::function<bool(int32_t storedMark)> damaged);
 
 protected:
     void OnCreate() override;

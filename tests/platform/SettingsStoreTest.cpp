@@ -146,6 +146,50 @@ TEST_P(StoreContract, APurchasePricedByTheStoredItemPaysThatPrice) {
     EXPECT_EQ(store->GetInt("TotalCoins"), 2999);
 }
 
+// A payment kept by a mark: made once, from the mark stored at the time, and never below it.
+TEST_P(StoreContract, ARaisePaysOnlyWhileTheStoredMarkIsBelow) {
+    struct Case {
+        const char* what;
+        bool stored;  // false: the mark is absent
+        int32_t mark, coins;
+        bool raised;
+        int32_t markAfter, coinsAfter;
+    } cases[] = {
+        {"no mark yet", false, 0, 100, true, 3, 100 + 30},
+        {"a lower mark pays its difference", true, 1, 100, true, 3, 100 + 20},
+        {"the same mark pays nothing", true, 3, 100, false, 3, 100},
+        {"a higher mark is kept", true, 5, 100, false, 5, 100},
+        {"a damaged mark counts as below", true, -7, 100, true, 3, 100 + 30},
+        {"the payment stays within its bounds", true, 0, 990, true, 3, 1000},
+    };
+    auto store = Make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string key = std::string("Mark ") + c.what;
+        if (c.stored) store->SetInt(key, c.mark);
+        store->SetInt("TotalCoins", c.coins);
+        RaiseOrder order{.markKey = key,
+                         .mark = 3,
+                         .creditKey = "TotalCoins",
+                         .creditOf = [](int32_t stored) { return (3 - std::max(stored, 0)) * 10; },
+                         .creditLo = 0,
+                         .creditHi = 1000,
+                         .stale = [](int32_t stored) { return stored < 0; }};
+        const RaiseResult r = store->Raise(order);
+        EXPECT_EQ(r.raised, c.raised);
+        EXPECT_EQ(r.before, c.stored ? c.mark : 0);
+        EXPECT_EQ(store->GetInt(key), c.markAfter);
+        EXPECT_EQ(store->GetInt("TotalCoins"), c.coinsAfter);
+    }
+    // A negative payment is refused before anything changes.
+    store->SetInt("M", 0);
+    EXPECT_THROW(
+        store->Raise(
+            {.markKey = "M", .mark = 1, .creditKey = "TotalCoins", .creditOf = [](int32_t) { return -1; }}),
+        std::invalid_argument);
+    EXPECT_EQ(store->GetInt("M"), 0);
+}
+
 TEST_P(StoreContract, BlobsReadBackByteForByteInTheirOwnTable) {
     auto store = Make();
     const std::string binary("\0\x01\xff ghost \0", 10);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,27 +45,31 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// `copies` children run `body` together, started by one write; each must answer true.
+void AtOnce(int copies, const std::function<bool()>& body) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int c = 0; c < copies; ++c) children.push_back(StartWaiting(go[0], body));
+    ASSERT_EQ(write(go[1], std::string(static_cast<size_t>(copies), 'g').data(), copies), copies);
+    for (pid_t p : children) EXPECT_EQ(Wait(p), 0);
+    close(go[0]);
+    close(go[1]);
+}
+
 TEST(StoreProcesses, CoinChangesFromFourProcessesAddUpExactly) {
     TempDir dir;
     { SqliteStore(dir.path).SetInt("TotalCoins", 0); }
     constexpr int kChildren = 4, kRewards = 60;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int c = 0; c < kChildren; ++c)
-        children.push_back(StartWaiting(go[0], [&] {
-            ScopedLogCapture quiet;
-            SqliteStore store(dir.path);
-            for (int i = 0; i < kRewards; ++i) {
-                store.AddInt("TotalCoins", 50, 0, SettingsStore::kMax);  // a coin picked up
-                if (i % 20 == 19) store.AddInt("TotalCoins", 2000, 0, SettingsStore::kMax);  // a win
-            }
-            return true;
-        }));
-    ASSERT_EQ(write(go[1], std::string(kChildren, 'g').data(), kChildren), kChildren);
-    for (pid_t p : children) EXPECT_EQ(Wait(p), 0);
-    close(go[0]);
-    close(go[1]);
+    AtOnce(kChildren, [&] {
+        ScopedLogCapture quiet;
+        SqliteStore store(dir.path);
+        for (int i = 0; i < kRewards; ++i) {
+            store.AddInt("TotalCoins", 50, 0, SettingsStore::kMax);                      // a coin picked up
+            if (i % 20 == 19) store.AddInt("TotalCoins", 2000, 0, SettingsStore::kMax);  // a win
+        }
+        return true;
+    });
     EXPECT_EQ(SqliteStore(dir.path).GetInt("TotalCoins"), kChildren * (kRewards * 50 + 3 * 2000));
 }
 
@@ -109,23 +115,30 @@ TEST(StoreProcesses, ThreeCopiesBuyingOneUpgradeAtOncePayForEachLevel) {
         store.SetInt("TotalCoins", 10000);
         store.SetInt("PlayerSpeedUpgrade0", 0);
     }
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int c = 0; c < 3; ++c)
-        children.push_back(StartWaiting(go[0], [&] {
-            SqliteStore store(dir.path);
-            PurchaseOrder order{"TotalCoins", 1000, "PlayerSpeedUpgrade0", true, 1, 3};
-            order.priceOf = [](int32_t level) { return (level + 1) * 1000; };
-            return store.Purchase(order) == PurchaseResult::Bought;
-        }));
-    ASSERT_EQ(write(go[1], "ggg", 3), 3);
-    for (pid_t p : children) EXPECT_EQ(Wait(p), 0);
-    close(go[0]);
-    close(go[1]);
+    AtOnce(3, [&] {
+        SqliteStore store(dir.path);
+        PurchaseOrder order{"TotalCoins", 1000, "PlayerSpeedUpgrade0", true, 1, 3};
+        order.priceOf = [](int32_t level) { return (level + 1) * 1000; };
+        return store.Purchase(order) == PurchaseResult::Bought;
+    });
     SqliteStore store(dir.path);
     EXPECT_EQ(store.GetInt("PlayerSpeedUpgrade0"), 3);
     EXPECT_EQ(store.GetInt("TotalCoins"), 10000 - (1000 + 2000 + 3000));
+}
+
+// Three copies finish the same cup at once: one of them pays the trophy.
+TEST(StoreProcesses, ThreeCopiesRaisingOneMarkAtOncePayOnce) {
+    TempDir dir;
+    { SqliteStore(dir.path).SetInt("TotalCoins", 0); }
+    AtOnce(3, [&] {
+        SqliteStore store(dir.path);
+        auto trophy = [](int32_t stored) { return (3 - stored) * 2000; };
+        store.Raise({.markKey = "Cup1", .mark = 3, .creditKey = "TotalCoins", .creditOf = trophy});
+        return true;
+    });
+    SqliteStore store(dir.path);
+    EXPECT_EQ(store.GetInt("Cup1"), 3);
+    EXPECT_EQ(store.GetInt("TotalCoins"), 6000);
 }
 
 TEST(StoreProcesses, APurchaseKilledBeforeItCommitsChangesNothing) {

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "progress/Cups.h"
 #include "support/ScreenHarness.h"
+#include "support/TwoCopies.h"
 
 namespace {
 
@@ -114,6 +115,17 @@ TEST(Cups, ATrophyTheSaveRefusesPaysNothing) {
     EXPECT_TRUE(log->Contains("the trophy 'Cup1_normal' was not saved, so it paid nothing"));
     store.failing = eng::StoreProblem::None;
     EXPECT_EQ(cups::AwardTrophy(*game.prefs, store, Rules(), 1, Normal, Trophy::Gold).coins, 6000);
+}
+
+// Two copies finishing the same cup at once: the save pays its trophy once, whatever each had read.
+TEST(Cups, TwoCopiesWinningTheSameCupAtOncePayItsTrophyOnce) {
+    test::TwoCopies copies;
+    eng::ScopedLogCapture log;
+    cups::AwardTrophy(*copies.first.prefs, *copies.firstStore, Rules(), 1, Normal, Trophy::Gold);
+    cups::AwardTrophy(*copies.second.prefs, *copies.secondStore, Rules(), 1, Normal, Trophy::Gold);
+    EXPECT_EQ(copies.Saved("TotalCoins"), 6000);
+    EXPECT_EQ(copies.Saved("Cup1_normal"), 3);
+    EXPECT_TRUE(log->Contains("'Cup1_normal' was raised by another copy of the game first"));
 }
 
 }  // namespace

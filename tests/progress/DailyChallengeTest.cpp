@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "progress/DailyChallenge.h"
 #include "support/ScreenHarness.h"
+#include "support/TwoCopies.h"
 
 namespace {
 
@@ -195,6 +196,16 @@ TEST(DailyChallenge, ADayThatCannotBeMarkedDonePaysNothingUntilItCan) {
     store.failing = eng::StoreProblem::None;
     EXPECT_EQ(daily::Pay(*game.prefs, store, ch), ch.reward);
     EXPECT_EQ(daily::Pay(*game.prefs, store, ch), 0);
+}
+
+TEST(DailyChallenge, TwoCopiesFinishingTheDayAtOncePayItOnce) {
+    test::TwoCopies copies;
+    const daily::Challenge ch = daily::Make(20270105, Game());
+    eng::ScopedLogCapture log;
+    daily::Pay(*copies.first.prefs, *copies.firstStore, ch);
+    daily::Pay(*copies.second.prefs, *copies.secondStore, ch);
+    EXPECT_EQ(copies.Saved("TotalCoins"), ch.reward);
+    EXPECT_EQ(copies.Saved(daily::kDoneKey), 20270105);
 }
 
 }  // namespace

@@ -62,10 +62,12 @@ struct ScreenHarness {
     }
     // For a harness made without the progress store: starts it over a store whose writes fail on
     // demand, which replaces the memory store.
-    FlakyStore& StartPrefsOnFlakyStore() {
-        auto flaky = std::make_unique<FlakyStore>();
-        FlakyStore& made = *flaky;
-        engine.Install<eng::SettingsStore>(std::move(flaky));
+    FlakyStore& StartPrefsOnFlakyStore() { return StartPrefsOn(std::make_unique<FlakyStore>()); }
+    // Likewise over `replacement` (a save on disk, say).
+    template <class Store>
+    Store& StartPrefsOn(std::unique_ptr<Store> replacement) {
+        Store& made = *replacement;
+        engine.Install<eng::SettingsStore>(std::move(replacement));
         store = nullptr;
         StartPrefs();
         return made;

@@ -245,6 +245,7 @@ public:
         return inner_->AddInt(key, delta, lo, hi);
     }
     PurchaseResult Purchase(const PurchaseOrder& order) override { return inner_->Purchase(order); }
+    RaiseResult Raise(const RaiseOrder& order) override { return inner_->Raise(order); }
     StoreHealth health() const override {
         StoreHealth page = PersistentDirectoryHealth();
         return page.problem != StoreProblem::None ? page : inner_->health();

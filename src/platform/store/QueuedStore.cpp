@@ -68,6 +68,13 @@ PurchaseResult QueuedStore::Purchase(const PurchaseOrder& order) {
     return result;
 }
 
+RaiseResult QueuedStore::Raise(const RaiseOrder& order) {
+    std::lock_guard lock(mutex_);
+    const RaiseResult result = memory_.Raise(order);  // checks the order first
+    if (result.raised) Queue({.kind = Change::Kind::Raise, .raise = order});
+    return result;
+}
+
 std::optional<std::string> QueuedStore::GetBlob(std::string_view table, std::string_view key) const {
     CheckBlob(table);
     {
@@ -180,6 +187,13 @@ QueuedStore::Answer QueuedStore::Write(const Change& c) {
                 for (const std::string* key : {&c.order.balanceKey, &c.order.goodsKey})
                     if (file_->HasKey(*key)) a.values[*key] = file_->GetInt(*key);
                 break;
+            case Change::Kind::Raise:
+                if (!file_->Raise(c.raise).raised)
+                    Log::Warning("settings store: '", path_.string(), "': '", c.raise.markKey,
+                                 "' was raised by another copy of the game first: nothing was paid again");
+                for (const std::string* key : {&c.raise.markKey, &c.raise.creditKey})
+                    if (file_->HasKey(*key)) a.values[*key] = file_->GetInt(*key);
+                break;
             case Change::Kind::SetBlob:
                 file_->SetBlob(c.key, c.blobKey, c.bytes);
                 break;
@@ -229,6 +243,9 @@ void QueuedStore::Rebuild() {
                 break;
             case Change::Kind::Buy:
                 values.Purchase(c.order);
+                break;
+            case Change::Kind::Raise:
+                values.Raise(c.raise);
                 break;
             case Change::Kind::SetBlob:
                 blobs.insert_or_assign(BlobKey(c.key, c.blobKey), c.bytes);

@@ -53,6 +53,9 @@ public:
     // Answers from memory; a purchase memory finds affordable is queued, and the file checks it
     // again when it is written.
     PurchaseResult Purchase(const PurchaseOrder& order) override;
+    // Likewise: answered from memory, and the file checks the stored mark again when it is written
+    // (another copy of the game may have raised it first; then nothing is paid twice).
+    RaiseResult Raise(const RaiseOrder& order) override;
     StoreHealth health() const override;
     uint64_t revision() const override;
     // Blob writes are queued like the rest; a read answers from the queue, else from the file
@@ -68,10 +71,11 @@ public:
 private:
     using BlobKey = std::pair<std::string, std::string>;
     struct Change {
-        enum class Kind { Set, Add, Buy, SetBlob, RemoveBlob } kind = Kind::Set;
+        enum class Kind { Set, Add, Buy, Raise, SetBlob, RemoveBlob } kind = Kind::Set;
         std::string key{};  // the blob's table for blob changes
         int32_t value = 0, lo = 0, hi = 0;
         PurchaseOrder order{};
+        RaiseOrder raise{};
         std::string blobKey{}, bytes{};
     };
     // What the file said after a change: the values it now holds for the keys the change touched.

@@ -37,6 +37,31 @@ PurchaseResult SettingsStore::Purchase(const PurchaseOrder& order) {
     return PurchaseResult::Bought;
 }
 
+bool SettingsStore::Raises(const RaiseOrder& order, int32_t storedMark) {
+    return storedMark < order.mark || (order.stale && order.stale(storedMark));
+}
+
+int32_t SettingsStore::CreditOf(const RaiseOrder& order, int32_t storedMark) {
+    const int32_t credit = order.creditOf ? order.creditOf(storedMark) : 0;
+    if (credit < 0)
+        throw std::invalid_argument("settings store: raising '" + order.markKey + "' would take " +
+                                    std::to_string(-int64_t{credit}) + " from '" + order.creditKey + "'");
+    return credit;
+}
+
+RaiseResult SettingsStore::Raise(const RaiseOrder& order) {
+    if (order.creditLo > order.creditHi)
+        throw std::invalid_argument("settings store: lower bound above the upper bound");
+    RaiseResult r;
+    r.before = GetInt(order.markKey);
+    if (!Raises(order, r.before)) return r;
+    r.credited = CreditOf(order, r.before);
+    SetInt(order.markKey, order.mark);
+    if (r.credited > 0) AddInt(order.creditKey, r.credited, order.creditLo, order.creditHi);
+    r.raised = true;
+    return r;
+}
+
 std::optional<std::string> SettingsStore::GetBlob(std::string_view table, std::string_view) const {
     CheckBlob(table);
     return std::nullopt;

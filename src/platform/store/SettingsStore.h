@@ -57,6 +57,29 @@ struct PurchaseOrder {
 // NotEnough: the balance is below the price; AtLimit: the goods are at their limit.
 enum class PurchaseResult { Bought, NotEnough, AtLimit };
 
+// A payment that a mark keeps from being made twice: the value under `markKey` becomes `mark` and
+// `creditOf(stored mark)` is added to the value under `creditKey` (kept within creditLo..creditHi),
+// both or neither, and only while the stored mark is still below `mark`. The stored mark is read
+// inside the transaction, so two processes raising the same mark at once pay once.
+struct RaiseOrder {
+    std::string markKey;
+    int32_t mark = 0;
+    std::string creditKey;
+    // What is paid, from the mark stored before; 0 or more (a negative answer throws
+    // std::invalid_argument and changes nothing). Null pays nothing.
+    std::function<int32_t(int32_t storedMark)> creditOf = nullptr;
+    int32_t creditLo = std::numeric_limits<int32_t>::min();
+    int32_t creditHi = std::numeric_limits<int32_t>::max();
+    // When set, a stored mark it accepts counts as below `mark` whatever its value (a damaged one).
+    std::function<bool(int32_t storedMark)> stale = nullptr;
+};
+
+struct RaiseResult {
+    bool raised = false;   // false: the stored mark was already `mark` or more; nothing changed
+    int32_t before = 0;    // the stored mark (0 when absent)
+    int32_t credited = 0;  // what was added to the credit key's value before its bounds
+};
+
 // Keys are arbitrary strings from game data and are stored verbatim.
 class SettingsStore {
 public:
@@ -77,6 +100,8 @@ public:
     // Checks the balance and the goods and makes both changes in one transaction. Throws
     // std::invalid_argument for a negative price.
     virtual PurchaseResult Purchase(const PurchaseOrder& order);
+    // The payment of `order` when its mark is still below; see RaiseOrder.
+    virtual RaiseResult Raise(const RaiseOrder& order);
 
     virtual StoreHealth health() const { return {}; }
     // Grows each time stored values change other than through this store's own writes (another
@@ -102,6 +127,9 @@ protected:
     static int32_t ClampedSum(int32_t stored, int32_t delta, int32_t lo, int32_t hi);
     // The order's price for the stored goods value; throws std::invalid_argument when negative.
     static int32_t PriceOf(const PurchaseOrder& order, int32_t storedGoods);
+    // Whether the order applies over `storedMark`, and what it pays then (throws as RaiseOrder says).
+    static bool Raises(const RaiseOrder& order, int32_t storedMark);
+    static int32_t CreditOf(const RaiseOrder& order, int32_t storedMark);
 };
 
 }  // namespace eng

@@ -50,6 +50,7 @@ public:
     void SetInt(std::string_view key, int32_t value) override;
     int32_t AddInt(std::string_view key, int32_t delta, int32_t lo = kMin, int32_t hi = kMax) override;
     PurchaseResult Purchase(const PurchaseOrder& order) override;
+    RaiseResult Raise(const RaiseOrder& order) override;
     StoreHealth health() const override { return health_; }
     // Each table is made by its first write.
     std::optional<std::string> GetBlob(std::string_view table, std::string_view key) const override;
@@ -98,6 +99,9 @@ private:
     void Write(const std::string& what, const std::function<void()>& body);
     // The stored value of `key` (0 when absent), read inside the caller's transaction if any.
     int32_t Read(std::string_view key) const;
+    // Inside the caller's transaction: key = value; key += delta within lo..hi, returning the sum.
+    void Put(std::string_view key, int32_t value, const std::string& what);
+    int32_t Sum(std::string_view key, int32_t delta, int32_t lo, int32_t hi, const std::string& what);
     bool HasTable(std::string_view table) const;
 
     std::filesystem::path file_;

@@ -201,14 +201,30 @@ int32_t SqliteStore::GetInt(std::string_view key) const {
     return value;
 }
 
+void SqliteStore::Put(std::string_view key, int32_t value, const std::string& what) {
+    StatementUse use{st_->set};
+    Check(BindKey(st_->set, 1, key), SQLITE_OK, what);
+    Check(sqlite3_bind_int64(st_->set, 2, value), SQLITE_OK, what);
+    Check(sqlite3_step(st_->set), SQLITE_DONE, what);
+}
+
+int32_t SqliteStore::Sum(std::string_view key, int32_t delta, int32_t lo, int32_t hi,
+                         const std::string& what) {
+    sqlite3_stmt* s = st_->add;
+    StatementUse use{s};
+    Check(BindKey(s, 1, key), SQLITE_OK, what);
+    Check(sqlite3_bind_int64(s, 2, delta), SQLITE_OK, what);
+    Check(sqlite3_bind_int64(s, 3, lo), SQLITE_OK, what);
+    Check(sqlite3_bind_int64(s, 4, hi), SQLITE_OK, what);
+    Check(sqlite3_step(s), SQLITE_ROW, what);
+    const auto value = static_cast<int32_t>(sqlite3_column_int64(s, 0));
+    Check(sqlite3_step(s), SQLITE_DONE, what);
+    return value;
+}
+
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
     const std::string what = "write of key '" + std::string(key) + "'";
-    Write(what, [&] {
-        StatementUse use{st_->set};
-        Check(BindKey(st_->set, 1, key), SQLITE_OK, what);
-        Check(sqlite3_bind_int64(st_->set, 2, value), SQLITE_OK, what);
-        Check(sqlite3_step(st_->set), SQLITE_DONE, what);
-    });
+    Write(what, [&] { Put(key, value, what); });
     Forget(reported_, key);
 }
 
@@ -216,17 +232,7 @@ int32_t SqliteStore::AddInt(std::string_view key, int32_t delta, int32_t lo, int
     if (lo > hi) throw std::invalid_argument("settings store: lower bound above the upper bound");
     const std::string what = "change of key '" + std::string(key) + "'";
     int32_t value = 0;
-    Write(what, [&] {
-        sqlite3_stmt* s = st_->add;
-        StatementUse use{s};
-        Check(BindKey(s, 1, key), SQLITE_OK, what);
-        Check(sqlite3_bind_int64(s, 2, delta), SQLITE_OK, what);
-        Check(sqlite3_bind_int64(s, 3, lo), SQLITE_OK, what);
-        Check(sqlite3_bind_int64(s, 4, hi), SQLITE_OK, what);
-        Check(sqlite3_step(s), SQLITE_ROW, what);
-        value = static_cast<int32_t>(sqlite3_column_int64(s, 0));
-        Check(sqlite3_step(s), SQLITE_DONE, what);
-    });
+    Write(what, [&] { value = Sum(key, delta, lo, hi, what); });
     Forget(reported_, key);
     return value;
 }
@@ -254,22 +260,36 @@ PurchaseResult SqliteStore::Purchase(const PurchaseOrder& o) {
                 return;
             }
         }
-        sqlite3_stmt* s = o.addToGoods ? st_->add : st_->set;
-        StatementUse use{s};
-        Check(BindKey(s, 1, o.goodsKey), SQLITE_OK, what);
-        Check(sqlite3_bind_int64(s, 2, o.goodsValue), SQLITE_OK, what);
         if (o.addToGoods) {
-            Check(sqlite3_bind_int64(s, 3, kMin), SQLITE_OK, what);
-            Check(sqlite3_bind_int64(s, 4, kMax), SQLITE_OK, what);
-            Check(sqlite3_step(s), SQLITE_ROW, what);
-            Check(sqlite3_step(s), SQLITE_DONE, what);
+            Sum(o.goodsKey, o.goodsValue, kMin, kMax, what);
         } else {
-            Check(sqlite3_step(s), SQLITE_DONE, what);
+            Put(o.goodsKey, o.goodsValue, what);
         }
     });
     if (result == PurchaseResult::Bought) {
         Forget(reported_, o.balanceKey);
         Forget(reported_, o.goodsKey);
+    }
+    return result;
+}
+
+RaiseResult SqliteStore::Raise(const RaiseOrder& o) {
+    if (o.creditLo > o.creditHi)
+        throw std::invalid_argument("settings store: lower bound above the upper bound");
+    const std::string what = "raise of '" + o.markKey + "'";
+    RaiseResult result;
+    Write(what, [&] {
+        // Read under the write lock: no other process raises the mark between this read and the commit.
+        result = {.before = Read(o.markKey)};
+        if (!Raises(o, result.before)) return;
+        result.credited = CreditOf(o, result.before);
+        Put(o.markKey, o.mark, what);
+        if (result.credited > 0) Sum(o.creditKey, result.credited, o.creditLo, o.creditHi, what);
+        result.raised = true;
+    });
+    if (result.raised) {
+        Forget(reported_, o.markKey);
+        Forget(reported_, o.creditKey);
     }
     return result;
 }
