@@ -159,116 +159,135 @@ ThumbDriver::Intent ThumbDriver::Decide(float now) {
         driftIntent_ = false;
         return in;
     }
-    const float dt = engine().time().frameTime();
-    const Vec3 pos = k->transform().position();
-    const Vec3 up = k->upDir;
-    const float speed = k->velMag;
+    const Sight sight = Look(*k, *p, *route, now);
+    if (BackingOut(sight, in)) return in;
+    in.throttle = true;
+    in.steer = Steer(sight);
+    if (skill.driftInBends) in.drift = Drift(sight);
+    in.reset = Reset(*p, now);
+    UseItems(now, in);
+    return in;
+}
 
+ThumbDriver::Sight ThumbDriver::Look(const Torvane::Kart& k, const Torvane::RouteProgress& p,
+                                     const Torvane::RaceRoute& route, float now) const {
+    Sight s{k, route};
+    s.now = now;
+    s.dt = engine().time().frameTime();
+    s.pos = k.transform().position();
+    s.up = k.upDir;
+    s.speed = k.velMag;
     // Where along the route it is: the followed progress, or the nearest piece when lost.
-    const float along =
-        p->tracked ? route->DistanceOf(p->progress) : route->samples[route->Nearest(pos)].distance;
-    const float look = std::max(skill.lookAheadMin, speed * skill.lookAhead);
-    const Torvane::RouteSample& aim = route->samples[route->SampleIndexAt(along + look)];
-    const float error = SignedAngle(k->forwardDir, aim.center - pos, up);
+    s.along = p.tracked ? route.DistanceOf(p.progress) : route.samples[route.Nearest(s.pos)].distance;
+    const float look = std::max(skill.lookAheadMin, s.speed * skill.lookAhead);
+    const Torvane::RouteSample& aim = route.samples[route.SampleIndexAt(s.along + look)];
+    s.error = SignedAngle(k.forwardDir, aim.center - s.pos, s.up);
     // The kart's own turning, as seen (degrees per second, the rotator's yaw): it will carry on
     // for the reaction time. Frames and physics steps do not line up, so the heading's change
     // from one frame to the next would flicker.
-    const float yawRate = (k->targetTurnSpeed + k->wallBounceTurn) * m::kRateScale;
-    const float predicted = error - yawRate * skill.anticipation * reactionNow_;
+    const float yawRate = (k.targetTurnSpeed + k.wallBounceTurn) * m::kRateScale;
+    s.predicted = s.error - yawRate * skill.anticipation * reactionNow_;
+    return s;
+}
 
+bool ThumbDriver::BackingOut(const Sight& s, Intent& in) {
     // Stuck against something: brake to back out, nose toward the aim.
     // A spin-out stops the kart too, and a person waits for it to end.
-    if (k->spinningOut) {
+    if (s.kart.spinningOut) {
         slowTime_ = 0;
-    } else if (speed < kStuckSpeed && now > startDelay + 1 && now >= backOutUntil_) {
-        slowTime_ += dt;
+    } else if (s.speed < kStuckSpeed && s.now > startDelay + 1 && s.now >= backOutUntil_) {
+        slowTime_ += s.dt;
         if (slowTime_ > kStuckSeconds) {
             slowTime_ = 0;
-            backOutUntil_ = now + kBackOutSeconds;
-            backOutSteer_ = -m::IntSign(error == 0 ? 1.0f : error);
+            backOutUntil_ = s.now + kBackOutSeconds;
+            backOutSteer_ = -m::IntSign(s.error == 0 ? 1.0f : s.error);
             Note("stuck");
         }
-    } else if (speed >= kStuckSpeed) {
+    } else if (s.speed >= kStuckSpeed) {
         slowTime_ = 0;
     }
-    if (now < backOutUntil_) {
-        in.brake = true;
-        in.steer = backOutSteer_;
-        steerIntent_ = 0;
-        driftIntent_ = false;
-        return in;
-    }
-    in.throttle = true;
+    if (s.now >= backOutUntil_) return false;
+    in.brake = true;
+    in.steer = backOutSteer_;
+    steerIntent_ = 0;
+    driftIntent_ = false;
+    return true;
+}
 
+int ThumbDriver::Steer(const Sight& s) {
     // Digital steering with hysteresis, no faster than a thumb can tap.
     int want = steerIntent_;
     if (steerIntent_ == 0) {
-        if (predicted > skill.steerOn) want = 1;
-        if (predicted < -skill.steerOn) want = -1;
-    } else if (steerIntent_ * predicted < skill.steerOff) {
-        want = steerIntent_ * predicted < -skill.steerOn ? -steerIntent_ : 0;
+        if (s.predicted > skill.steerOn) want = 1;
+        if (s.predicted < -skill.steerOn) want = -1;
+    } else if (steerIntent_ * s.predicted < skill.steerOff) {
+        want = steerIntent_ * s.predicted < -skill.steerOn ? -steerIntent_ : 0;
     }
-    if (want != steerIntent_ && now - lastSteerChange_ >= skill.minTap) {
+    if (want != steerIntent_ && s.now - lastSteerChange_ >= skill.minTap) {
         steerIntent_ = want;
-        lastSteerChange_ = now;
+        lastSteerChange_ = s.now;
     }
-    in.steer = steerIntent_;
+    return steerIntent_;
+}
 
+bool ThumbDriver::Drift(const Sight& s) {
     // A drift through the sharper bends, into the bend; let go as it straightens or over-turns.
-    if (skill.driftInBends) {
-        const Vec3 here = route->samples[route->SampleIndexAt(along)].forward;
-        const float bend =
-            SignedAngle(here, route->samples[route->SampleIndexAt(along + skill.driftSpan)].forward, up);
-        const float rest = SignedAngle(
-            here, route->samples[route->SampleIndexAt(along + skill.driftSpan * 0.5f)].forward, up);
-        if (!driftIntent_) {
-            if (std::fabs(bend) > skill.driftBend && speed > skill.driftMinSpeed &&
-                steerIntent_ == m::IntSign(bend)) {
-                driftIntent_ = true;
-                driftPressedAt_ = now;
-                ++drifts;
-            }
-        } else {
-            const bool straightening = std::fabs(rest) < skill.driftBend / 3;
-            const bool overTurning = k->driftDir != 0 && predicted * static_cast<float>(k->driftDir) < -20;
-            const bool noDirection =
-                k->drifting && k->driftDir == 0 && k->grounded && now - driftPressedAt_ > 0.4f;
-            if (straightening || overTurning || noDirection || speed < skill.driftMinSpeed * 0.5f)
-                driftIntent_ = false;
+    const Torvane::RaceRoute& route = s.route;
+    const Vec3 here = route.samples[route.SampleIndexAt(s.along)].forward;
+    const float bend =
+        SignedAngle(here, route.samples[route.SampleIndexAt(s.along + skill.driftSpan)].forward, s.up);
+    const float rest =
+        SignedAngle(here, route.samples[route.SampleIndexAt(s.along + skill.driftSpan * 0.5f)].forward, s.up);
+    const Torvane::Kart& k = s.kart;
+    if (!driftIntent_) {
+        if (std::fabs(bend) > skill.driftBend && s.speed > skill.driftMinSpeed &&
+            steerIntent_ == m::IntSign(bend)) {
+            driftIntent_ = true;
+            driftPressedAt_ = s.now;
+            ++drifts;
         }
-        in.drift = driftIntent_;
+    } else {
+        const bool straightening = std::fabs(rest) < skill.driftBend / 3;
+        const bool overTurning = k.driftDir != 0 && s.predicted * static_cast<float>(k.driftDir) < -20;
+        const bool noDirection =
+            k.drifting && k.driftDir == 0 && k.grounded && s.now - driftPressedAt_ > 0.4f;
+        if (straightening || overTurning || noDirection || s.speed < skill.driftMinSpeed * 0.5f)
+            driftIntent_ = false;
     }
+    return driftIntent_;
+}
 
+bool ThumbDriver::Reset(const Torvane::RouteProgress& p, float now) {
     // No progress for a long while: the reset button.
-    if (p->progress > lastProgress_ + 3 || !p->tracked) {
-        if (p->progress > lastProgress_ + 3) lastProgress_ = p->progress;
+    if (p.progress > lastProgress_ + 3 || !p.tracked) {
+        if (p.progress > lastProgress_ + 3) lastProgress_ = p.progress;
         progressAt_ = now;
     }
-    if (now - progressAt_ > kHopelessSeconds && now - lastReset_ > kResetEvery && reset_ &&
-        reset_->IsInteractable()) {
-        in.reset = true;
-        lastReset_ = now;
-        progressAt_ = now;
-    }
+    if (now - progressAt_ <= kHopelessSeconds || now - lastReset_ <= kResetEvery || !reset_ ||
+        !reset_->IsInteractable())
+        return false;
+    lastReset_ = now;
+    progressAt_ = now;
+    return true;
+}
 
+void ThumbDriver::UseItems(float now, Intent& in) {
     // Items: anything but a missile goes at once; a missile, or one from the stock, at a kart ahead.
     Torvane::ItemCaster* caster = GetComponent<Torvane::ItemCaster>();
-    if (caster && now - lastItem_ >= kItemGap) {
-        const bool holding = caster->item && caster->ammo > 0;
-        const bool missile = holding && dynamic_cast<Torvane::ProjectileItem*>(caster->item.get());
-        if (holding && (!missile || KartAheadInRange())) {
-            in.item = true;
-            lastItem_ = now;
-        } else if (!holding && KartAheadInRange()) {
-            for (int i = 0; i < 3; ++i)
-                if (missiles_[i] && missiles_[i]->IsInteractable()) {
-                    in.missile = i + 1;
-                    lastItem_ = now - kItemGap * 0.7f;  // the item button follows shortly
-                    break;
-                }
-        }
+    if (!caster || now - lastItem_ < kItemGap) return;
+    const bool holding = caster->item && caster->ammo > 0;
+    const bool missile = holding && dynamic_cast<Torvane::ProjectileItem*>(caster->item.get());
+    if (holding && (!missile || KartAheadInRange())) {
+        in.item = true;
+        lastItem_ = now;
+    } else if (!holding && KartAheadInRange()) {
+        for (int i = 0; i < 3; ++i)
+            if (missiles_[i] && missiles_[i]->IsInteractable()) {
+                in.missile = i + 1;
+                lastItem_ = now - kItemGap * 0.7f;  // the item button follows shortly
+                break;
+            }
     }
-    return in;
 }
 
 void ThumbDriver::Hold(eng::Ref<eng::Button>& button, bool& held, bool want) {

@@ -16,6 +16,7 @@
 
 namespace Torvane {
 class Kart;
+class RaceRoute;
 class RouteProgress;
 }  // namespace Torvane
 
@@ -76,6 +77,25 @@ private:
         int missile = 0;  // 1..3, 0 none
     };
     Intent Decide(float now);
+    // What one moment's look shows: where the route goes and how far the heading is off it.
+    struct Sight {
+        const Torvane::Kart& kart;
+        const Torvane::RaceRoute& route;
+        float now = 0, dt = 0, speed = 0;
+        eng::Vec3 pos{0.0f}, up{0.0f};
+        float along = 0;      // route distance of the kart
+        float error = 0;      // degrees from the heading to the aim point, right positive
+        float predicted = 0;  // the same once the kart's own turning over the reaction time is allowed for
+    };
+    Sight Look(const Torvane::Kart& k, const Torvane::RouteProgress& p, const Torvane::RaceRoute& route,
+               float now) const;
+    // The decisions, in order: backing out when stuck (true: nothing else this moment), steering,
+    // drifting, the reset button, items.
+    bool BackingOut(const Sight& s, Intent& in);
+    int Steer(const Sight& s);
+    bool Drift(const Sight& s);
+    bool Reset(const Torvane::RouteProgress& p, float now);
+    void UseItems(float now, Intent& in);
     void Apply(const Intent& intent);
     void Hold(eng::Ref<eng::Button>& button, bool& held, bool want);
     void Tap(eng::Ref<eng::Button>& button);
