@@ -1,5 +1,7 @@
 #include "content/scenes/GameKart.h"
 
+#include <optional>
+
 #include "content/models/Models.h"
 #include "content/scenes/SceneBuild.h"
 #include "control/ItemCaster.h"
@@ -41,6 +43,25 @@ ModelCache& Cache() {
     static ModelCache cache;
     return cache;
 }
+
+// The models built when first drawn: a headless race (kart-sim, tests) builds none. The body and
+// the details come from one build.
+models::VehicleMeshes LazyVehicle(const std::string& style) {
+    auto built = std::make_shared<std::optional<models::VehicleMeshes>>();
+    auto part = [&](std::shared_ptr<eng::Mesh> models::VehicleMeshes::*which) {
+        return std::make_shared<eng::Mesh>([built, style, which](eng::Mesh& m) {
+            if (!*built) *built = models::Vehicle(style);
+            m = std::move(*((**built).*which));
+        });
+    };
+    return {part(&models::VehicleMeshes::body), part(&models::VehicleMeshes::details)};
+}
+
+std::shared_ptr<eng::Mesh> LazyRider(const AnimalInfo& a) {
+    return std::make_shared<eng::Mesh>([style = a.model, fur = a.color, accent = a.accent](eng::Mesh& m) {
+        m = std::move(*models::Rider(style, fur, accent));
+    });
+}
 }  // namespace
 
 Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& o, eng::Transform* parent) {
@@ -78,7 +99,7 @@ Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& 
         // Model: body and details on the visual holder, dropped so the wheels meet the ground.
         const std::string style = o.vehicle ? o.vehicle->model : "roadster";
         auto it = cache.vehicles.find(style);
-        if (it == cache.vehicles.end()) it = cache.vehicles.emplace(style, models::Vehicle(style)).first;
+        if (it == cache.vehicles.end()) it = cache.vehicles.emplace(style, LazyVehicle(style)).first;
         eng::SceneObject& model = engine.CreateObject("Model", k.visualHolder);
         model.transform().SetLocalPosition(Vec3(0, -0.2f, 0));
         const eng::Color paint = o.bodyColor ? *o.bodyColor
@@ -103,8 +124,7 @@ Torvane::StandardKart BuildGameKart(eng::Engine& engine, const GameKartOptions& 
         for (const AnimalInfo* a : o.riders) {
             std::string key = a->model + "/" + a->name;
             auto rit = cache.riders.find(key);
-            if (rit == cache.riders.end())
-                rit = cache.riders.emplace(key, models::Rider(a->model, a->color, a->accent)).first;
+            if (rit == cache.riders.end()) rit = cache.riders.emplace(key, LazyRider(*a)).first;
             eng::SceneObject& rider = engine.CreateObject(a->name, &seat.transform());
             Render(rider, rit->second, eng::Material::Create());
         }

@@ -115,6 +115,35 @@ TEST(MeshTest, CopyingSettersReuseStorageAcrossRebuilds) {
     EXPECT_NEAR(m->normals()[0].y, 1.0f, 1e-6f);
 }
 
+TEST(MeshTest, ABuiltOnFirstReadMeshBuildsOnceAndKeepsLaterChanges) {
+    int builds = 0;
+    auto lazy = [&] {
+        return std::make_shared<Mesh>([&builds](Mesh& m) {
+            ++builds;
+            m = std::move(*Strip());
+        });
+    };
+    auto m = lazy();
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(m->bounds().max(), Vec3(1, 0.5f, 2));
+    EXPECT_EQ(m->vertexCount(), 6);
+    EXPECT_EQ(m->triangles().size(), 12u);
+    EXPECT_EQ(builds, 1);
+
+    // A change before the first read lands on the built mesh, not under it.
+    auto painted = lazy();
+    painted->SetColors(std::vector<Color>(6, Color(0, 1, 0)));
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(painted->colors().size(), 6u);
+    EXPECT_EQ(painted->vertexCount(), 6);
+
+    // Cleared before it was read: nothing to build.
+    auto cleared = lazy();
+    cleared->Clear();
+    EXPECT_EQ(cleared->vertexCount(), 0);
+    EXPECT_EQ(builds, 2);
+}
+
 TEST(CameraTest, ProjectsRightToTheRightAndUpToTheTopNotMirrored) {
     Engine e;
     auto& o = e.CreateObject("cam");

@@ -52,6 +52,13 @@ struct FaceBuilder {
 };
 }  // namespace
 
+void Mesh::Build() const {
+    // Taken first: the build's own calls find nothing left to build.
+    auto build = std::move(build_);
+    build_ = nullptr;
+    build(const_cast<Mesh&>(*this));
+}
+
 std::shared_ptr<Mesh> Mesh::Cube(const Vec3& size, const Color& color) {
     FaceBuilder f;
     Vec3 h = size * 0.5f;
@@ -97,58 +104,68 @@ void Mesh::CheckTriangles(std::span<const int> t) const {
 }
 
 void Mesh::SetVertices(std::vector<Vec3> v) {
+    Ready();
     vertices_ = std::move(v);
     DropMismatched();
 }
 
 void Mesh::SetVertices(std::span<const Vec3> v) {
+    Ready();
     vertices_.assign(v.begin(), v.end());
     DropMismatched();
 }
 
 void Mesh::SetTriangles(std::vector<int> t) {
+    Ready();
     CheckTriangles(t);
     triangles_ = std::move(t);
     ++version_;
 }
 
 void Mesh::SetTriangles(std::span<const int> t) {
+    Ready();
     CheckTriangles(t);
     triangles_.assign(t.begin(), t.end());
     ++version_;
 }
 
 void Mesh::SetUVs(std::vector<Vec2> uv) {
+    Ready();
     CheckCount(uv.size(), "uv");
     uv_ = std::move(uv);
     ++version_;
 }
 
 void Mesh::SetUVs(std::span<const Vec2> uv) {
+    Ready();
     CheckCount(uv.size(), "uv");
     uv_.assign(uv.begin(), uv.end());
     ++version_;
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
+    Ready();
     CheckCount(colors.size(), "colors");
     colors_ = std::move(colors);
     ++version_;
 }
 
 void Mesh::SetColors(std::span<const Color> colors) {
+    Ready();
     CheckCount(colors.size(), "colors");
     colors_.assign(colors.begin(), colors.end());
     ++version_;
 }
 
 void Mesh::SetNormals(std::vector<Vec3> normals) {
+    Ready();
     CheckCount(normals.size(), "normals");
     normals_ = std::move(normals);
     ++version_;
 }
 
 void Mesh::Clear() {
+    build_ = nullptr;
     vertices_.clear();
     triangles_.clear();
     uv_.clear();
@@ -160,6 +177,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+    Ready();
     // In place, so a mesh rebuilt every frame keeps its storage.
     std::vector<Vec3>& n = normals_;
     n.assign(vertices_.size(), Vec3(0.0f));
@@ -176,6 +194,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+    Ready();
     if (vertices_.empty()) {
         bounds_ = {};
         return;
@@ -190,6 +209,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateTangents() {
+    Ready();
     const size_t n = vertices_.size();
     if (uv_.size() != n || normals_.size() != n) {
         tangents_.assign(n, Vec4(1, 0, 0, 1));

@@ -4,6 +4,7 @@
 // Winding: a triangle is seen from its front when its corners run clockwise on screen, so its
 // normal is cross(b - a, c - a) in the game's left-handed world (x right, y up, z forward).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -26,19 +27,43 @@ struct Bounds {
 class Mesh {
 public:
     Mesh() = default;
+    // Built when its data is first asked for (a draw): a headless run, which never draws, never
+    // pays for building the model. `build` fills the mesh it is given.
+    explicit Mesh(std::function<void(Mesh&)> build) : build_(std::move(build)) {}
     static std::shared_ptr<Mesh> Create() { return std::make_shared<Mesh>(); }
     // A unit cube centred on the origin, 24 vertices with flat normals.
     static std::shared_ptr<Mesh> Cube(const Vec3& size = Vec3(1.0f), const Color& color = Color());
     // A flat quad in the xz plane facing +y.
     static std::shared_ptr<Mesh> Plane(float width, float depth, const Color& color = Color());
 
-    const std::vector<Vec3>& vertices() const { return vertices_; }
-    const std::vector<int>& triangles() const { return triangles_; }
-    const std::vector<Vec2>& uv() const { return uv_; }
-    const std::vector<Color>& colors() const { return colors_; }
-    const std::vector<Vec3>& normals() const { return normals_; }
-    const std::vector<Vec4>& tangents() const { return tangents_; }
-    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    const std::vector<Vec3>& vertices() const {
+        Ready();
+        return vertices_;
+    }
+    const std::vector<int>& triangles() const {
+        Ready();
+        return triangles_;
+    }
+    const std::vector<Vec2>& uv() const {
+        Ready();
+        return uv_;
+    }
+    const std::vector<Color>& colors() const {
+        Ready();
+        return colors_;
+    }
+    const std::vector<Vec3>& normals() const {
+        Ready();
+        return normals_;
+    }
+    const std::vector<Vec4>& tangents() const {
+        Ready();
+        return tangents_;
+    }
+    int vertexCount() const {
+        Ready();
+        return static_cast<int>(vertices_.size());
+    }
 
     // Setting fewer vertices than the triangles reference drops the triangles (set them again).
     // Bounds follow the vertices.
@@ -64,12 +89,22 @@ public:
     void RecalculateBounds();
     // Tangents along +u in each triangle's plane, w = handedness; needs UVs and normals.
     void RecalculateTangents();
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const {
+        Ready();
+        return bounds_;
+    }
 
     // Bumped by every change; the renderer re-uploads when it differs from what it holds.
-    uint64_t version() const { return version_; }
+    uint64_t version() const {
+        Ready();
+        return version_;
+    }
 
 private:
+    void Ready() const {
+        if (build_) Build();
+    }
+    void Build() const;
     void CheckCount(size_t count, const char* field) const;
     void CheckTriangles(std::span<const int> t) const;
     void DropMismatched();
@@ -82,6 +117,7 @@ private:
     std::vector<Vec3> tangentScratch_, bitangentScratch_;  // kept so tangent updates do not allocate
     Bounds bounds_;
     uint64_t version_ = 1;
+    mutable std::function<void(Mesh&)> build_;
 };
 
 }  // namespace eng
