@@ -114,7 +114,7 @@ struct RaceScreen {
         gc.timeBar = &timeBar;
         gc.timeText =
             &ui::Outlined(ui::Label(e, "TimeText", timeBar.transform(), {0.5f, 0.5f}, {0, 0}, {300, 60},
-                                    "0 : 0", 52, Theme::kText, eng::TextAlign::MiddleRight));
+                                    "0:00", 52, Theme::kText, eng::TextAlign::MiddleRight));
         // The mode beside the lap, where the race's own state is read.
         gc.infoText = &ui::Outlined(ui::Label(e, "InfoText", h, {0, 1}, {150, 112}, {150, 32}, "", 24,
                                               Theme::kMuted, eng::TextAlign::MiddleLeft));
@@ -226,15 +226,15 @@ struct RaceScreen {
                                     "0 km/h", 38, Theme::kText, eng::TextAlign::MiddleLeft));
         ui::Node(e, "BoostGauge", speedBox.transform(), {1, 0.5f}, {0, 0}, {146, 52});
         standings.view.wrongWay =
-            &Notice(e, h, "WrongWay", "逆行! 请掉头", {460, 80}, Color(1, 0.32f, 0.26f, 1));
+            &Notice(e, h, "WrongWay", "逆行! 请掉头", {460, 64}, Color(1, 0.32f, 0.26f, 1));
         standings.view.respawnNotice =
-            &Notice(e, h, "RespawnNotice", "已回到赛道", {340, 64}, Color(0.55f, 0.85f, 1, 1));
+            &Notice(e, h, "RespawnNotice", "已回到赛道", {340, 56}, Color(0.55f, 0.85f, 1, 1));
         auto& laps = h.object().AddComponent<screens::LapCounter>();
         eng::SceneObject& lapBox = ui::Node(e, "LapBox", h, {0, 1}, {26, 104}, {240, 48});
         laps.lapBox = &lapBox;
         laps.lapText = &ui::Outlined(ui::Label(e, "LapText", lapBox.transform(), {0.5f, 0.5f}, {0, 0},
                                                {240, 48}, "", 36, Theme::kText, eng::TextAlign::MiddleLeft));
-        laps.lastLapNotice = &Notice(e, h, "LastLapNotice", "最后一圈!", {400, 76}, Theme::kHighlight);
+        laps.lastLapNotice = &Notice(e, h, "LastLapNotice", "最后一圈!", {400, 60}, Theme::kHighlight);
     }
 
     // On-screen driving controls, held buttons wired to the control state, placed by
@@ -455,6 +455,10 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     for (eng::SceneObject* o : {standings.view.respawnNotice.get(), standings.view.wrongWay.get(),
                                 e.Find("LastLapNotice"), tips.panel.get()})
         if (o) stack.notices.emplace_back(o->GetComponent<eng::UiRect>());
+    // A tip is the one that waits: the three notices fit over the row, a tip with them would not.
+    for (eng::SceneObject* o :
+         {standings.view.respawnNotice.get(), standings.view.wrongWay.get(), e.Find("LastLapNotice")})
+        if (o) tips.giveWayTo.emplace_back(o);
     // Below the time; over the panels too, so a reward that could not be saved is seen.
     ui::SaveStatus(e, s.c, 132);
     return &status;

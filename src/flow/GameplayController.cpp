@@ -1,6 +1,8 @@
 #include "flow/GameplayController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "control/KartRespawner.h"
 #include "control/RaceRoute.h"
@@ -132,13 +134,19 @@ eng::Routine GameplayController::Counter() {
     controlsLive = true;
 }
 
+std::string RaceClockText(float seconds) {
+    // Whole seconds always two digits, as a clock reads: "0:05", "1:05", "12:40".
+    const int whole = static_cast<int>(std::floor(std::clamp(seconds, 0.0f, 5999999.0f)));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d:%02d", whole / 60, whole % 60);
+    return buf;
+}
+
 eng::Routine GameplayController::GameTimer() {
     co_await eng::WaitFrame{};
     while (!isTimerStoped) {
         timePassed += 1;
-        int minutes = static_cast<int>(std::floor(timePassed / 60));
-        int seconds = static_cast<int>(std::floor(std::fmod(timePassed, 60.0f)));
-        timeText->text = std::to_string(minutes) + " : " + std::to_string(seconds);
+        timeText->text = RaceClockText(timePassed);
         co_await eng::WaitSeconds(1);
     }
 }

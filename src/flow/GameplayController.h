@@ -2,6 +2,7 @@
 // The race: placement of the chosen vehicle, countdown, clock, missile stock, pause, results and
 // the buttons that leave the scene. One per "Gameplay" scene, reached through `instance(engine)`;
 // the player object and the missile stock come from RaceLink, the view the lower layers share.
+#include <string>
 #include <vector>
 
 #include "control/RaceLink.h"
@@ -21,6 +22,9 @@ struct LevelsData {
     int32_t time = 0;    // no operation reads it
     int32_t reward = 0;  // no operation reads it
 };
+
+// The race clock as the screen shows it, from whole seconds: "0:05", "1:05".
+std::string RaceClockText(float seconds);
 
 class GameplayController : public Torvane::RaceLink {
 public:

@@ -1,5 +1,6 @@
 #include "screens/RaceTips.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "control/DrivingAssists.h"
@@ -110,6 +111,11 @@ bool FirstRaceTips::Due() const {
     return caster && caster->item;
 }
 
+bool FirstRaceTips::NoticeUp() const {
+    return std::any_of(giveWayTo.begin(), giveWayTo.end(),
+                       [](const eng::Ref<eng::SceneObject>& o) { return o.get() && o->activeInHierarchy(); });
+}
+
 void FirstRaceTips::OnFrame() {
     if (!active_) return;
     const float dt = engine().time().frameTime();
@@ -121,6 +127,14 @@ void FirstRaceTips::OnFrame() {
     if (shown_ && race && (race->ispause || !active_)) Dismiss();
     if (!active_) return;
     if (shown_ && since_ >= kShowSeconds) Dismiss();
+    if (NoticeUp()) {
+        // Put back, to be shown again once the notice has gone.
+        if (shown_) {
+            --next_;
+            Dismiss();
+        }
+        return;
+    }
     if (!shown_ && next_ < static_cast<int>(std::size(kTips)) && Due()) Show();
 }
 

@@ -2,6 +2,8 @@
 // The first race's tips: how to drive, that drifting fills the reserve, that boost spends it, and
 // items. One at a time, each at its moment, in the middle of the view (clear of the driving
 // controls); a tap puts it away. The progress store keeps "TipsShown", so they come only once.
+#include <vector>
+
 #include "flow/GameplayController.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -31,6 +33,9 @@ public:
     static const char* TipFor(eng::Engine& engine, int index);
 
     eng::Ref<eng::SceneObject> panel;  // shown while a tip is
+    // The race's own notices (back on the track, wrong way, the last lap): while one is up a tip
+    // gives way, and comes back after it.
+    std::vector<eng::Ref<eng::SceneObject>> giveWayTo;
     eng::Ref<eng::Text> text;
 
     // The tip on screen (-1: none yet, or none any more once all are done).
@@ -44,6 +49,7 @@ protected:
 
 private:
     bool Due() const;
+    bool NoticeUp() const;
     void Show();
 
     bool active_ = false;  // this race shows tips

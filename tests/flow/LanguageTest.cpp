@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "content/scenes/MenuScenes.h"
 #include "content/scenes/RaceData.h"
 #include "content/scenes/RaceScene.h"
+#include "control/Item.h"
+#include "control/ItemCaster.h"
 #include "control/RaceRoute.h"
 #include "flow/GameplayController.h"
 #include "flow/MainMenuController.h"
@@ -246,6 +249,46 @@ TEST_F(LanguageTest, EveryTextOfEveryScreenHasItsEnglishAndEnglishScreensShowNoC
     }
     for (const std::string& d : drawnChinese) ADD_FAILURE() << "drawn in Chinese on an English screen: " << d;
     for (const std::string& o : overflowing) ADD_FAILURE() << "wider than its place: " << o;
+}
+
+// The Chinese race screen draws no English word: the held item (none, or one of each kind) shows
+// as its picture, the clock as digits; only units and key names (one letter) are Latin.
+TEST_F(LanguageTest, TheChineseRaceScreenDrawsNoEnglishWord) {
+    prefs().ShowLanguage("zh");
+    Race(2, 5);
+    auto& caster = *race().player->GetComponent<Torvane::ItemCaster>();
+    const auto& items = engine.FindObjectOfType<Torvane::ItemManager>()->items;
+    ASSERT_FALSE(items.empty());
+    const std::set<std::string> allowed = {"km"};
+    auto check = [&](const std::string& held) {
+        SCOPED_TRACE(held);
+        run.RunFrames(2);
+        std::vector<eng::UiDrawItem> drawn;
+        engine.Service<eng::UiSystem>().BuildDrawList(drawn);
+        int texts = 0;
+        for (const eng::UiDrawItem& d : drawn) {
+            if (d.kind != eng::UiDrawItem::Kind::Text) continue;
+            ++texts;
+            const std::string label(d.label);
+            std::string word;
+            for (size_t i = 0; i <= label.size(); ++i) {
+                const char c = i < label.size() ? label[i] : ' ';
+                if (std::isalpha(static_cast<unsigned char>(c))) {
+                    word += c;
+                    continue;
+                }
+                EXPECT_TRUE(word.size() <= 1 || allowed.contains(word))
+                    << "\"" << label << "\" (" << d.text->object().name() << ")";
+                word.clear();
+            }
+        }
+        EXPECT_GT(texts, 5) << "the race screen's labels were drawn";
+    };
+    check("nothing held");
+    for (const auto& item : items) {
+        caster.GiveItem(item.get(), 1, true);
+        check(item->itemName);
+    }
 }
 
 // With no language stored the game shows its screens as they are written, in Chinese, unless the

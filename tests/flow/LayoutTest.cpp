@@ -475,6 +475,13 @@ const View kViews[] = {
      }},
     {"Race", "Gameplay", nullptr},
     {"RaceLastLap", "Gameplay", [](LayoutTest& t) { t.Show("LastLapNotice"); }},
+    // Every notice up at once as a first race's tip comes: they stack, none over another, and the
+    // tip waits.
+    {"RaceAllNoticesAndATip", "Gameplay",
+     [](LayoutTest& t) {
+         for (const char* notice : {"TipPanel", "RespawnNotice", "WrongWay", "LastLapNotice"}) t.Show(notice);
+         t.run.RunFrames(1);
+     }},
     {"RaceLeftHanded", "Gameplay", [](LayoutTest& t) { Arrange(t, {.leftHanded = true}); }},
     {"RaceLarge", "Gameplay", [](LayoutTest& t) { Arrange(t, {.largeButtons = true}); }},
     {"RaceAutoAccelerate", "Gameplay", [](LayoutTest& t) { Arrange(t, {.autoAccelerate = true}); }},

@@ -43,7 +43,10 @@ TEST(RaceFlowTest, TimelineCountdownClockAndComputerStart) {
     for (auto* d : drivers) EXPECT_TRUE(d->enabled());
     // The clock ticked one frame after the start and once a second since.
     EXPECT_FLOAT_EQ(race.timePassed, 6.0f);
-    EXPECT_EQ(race.timeText->text, "0 : 6");
+    EXPECT_EQ(race.timeText->text, "0:06");
+    const std::pair<float, const char*> clocks[] = {
+        {0, "0:00"}, {5, "0:05"}, {59.9f, "0:59"}, {65, "1:05"}, {75, "1:15"}, {600, "10:00"}, {-3, "0:00"}};
+    for (auto [seconds, shown] : clocks) EXPECT_EQ(RaceClockText(seconds), shown) << seconds;
 }
 
 TEST(RaceFlowTest, PauseFreezesScaledTimeAndResumes) {

@@ -6,6 +6,7 @@
 
 #include "control/DrivingAssists.h"
 #include "control/ItemCaster.h"
+#include "control/KartRespawner.h"
 #include "screens/RaceTips.h"
 #include "support/RaceFixture.h"
 
@@ -79,6 +80,23 @@ TEST(FirstRaceTipsTest, NoTipOverThePausePanelOrTheResult) {
     EXPECT_EQ(TipText(f), "");
     f.run.RunSeconds(20);
     EXPECT_EQ(Tips(f).current(), -1);
+}
+
+// A notice of the race's own (here: the kart put back on the track) is never covered by a tip:
+// the tip gives way while it is up, and the same tip comes back after it.
+TEST(FirstRaceTipsTest, ATipGivesWayToTheRespawnNoticeAndComesBack) {
+    RaceFixture f;
+    f.Start(1);
+    ASSERT_TRUE(f.run.RunUntil([&] { return Tips(f).current() == 0; }, 8));
+    f.race().player->GetComponent<Torvane::KartRespawner>()->Respawn();
+    f.run.RunFrames(2);
+    ASSERT_NE(f.engine.Find("RespawnNotice"), nullptr);
+    EXPECT_EQ(TipText(f), "");
+    EXPECT_EQ(Tips(f).current(), -1);
+    ASSERT_TRUE(f.run.RunUntil([&] { return f.engine.Find("RespawnNotice") == nullptr; }, 5));
+    ASSERT_TRUE(
+        f.run.RunUntil([&] { return Tips(f).current() == 0; }, screens::FirstRaceTips::kGapSeconds + 1));
+    EXPECT_EQ(TipText(f), screens::FirstRaceTips::kTips[0]);
 }
 
 TEST(FirstRaceTipsTest, TheBoostTipComesWithAReserveAndTheItemTipWithAnItem) {

@@ -2,10 +2,12 @@
 // wrong-way warning, the respawn notice and the result lines, read from the labels a player sees.
 #include <gtest/gtest.h>
 
+#include "content/scenes/RaceData.h"
 #include "control/KartIdentity.h"
 #include "control/KartRespawner.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/BestTimes.h"
+#include "progress/RacePlan.h"
 #include "screens/RaceMinimap.h"
 #include "screens/RaceStandings.h"
 #include "support/RaceFixture.h"
@@ -114,6 +116,36 @@ TEST(RaceStandingsTest, PassingTheFieldTakesThePlayerFromLastToFirst) {
     int marks = 0;
     for (eng::Transform* t : f.Find("ProgressStrip").transform().children()) marks += t->name() == "KartMark";
     EXPECT_EQ(marks, 4);
+}
+
+// On the grid the place and the race order are the grid's: measured along the way the player
+// faces, from the front row back (karts side by side in a row may come in either order).
+TEST(RaceStandingsTest, OnTheGridThePlaceAndTheOrderAreTheGrids) {
+    for (const bool cup : {false, true}) {
+        SCOPED_TRACE(cup ? "a cup's first race" : "a level");
+        RaceFixture f;
+        if (cup) RacePlan::Of(f.engine).StartCup(f.prefs(), 1, content::LoadRaceData().cups.cups[0]);
+        f.Start(cup ? f.prefs().currentLevel : 8);
+        const eng::Transform& me = f.race().player->transform();
+        const eng::Vec3 from = me.position(), ahead = me.forward();
+        auto along = [&](const Torvane::RouteProgress* p) {
+            return glm::dot(p->transform().position() - from, ahead);
+        };
+        const auto& standings = *f.engine.FindObjectOfType<screens::RaceStandings>();
+        for (int frames : {1, 120}) {  // at once, and with the countdown under way
+            f.run.RunFrames(frames);
+            int before = 0;
+            for (const Runner& r : standings.field()) before += r.number != 0 && along(r.kart.get()) > 0.5f;
+            EXPECT_EQ(standings.place(), before + 1);
+            EXPECT_EQ(f.Find("PlaceText").GetComponent<eng::Text>()->text,
+                      "第" + std::to_string(before + 1) + "名");
+            const auto& field = standings.field();
+            for (size_t i = 1; i < field.size(); ++i)
+                EXPECT_LE(along(field[i].kart.get()), along(field[i - 1].kart.get()) + 0.5f)
+                    << field[i].kart->object().name() << " listed behind "
+                    << field[i - 1].kart->object().name();
+        }
+    }
 }
 
 TEST(RaceStandingsTest, SpeedFollowsTheKartInKilometresPerHour) {
