@@ -98,17 +98,10 @@ TEST(ItemTest, LookupsAndGivingRules) {
 
 TEST(ProjectileTest, CasterProtectionHomingAndContactRules) {
     ItemWorld w;
-    int destroyed = 0;
-    w.missile->itemPrefab = eng::Template("Missile", [&](eng::SceneObject& root) {
-        root.SetLayer(layers::kProjectiles);
-        auto& body = root.AddComponent<eng::Rigidbody>();
-        body.SetFreezeRotation(true);
-        root.AddComponent<eng::SphereCollider>().radius = 0.3f;
-        auto& p = root.AddComponent<SpawnedProjectileItem>();
-        p.startSpeed = 20;
-        p.targetSpeed = 20;
+    Shot shot;
+    w.missile->itemPrefab = ProjectileTemplate(shot, [](SpawnedProjectileItem& p) {
         p.isFollow = true;
-        p.destroyEvent.AddListener([&] { ++destroyed; });
+        p.homingAccuracy = 10;  // homes onto the kart ahead
     });
     int booms = 0;
     InputManager::controls(w.engine).explosionParticle =
@@ -126,7 +119,7 @@ TEST(ProjectileTest, CasterProtectionHomingAndContactRules) {
     EXPECT_TRUE(w.b.kart->spinningOut);
     w.run.RunFrames(2);
     EXPECT_FALSE(w.missile->spawnedItem);
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(shot.destroyed, 1);
     EXPECT_EQ(booms, 1);                  // the explosion is left where it was destroyed
     EXPECT_FALSE(w.a.kart->spinningOut);  // the caster was never touched
 }

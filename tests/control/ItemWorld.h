@@ -1,9 +1,12 @@
 #pragma once
 // A flat world with two standard karts (an item caster on the first, the second 15 m ahead) and
 // the scene's items: the shared fixture of the item and projectile tests.
+#include <functional>
+
 #include "control/ItemCaster.h"
 #include "control/SpawnedProjectileItem.h"
 #include "kart/KartFixture.h"
+#include "kart/Layers.h"
 #include "platform/app/HeadlessRunner.h"
 
 // A flat world with two standard karts, an item caster on the first and the scene's items.
@@ -36,3 +39,26 @@ struct ItemWorld {
         missile->itemName = "Rocket";
     }
 };
+
+struct Shot {
+    int destroyed = 0, bounces = 0;
+};
+
+// A projectile template with the given tuning and more components; counts its bounces and its end.
+inline eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectileItem&)> tune,
+                                        std::function<void(eng::SceneObject&)> more = {}) {
+    return eng::Template("Shot", [&shot, tune, more](eng::SceneObject& root) {
+        root.SetLayer(layers::kProjectiles);
+        auto& body = root.AddComponent<eng::Rigidbody>();
+        body.SetFreezeRotation(true);
+        root.AddComponent<eng::SphereCollider>().radius = 0.3f;
+        auto& p = root.AddComponent<SpawnedProjectileItem>();
+        p.startSpeed = 20;
+        p.targetSpeed = 20;
+        p.homingAccuracy = 0;
+        tune(p);
+        p.collideEvent.AddListener([&shot] { ++shot.bounces; });
+        p.destroyEvent.AddListener([&shot] { ++shot.destroyed; });
+        if (more) more(root);
+    });
+}

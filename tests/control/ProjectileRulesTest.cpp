@@ -8,29 +8,6 @@
 
 namespace {
 
-struct Shot {
-    int destroyed = 0, bounces = 0;
-};
-
-// A projectile template with the given tuning and more components; counts its bounces and its end.
-eng::Template ProjectileTemplate(Shot& shot, std::function<void(SpawnedProjectileItem&)> tune,
-                                 std::function<void(eng::SceneObject&)> more = {}) {
-    return eng::Template("Shot", [&shot, tune, more](eng::SceneObject& root) {
-        root.SetLayer(layers::kProjectiles);
-        auto& body = root.AddComponent<eng::Rigidbody>();
-        body.SetFreezeRotation(true);
-        root.AddComponent<eng::SphereCollider>().radius = 0.3f;
-        auto& p = root.AddComponent<SpawnedProjectileItem>();
-        p.startSpeed = 20;
-        p.targetSpeed = 20;
-        p.homingAccuracy = 0;
-        tune(p);
-        p.collideEvent.AddListener([&shot] { ++shot.bounces; });
-        p.destroyEvent.AddListener([&shot] { ++shot.destroyed; });
-        if (more) more(root);
-    });
-}
-
 // An item world whose projectiles leave an explosion that does nothing.
 struct ShotWorld : ItemWorld {
     explicit ShotWorld(StandardKartOptions bodyOfA = {.name = "A"}) : ItemWorld(bodyOfA) {
