@@ -190,16 +190,20 @@ std::shared_ptr<eng::Mesh> Wheel(float radius, float width) {
     return b.Build();
 }
 
-std::shared_ptr<eng::Mesh> Rider(const std::string& style, const Color& fur, const Color& accent) {
-    // Seated, origin at the seat, facing +z, with a big head: from behind the chase camera sees
-    // the ears, the cap or helmet and the tail; from the front the face.
-    ShapeBuilder b;
-    const Color skin = Darker(fur, 1.0f),
-                light(m::Lerp(fur.r, 1.0f, 0.55f), m::Lerp(fur.g, 1.0f, 0.55f), m::Lerp(fur.b, 1.0f, 0.55f));
-    Color suit = accent;
-    if (style == "fox") suit = Color(0.18f, 0.38f, 0.85f);
-    if (style == "frog") suit = Color(0.95f, 0.75f, 0.15f);
-    if (style == "rabbit") suit = Color(0.55f, 0.3f, 0.75f);
+namespace {
+
+// The rider's parts, in the order they are laid down (the mesh keeps that order).
+struct RiderLook {
+    const std::string& style;
+    Color skin, light, suit, accent;
+};
+// Where the big head sits, and its radius.
+const Vec3 kRiderHead(0, 0.78f, 0.02f);
+constexpr float kRiderHeadRadius = 0.25f;
+
+void RiderBody(ShapeBuilder& b, const RiderLook& r) {
+    const std::string& style = r.style;
+    const Color& suit = r.suit;
     // Body and arms reaching forward to the wheel.
     b.Ellipsoid(At({0, 0.3f, 0}), {0.22f, 0.27f, 0.17f}, 5, 9, suit);
     if (style == "penguin") b.Ellipsoid(At({0, 0.3f, 0.06f}), {0.16f, 0.22f, 0.13f}, 4, 8, kWhite);
@@ -209,9 +213,14 @@ std::shared_ptr<eng::Mesh> Rider(const std::string& style, const Color& fur, con
                suit);
         b.Ellipsoid(At({0.11f * x, 0.43f, 0.4f}), Vec3(0.06f), 3, 6, kDark);  // gloves
     }
+}
+
+void RiderFace(ShapeBuilder& b, const RiderLook& r) {
+    const std::string& style = r.style;
+    const Vec3 head = kRiderHead;
+    const float hr = kRiderHeadRadius;
+    const Color &skin = r.skin, &light = r.light, &accent = r.accent;
     // The head.
-    const Vec3 head(0, 0.78f, 0.02f);
-    const float hr = 0.25f;
     b.Ellipsoid(At(head), {hr, hr * 0.94f, hr * 0.92f}, 6, 12, skin);
     // The face, towards +z: a muzzle, a nose, eyes.
     b.Ellipsoid(At(head + Vec3(0, -0.07f, 0.18f)), {0.12f, 0.08f, 0.09f}, 4, 8,
@@ -229,6 +238,13 @@ std::shared_ptr<eng::Mesh> Rider(const std::string& style, const Color& fur, con
         b.Ellipsoid(At(eye), {0.042f, 0.05f, 0.025f}, 3, 6, kWhite);
         b.Ellipsoid(At(eye + Vec3(0, 0, 0.018f)), {0.022f, 0.03f, 0.015f}, 3, 6, kDark);
     }
+}
+
+void RiderHeadwear(ShapeBuilder& b, const RiderLook& r) {
+    const std::string& style = r.style;
+    const Vec3 head = kRiderHead;
+    const float hr = kRiderHeadRadius;
+    const Color &skin = r.skin, &accent = r.accent;
     // Ears, and what is worn on the head.
     const Color cap = style == "bear" ? Color(0.85f, 0.12f, 0.1f) : style == "cat" ? kDark : accent;
     if (style == "bear" || style == "cat" || style == "fox") {
@@ -271,6 +287,11 @@ std::shared_ptr<eng::Mesh> Rider(const std::string& style, const Color& fur, con
                 b.Ellipsoid(At(head + Vec3(0.12f * x, 0.3f, 0.15f)), {0.04f, 0.045f, 0.02f}, 3, 6, kDark);
             }
     }
+}
+
+void RiderTail(ShapeBuilder& b, const RiderLook& r) {
+    const std::string& style = r.style;
+    const Color &skin = r.skin, &accent = r.accent;
     // Tails, seen over the seat's back.
     if (style == "fox") {
         b.Tube(At({0, 0, 0}), {{0, 0.12f, -0.2f}, {0.12f, 0.3f, -0.45f}, {0.22f, 0.55f, -0.5f}}, 0.1f, 8,
@@ -285,6 +306,25 @@ std::shared_ptr<eng::Mesh> Rider(const std::string& style, const Color& fur, con
     } else if (style == "bear") {
         b.Ellipsoid(At({0, 0.12f, -0.2f}), Vec3(0.07f), 3, 6, accent);
     }
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Mesh> Rider(const std::string& style, const Color& fur, const Color& accent) {
+    // Seated, origin at the seat, facing +z, with a big head: from behind the chase camera sees
+    // the ears, the cap or helmet and the tail; from the front the face.
+    const Color skin = Darker(fur, 1.0f),
+                light(m::Lerp(fur.r, 1.0f, 0.55f), m::Lerp(fur.g, 1.0f, 0.55f), m::Lerp(fur.b, 1.0f, 0.55f));
+    Color suit = accent;
+    if (style == "fox") suit = Color(0.18f, 0.38f, 0.85f);
+    if (style == "frog") suit = Color(0.95f, 0.75f, 0.15f);
+    if (style == "rabbit") suit = Color(0.55f, 0.3f, 0.75f);
+    const RiderLook look{style, skin, light, suit, accent};
+    ShapeBuilder b;
+    RiderBody(b, look);
+    RiderFace(b, look);
+    RiderHeadwear(b, look);
+    RiderTail(b, look);
     return b.Build();
 }
 
