@@ -11,6 +11,7 @@
 
 #include "TempDir.h"
 #include "platform/core/Log.h"
+#include "platform/store/BrowserStorage.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 
@@ -33,7 +34,10 @@ class StoreContract : public ::testing::TestWithParam<const char*> {
 protected:
     TempDir dir;
     std::unique_ptr<SettingsStore> Make() {
-        if (std::string(GetParam()) == "memory") return std::make_unique<MemoryStore>();
+        const std::string kind = GetParam();
+        if (kind == "memory") return std::make_unique<MemoryStore>();
+        // What the browser build opens: the file in the page's memory, its write-back's health on top.
+        if (kind == "page") return WithPersistentHealth(std::make_unique<SqliteStore>(dir.path));
         return std::make_unique<SqliteStore>(dir.path);
     }
 };
@@ -226,7 +230,7 @@ TEST_P(StoreContract, BlobTableNamesAndSizesAreChecked) {
     EXPECT_EQ(store->GetBlob("a_2", "k")->size(), SettingsStore::kMaxBlobBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("memory", "sqlite"));
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("memory", "sqlite", "page"));
 
 TEST(SqliteStore, BlobsSurviveReopeningAndReachTheReadOnlyCopy) {
     TempDir dir;

@@ -233,28 +233,6 @@ StoreHealth HealthOf(int code) {
     }
 }
 
-// Reads and writes go to the store underneath; its health is the write-back's while that has a
-// problem (the SQLite file in memory is always writable, the browser's storage behind it not).
-class PersistentHealthStore final : public SettingsStore {
-public:
-    explicit PersistentHealthStore(std::unique_ptr<SettingsStore> inner) : inner_(std::move(inner)) {}
-    bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
-    int32_t GetInt(std::string_view key) const override { return inner_->GetInt(key); }
-    void SetInt(std::string_view key, int32_t value) override { inner_->SetInt(key, value); }
-    int32_t AddInt(std::string_view key, int32_t delta, int32_t lo, int32_t hi) override {
-        return inner_->AddInt(key, delta, lo, hi);
-    }
-    PurchaseResult Purchase(const PurchaseOrder& order) override { return inner_->Purchase(order); }
-    RaiseResult Raise(const RaiseOrder& order) override { return inner_->Raise(order); }
-    StoreHealth health() const override {
-        StoreHealth page = PersistentDirectoryHealth();
-        return page.problem != StoreProblem::None ? page : inner_->health();
-    }
-
-private:
-    std::unique_ptr<SettingsStore> inner_;
-};
-
 }  // namespace
 
 void MountPersistentDirectory(const std::filesystem::path& directory) {
@@ -281,10 +259,6 @@ void KeepPersistentDirectory() {
     kart_keep_storage();
 }
 
-std::unique_ptr<SettingsStore> WithPersistentHealth(std::unique_ptr<SettingsStore> store) {
-    return std::make_unique<PersistentHealthStore>(std::move(store));
-}
-
 #else
 
 void MountPersistentDirectory(const std::filesystem::path&) {}
@@ -305,10 +279,45 @@ StoreHealth PersistentDirectoryHealth() {
 
 void KeepPersistentDirectory() {}
 
-std::unique_ptr<SettingsStore> WithPersistentHealth(std::unique_ptr<SettingsStore> store) {
-    return store;
-}
-
 #endif
+
+namespace {
+
+// Reads and writes go to the store underneath; its health is the write-back's while that has a
+// problem (the SQLite file in memory is always writable, the browser's storage behind it not).
+class PersistentHealthStore final : public SettingsStore {
+public:
+    explicit PersistentHealthStore(std::unique_ptr<SettingsStore> inner) : inner_(std::move(inner)) {}
+    bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+    int32_t GetInt(std::string_view key) const override { return inner_->GetInt(key); }
+    void SetInt(std::string_view key, int32_t value) override { inner_->SetInt(key, value); }
+    int32_t AddInt(std::string_view key, int32_t delta, int32_t lo, int32_t hi) override {
+        return inner_->AddInt(key, delta, lo, hi);
+    }
+    PurchaseResult Purchase(const PurchaseOrder& order) override { return inner_->Purchase(order); }
+    RaiseResult Raise(const RaiseOrder& order) override { return inner_->Raise(order); }
+    uint64_t revision() const override { return inner_->revision(); }
+    // Without these the base's answer, "keeps no blobs", lost every ghost in the browser.
+    std::optional<std::string> GetBlob(std::string_view table, std::string_view key) const override {
+        return inner_->GetBlob(table, key);
+    }
+    void SetBlob(std::string_view table, std::string_view key, std::string_view bytes) override {
+        inner_->SetBlob(table, key, bytes);
+    }
+    void RemoveBlob(std::string_view table, std::string_view key) override { inner_->RemoveBlob(table, key); }
+    StoreHealth health() const override {
+        StoreHealth page = PersistentDirectoryHealth();
+        return page.problem != StoreProblem::None ? page : inner_->health();
+    }
+
+private:
+    std::unique_ptr<SettingsStore> inner_;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> WithPersistentHealth(std::unique_ptr<SettingsStore> store) {
+    return std::make_unique<PersistentHealthStore>(std::move(store));
+}
 
 }  // namespace eng

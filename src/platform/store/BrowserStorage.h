@@ -32,7 +32,8 @@ StoreHealth PersistentDirectoryHealth();
 // Asks the browser once (ever, per origin) not to evict the page's storage: for after the
 // player's first real progress, which is worth keeping.
 void KeepPersistentDirectory();
-// `store` with the write-back's health reported ahead of its own (the desktop: `store` as it is).
+// `store` with the write-back's health reported ahead of its own, and everything else passed through
+// (on the desktop there is no write-back: the health is the store's).
 std::unique_ptr<SettingsStore> WithPersistentHealth(std::unique_ptr<SettingsStore> store);
 // OpenSettingsStore calls SyncPersistentDirectory after every committed write of the SQLite store
 // (SqliteStoreOptions::afterCommit): purchases and coin changes included, each once.
