@@ -18,6 +18,7 @@ constexpr const char* kNoGhostYet = "首次计时";
 constexpr const char* kTimeTrial = "计时赛";
 constexpr const char* kGapAtFinish = "与幽灵相差 %s";
 constexpr const char* kFirstGhost = "已存为幽灵";
+constexpr const char* kGhostNotKept = "幽灵未能保存";
 constexpr const char* kBest = "最佳 %s";
 constexpr const char* kNewGhost = "最佳 %s  新纪录!";
 constexpr const char* kCupRace = "杯赛 · 第 %d/%d 场";
@@ -134,8 +135,10 @@ void RaceModeView::FillTimeTrial(const ResultLines& lines) {
         Set(lines.reward, "");
         return;
     }
-    Set(lines.reward,
-        std::isnan(o.gapAtFinish) ? kFirstGhost : Printf(kGapAtFinish, FormatGap(o.gapAtFinish).c_str()));
+    // A ghost the save refused is not the player's to race next time: say so, not "saved".
+    Set(lines.reward, !std::isnan(o.gapAtFinish) ? Printf(kGapAtFinish, FormatGap(o.gapAtFinish).c_str())
+                      : o.replaced               ? kFirstGhost
+                                                 : kGhostNotKept);
     const float best = o.replaced || o.bestBefore <= 0 ? o.time : o.bestBefore;
     const std::string shown = best_times::Format(best_times::Hundredths(best));
     Set(lines.best, Printf(o.replaced ? kNewGhost : kBest, shown.c_str()));

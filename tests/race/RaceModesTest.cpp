@@ -8,7 +8,9 @@
 #include "flow/CupRace.h"
 #include "flow/DailyRace.h"
 #include "flow/TimeTrial.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/BestTimes.h"
 #include "progress/RacePlan.h"
@@ -64,6 +66,33 @@ TEST(RaceModes, ATimeTrialIsRacedAloneAgainstTheGhostAndPaysNothing) {
     EXPECT_EQ(ghost->GetComponentInChildren<Torvane::Kart>(), nullptr);
     f.run.RunSeconds(5);
     EXPECT_GT(eng::math::Distance(ghost->transform().position(), kept->samples.front().pose.position), 1.0f);
+}
+
+// A store that keeps integers only, as the browser's did: the first run cannot become the ghost.
+class NoBlobStore final : public eng::SettingsStore {
+public:
+    eng::MemoryStore inner;
+    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
+    int32_t GetInt(std::string_view key) const override { return inner.GetInt(key); }
+    void SetInt(std::string_view key, int32_t value) override { inner.SetInt(key, value); }
+};
+
+TEST(RaceModes, ATimeTrialWhoseGhostTheSaveRefusedDoesNotSayItWasSaved) {
+    RaceFixture f;
+    f.engine.Install<eng::SettingsStore>(std::make_unique<NoBlobStore>());
+    RacePlan::Of(f.engine).kind = RacePlan::Kind::TimeTrial;
+    f.Start(3, 2, 2);
+    eng::ScopedLogCapture log;
+    FinishAsPlayer(f);
+    f.run.RunSeconds(2.5);  // the win panel waits a moment
+    const TimeTrial& trial = *f.engine.FindObjectOfType<TimeTrial>();
+    ASSERT_TRUE(trial.outcome().finished);
+    EXPECT_FALSE(trial.outcome().replaced);
+    ASSERT_TRUE(f.race().completePanel->activeSelf());
+    eng::Transform* reward = f.race().completePanel->transform().Find("RewardText");
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->object().GetComponent<eng::Text>()->text, "幽灵未能保存");
+    EXPECT_TRUE(log->Contains("the ghost 'Level3_Vehicle2' was not saved"));
 }
 
 TEST(RaceModes, ACupScoresEachRaceOncePaysOnlyItsTrophyAndGoesOnToItsNextTrack) {
