@@ -30,7 +30,7 @@ constexpr double kMaxRaceSeconds = 300;  // a race that has not ended by then gi
 // Which part of the mix a source belongs to, by the names the scenes give their sources.
 std::string PartOf(const eng::AudioSource& s) {
     const std::string& name = s.object().name();
-    if (name == "BackgroundMusic") return "music";
+    if (name == "BackgroundMusic" || name == "ResultsMusic") return "music";
     if (name == "Engine Sound") return "engines";
     if (name == "CounterAudio") return "countdown";
     return "effects";

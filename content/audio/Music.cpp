@@ -195,4 +195,24 @@ eng::AudioClipPtr MenuLoop() {
     return Render(song);
 }
 
+eng::AudioClipPtr ResultsLoop() {
+    const Chord fmaj7{41, {57, 60, 64, 65}}, dm7{38, {57, 60, 62, 65}}, bbmaj7{46, {57, 58, 62, 65}},
+        c{48, {55, 60, 64, 67}};
+    Song song{.name = "music_results",
+              .bpm = 100,
+              .bars = {fmaj7, dm7, bbmaj7, c},
+              .kick = "x.......x.......",
+              .snare = "....x.......x...",
+              .hat = "..x...x...x...x.",
+              .bass = "x---o---f---x---",
+              .arp = "x..x..x.x..x..x.",
+              .drumLevel = 0.35f,
+              .bassLevel = 0.45f,
+              .padLevel = 0.18f,
+              .arpLevel = 0.22f,
+              .squareArp = false,
+              .seed = 1503};
+    return Render(song);
+}
+
 }  // namespace content::music

@@ -32,6 +32,7 @@ SoundBank MakeBank(const std::function<eng::AudioClipPtr(std::string, Maker)>& c
     b.boostLoop = clip("boost_loop", sfx::BoostLoop);
     b.raceMusic = clip("music_race", music::RaceLoop);
     b.menuMusic = clip("music_menu", music::MenuLoop);
+    b.resultsMusic = clip("music_results", music::ResultsLoop);
     b.boostStart = clip("boost_start", sfx::BoostStart);
     b.boostFail = clip("boost_fail", sfx::BoostFail);
     b.jump = clip("jump", sfx::Jump);
@@ -63,7 +64,7 @@ const SoundBank& Sounds() {
 }
 
 std::vector<eng::AudioClipPtr> SoundBank::loops() const {
-    return {engine, tireAsphalt, tireDirt, tireGrass, boostLoop, raceMusic, menuMusic};
+    return {engine, tireAsphalt, tireDirt, tireGrass, boostLoop, raceMusic, menuMusic, resultsMusic};
 }
 
 std::vector<eng::AudioClipPtr> SoundBank::oneShots() const {

@@ -15,13 +15,14 @@ namespace content {
 
 struct SoundBank {
     // Seamless loops (set `loop` on their sources).
-    eng::AudioClipPtr engine;       // "engine": 110 Hz firing note at pitch 1
-    eng::AudioClipPtr tireAsphalt;  // "tire_asphalt": squeal
-    eng::AudioClipPtr tireDirt;     // "tire_dirt": gravel rumble
-    eng::AudioClipPtr tireGrass;    // "tire_grass": rustle
-    eng::AudioClipPtr boostLoop;    // "boost_loop"
-    eng::AudioClipPtr raceMusic;    // "music_race": 8 bars at 128 bpm
-    eng::AudioClipPtr menuMusic;    // "music_menu": 4 bars at 92 bpm
+    eng::AudioClipPtr engine;        // "engine": 110 Hz firing note at pitch 1
+    eng::AudioClipPtr tireAsphalt;   // "tire_asphalt": squeal
+    eng::AudioClipPtr tireDirt;      // "tire_dirt": gravel rumble
+    eng::AudioClipPtr tireGrass;     // "tire_grass": rustle
+    eng::AudioClipPtr boostLoop;     // "boost_loop"
+    eng::AudioClipPtr raceMusic;     // "music_race": 8 bars at 128 bpm
+    eng::AudioClipPtr menuMusic;     // "music_menu": 4 bars at 92 bpm
+    eng::AudioClipPtr resultsMusic;  // "music_results": under the result panels
 
     // One-shots.
     eng::AudioClipPtr boostStart;               // "boost_start"

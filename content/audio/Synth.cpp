@@ -99,7 +99,22 @@ void Normalize(Buffer& b, float peak) {
     for (float& v : b) v *= k;
 }
 
+void RemoveOffset(Buffer& b) {
+    const size_t n = b.size();
+    if (n < 3) return;
+    const float span = static_cast<float>(n - 1);
+    auto arch = [span](size_t i) { return Sine(0.5f * static_cast<float>(i) / span); };
+    double sum = 0, archSum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += b[i];
+        archSum += arch(i);
+    }
+    const auto scale = static_cast<float>(sum / archSum);
+    for (size_t i = 0; i < n; ++i) b[i] -= scale * arch(i);
+}
+
 void NormalizeLoudness(Buffer& b) {
+    RemoveOffset(b);
     const eng::audio::Level level = eng::audio::Measure(b, kRate);
     if (level.peakDb <= eng::audio::kSilenceDb) return;
     const float db = std::min(kTargetLoudnessDb - level.loudnessDb, kPeakCeilingDb - level.peakDb);

@@ -118,8 +118,12 @@ void Normalize(Buffer& b, float peak);
 // level by its source's volume alone, and several sounds can sum without reaching full scale.
 constexpr float kTargetLoudnessDb = -18.0f;  // loudest 400 ms, K-weighted (eng::audio::Measure)
 constexpr float kPeakCeilingDb = -3.0f;
-// Scales `b` to kTargetLoudnessDb, or less where its peak would pass kPeakCeilingDb (sharp clicks
-// and hits reach the ceiling first). Silence stays silence.
+// Takes out the mean (an offset wastes headroom and thumps where a clip starts, stops or is
+// paused). What is taken is shaped like a sine arch, so a clip's first and last samples stay as
+// they are and a loop still runs on into its start.
+void RemoveOffset(Buffer& b);
+// Takes out the offset, then scales `b` to kTargetLoudnessDb, or less where its peak would pass
+// kPeakCeilingDb (sharp clicks and hits reach the ceiling first). Silence stays silence.
 void NormalizeLoudness(Buffer& b);
 // Short linear fades so a one-shot starts and ends at zero.
 void FadeEdges(Buffer& b, float inSeconds, float outSeconds);

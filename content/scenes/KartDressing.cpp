@@ -43,10 +43,11 @@ KartAudio& AddAudio(eng::Engine& e, Kart& kart, eng::Transform& at, const KartCl
                     const KartDressingOptions& options) {
     auto& audio = kart.object().AddComponent<KartAudio>();
     audio.engineSnd = &AddSource(e, at, "Engine Sound", clips.engine, true, options);
-    // Every clip is made at one loudness, so these volumes are the mix. Engines sit well under the
-    // race music (about 7 dB at full load): with several karts close by the music still carries.
-    audio.engineMinVolume = 0.2f;
-    audio.engineMaxVolume = 0.45f;
+    // Every clip is made at one loudness, so these volumes are the mix. Over a race the engines
+    // average about 1 dB under the race music (kart-sim mix --part engines / --part music): they
+    // sit with it, and with several karts close by the master limiter keeps the sum in bounds.
+    audio.engineMinVolume = 0.34f;
+    audio.engineMaxVolume = 0.76f;
     eng::AudioSource& shots = AddSource(e, at, "One Shot Sound", nullptr, false, options);
     shots.loop = false;
     audio.oneShotSource = &shots;

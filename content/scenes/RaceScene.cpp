@@ -111,6 +111,13 @@ void RaceSounds(eng::Engine& e, GameplayController& gc) {
     gc.buttonClick = &Sound(e, "ButtonClick", gcObject, bank.buttonClick);
     gc.pickupAudio = &Sound(e, "PickupAudio", gcObject, bank.pickup);
     gc.winAudio = &Sound(e, "WinAudio", gcObject, bank.win);
+    // The panel pauses the race's sound; the jingle rings out over it, and the results loop comes in.
+    gc.winAudio->ignoreListenerPause = true;
+    gc.resultsMusic = &Sound(e, "ResultsMusic", gcObject, bank.resultsMusic);
+    gc.resultsMusic->loop = true;
+    gc.resultsMusic->group = eng::AudioGroup::Music;
+    gc.resultsMusic->ignoreListenerPause = true;
+    gc.resultsMusic->fadeInSeconds = 1.5f;
     gc.counterAudio = &Sound(e, "CounterAudio", gcObject, CountdownClip());
 }
 

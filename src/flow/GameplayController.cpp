@@ -176,6 +176,7 @@ void GameplayController::HideFader() {
 
 void GameplayController::OnFrame() {
     if (pauseButton) pauseButton->interactable = !ResultDecided();
+    UpdateResultsMusic();
     auto* audio = engine().TryService<eng::AudioSystem>();
     if (ispause) {
         engine().time().SetTimeScale(0);
@@ -184,6 +185,23 @@ void GameplayController::OnFrame() {
         engine().time().SetTimeScale(1);
         if (audio) audio->SetPaused(false);
     }
+}
+
+void GameplayController::UpdateResultsMusic() {
+    const bool shown =
+        (completePanel && completePanel->activeSelf()) || (failedPanel && failedPanel->activeSelf());
+    if (!shown) return;
+    // Unscaled: the panel stops the clock, not the music's hand-over.
+    constexpr float kRaceMusicFadeSeconds = 1;
+    const float dt = engine().time().unscaledFrameTime();
+    if (eng::AudioSource* race = backgroundMusic.get(); race && race->isPlaying()) {
+        race->volume = std::max(0.0f, race->volume - dt / kRaceMusicFadeSeconds);
+        if (race->volume <= 0) race->Stop();
+    }
+    if (resultsMusicStarted_ || !resultsMusic) return;
+    resultsMusicStarted_ = true;
+    const PlayerPrefsController& prefs = *PlayerPrefsController::instance(engine());
+    if (prefs.isMusicOn && prefs.isSoundOn) resultsMusic->Play();
 }
 
 void GameplayController::Pause() {

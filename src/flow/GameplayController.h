@@ -49,6 +49,8 @@ public:
     eng::Ref<eng::SceneObject> loadingPanel;
     std::vector<eng::Ref<eng::Text>> coinTexts;
     eng::Ref<eng::AudioSource> backgroundMusic, buttonClick, pickupAudio, winAudio, counterAudio;
+    // Plays under either result panel (music and sound on); the race music fades out for it.
+    eng::Ref<eng::AudioSource> resultsMusic;
     eng::Ref<eng::SceneObject> timeBar;
     eng::Ref<eng::Text> timeText;
     bool isTimer = true;
@@ -130,6 +132,7 @@ private:
     void updateCoin();
     void HideFader();
     void EnterPause();
+    void UpdateResultsMusic();
     void showReset();
     void LeaveTo(const char* scene);
     // True when a cup not over yet is being left: the dialog shows instead.
@@ -140,5 +143,6 @@ private:
     eng::Routine GameFailUi();
     bool winPaid_ = false;
     bool failPaid_ = false;
+    bool resultsMusicStarted_ = false;
     eng::Ref<Torvane::RouteProgress> playerProgress_;
 };

@@ -39,7 +39,7 @@ TEST(SoundBank, EveryClipIsAudibleFiniteAndInRange) {
         }
         EXPECT_EQ(Bank().Find(c->name()), c);
     }
-    EXPECT_EQ(names.size(), 21u);
+    EXPECT_EQ(names.size(), 22u);
     EXPECT_EQ(Bank().Find("no such sound"), nullptr);
 }
 
@@ -57,6 +57,17 @@ TEST(SoundBank, EveryClipSitsAtTheLoudnessTargetWithHeadroom) {
         }
         // Peak-limited clips still come close: none is left much quieter than the rest.
         EXPECT_GT(m.loudnessDb, kTargetLoudnessDb - 4) << "peak " << m.peakDb;
+    }
+}
+
+// An offset wastes headroom and thumps wherever a clip starts, stops or is paused.
+TEST(SoundBank, NoClipCarriesAnOffset) {
+    for (const AudioClipPtr& c : Bank().all()) {
+        SCOPED_TRACE(c->name());
+        double sum = 0;
+        for (float v : c->samples()) sum += v;
+        const double mean = sum / double(c->sampleCount());
+        EXPECT_LT(std::fabs(mean), 0.002 * test::Rms(c->samples()));
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(Loopback, GlobalPauseSilencesAndResumes) {
     game.Play();
     rig.Run(0.1);
     rig.audio().SetPaused(true);
-    rig.Run(0.05);
+    rig.Run(AudioSystem::kPauseFadeSeconds + 0.05);
     EXPECT_LT(test::Peak(test::Channel(rig.Run(0.2), 0)), 1e-4f);
     auto& menu = rig.AddSource("menu", a440, true);
     menu.ignoreListenerPause = true;
@@ -101,6 +101,55 @@ TEST_F(Loopback, GlobalPauseSilencesAndResumes) {
     menu.Stop();
     rig.audio().SetPaused(false);
     EXPECT_NEAR(test::Peak(Settled(rig.Run(0.2), 0)), kCentreLevel, 0.02f);
+}
+
+// A pause (a result panel, the pause button) and its end fade the sound; a sine's own steps between
+// neighbouring samples are the most any moment may show. Cut at once, it stepped by its full level.
+TEST_F(Loopback, GlobalPauseFadesOutAndBackInWithoutAStep) {
+    auto& game = rig.AddSource("game", a440, true);
+    game.Play();
+    const auto before = Settled(rig.Run(0.2), 0);
+    const float ownStep = test::MaxStep(before);
+    rig.audio().SetPaused(true);
+    const auto out = test::Channel(rig.Run(0.3), 0);
+    EXPECT_LE(test::MaxStep(out), 1.2f * ownStep);
+    const size_t fadeSamples = static_cast<size_t>(AudioSystem::kPauseFadeSeconds * float(rig.sampleRate()));
+    EXPECT_GT(test::Peak(std::span(out).first(fadeSamples / 4)), 0.5f * kCentreLevel);  // a fade, not a cut
+    EXPECT_LT(test::Peak(std::span(out).last(out.size() / 2)), 1e-4f);
+    rig.audio().SetPaused(false);
+    const auto back = test::Channel(rig.Run(0.3), 0);
+    EXPECT_LE(test::MaxStep(back), 1.2f * ownStep);
+    EXPECT_NEAR(test::Peak(std::span(back).last(back.size() / 2)), kCentreLevel, 0.02f);
+}
+
+// A loop that starts mid-wave would click: with fadeInSeconds it rises from silence instead.
+TEST_F(Loopback, ASourceFadesInOverItsFadeInTime) {
+    auto& music = rig.AddSource("music", a440, true);
+    music.fadeInSeconds = 0.5f;
+    music.SetTime(0.25f / 440);  // at the sine's crest
+    music.Play();
+    const auto out = test::Channel(rig.Run(0.8), 0);
+    const size_t tenth = static_cast<size_t>(rig.sampleRate() / 10);
+    EXPECT_LT(test::Peak(std::span(out).first(tenth)), 0.3f * kCentreLevel);
+    EXPECT_NEAR(test::Peak(std::span(out).last(tenth)), kCentreLevel, 0.02f);
+}
+
+// A scene changed under a pause (Retry from a result panel): its sources stop while held, the new
+// scene's start while still held, on the voices the old ones gave back, and must sound once it ends.
+TEST_F(Loopback, ASourceStartedDuringAPauseOnAReusedVoiceSoundsWhenItEnds) {
+    auto& old = rig.AddSource("old", a440, true);
+    old.Play();
+    rig.Run(0.2);
+    rig.audio().SetPaused(true);
+    rig.Run(0.3);
+    old.Stop();
+    rig.Run(0.05);
+    auto& next = rig.AddSource("next", a440, true);
+    next.Play();
+    rig.Run(0.05);
+    rig.audio().SetPaused(false);
+    const auto out = test::Channel(rig.Run(0.5), 0);
+    EXPECT_NEAR(test::Peak(std::span(out).last(out.size() / 2)), kCentreLevel, 0.02f);
 }
 
 TEST_F(Loopback, NonLoopingClipGoesSilentAndStops) {

@@ -87,6 +87,10 @@ TEST_F(NullAudio, GlobalPauseHoldsAllButSourcesThatIgnoreIt) {
     Frames(6);
     rig.audio().SetPaused(true);
     EXPECT_TRUE(rig.audio().paused());
+    // It sounds on while it fades out, then holds.
+    const float pausedAt = game.time();
+    Frames(static_cast<int>(std::ceil(AudioSystem::kPauseFadeSeconds / kFrame)));
+    EXPECT_NEAR(game.time(), pausedAt + AudioSystem::kPauseFadeSeconds, 1.5f * kFrame);
     const float gameTime = game.time(), menuTime = menu.time();
     Frames(6);
     EXPECT_TRUE(game.isPlaying());  // held, not stopped

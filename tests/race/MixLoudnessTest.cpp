@@ -1,6 +1,6 @@
 // The sound mix as a player hears it: a race and a menu rendered through OpenAL's loopback device.
-// The whole mix stays under full scale, the countdown sits with the other effects, and the race
-// music carries over the engines of a starting grid. (The long session is `kart-sim mix`.)
+// The whole mix stays under full scale, the countdown sits with the other effects, and the engines
+// of a starting grid sit with the race music. (The long session is `kart-sim mix`.)
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,15 +52,16 @@ TEST(MixLoudness, ARaceNeverReachesFullScale) {
     EXPECT_GT(level.averageDb, -35.0f) << "and it is not silent either";
 }
 
-TEST(MixLoudness, RaceMusicCarriesOverTheEnginesOfTheGrid) {
-    // Off the line, the whole grid around the player at full throttle.
+TEST(MixLoudness, TheEnginesOfTheGridSitWithTheRaceMusic) {
+    // Off the line, the whole grid around the player at full throttle: the engines are as present
+    // as the music, and neither buries the other (6 dB under, the engines were hardly heard).
     HeardRace music([](const eng::AudioSource& s) { return Named(s, "BackgroundMusic"); });
     HeardRace engines([](const eng::AudioSource& s) { return Named(s, "Engine Sound"); });
     music.Listen(kCountdown + 1);
     engines.Listen(kCountdown + 1);
     const Level m = music.Listen(6), e = engines.Listen(6);
     EXPECT_GT(e.averageDb, -40.0f) << "the engines are heard";
-    EXPECT_GT(m.averageDb, e.averageDb + 3) << "music " << m.averageDb << " dB, engines " << e.averageDb;
+    EXPECT_NEAR(m.averageDb, e.averageDb, 3) << "music " << m.averageDb << " dB, engines " << e.averageDb;
 }
 
 TEST(MixLoudness, TheCountdownSitsWithTheOtherEffects) {

@@ -136,6 +136,37 @@ TEST(RaceFlowTest, AComputerKartFirstMeansTheFailPanelWithoutPay) {
     EXPECT_EQ(route->finishes[1].kart, f.race().player->name());
 }
 
+// Either result panel: the race music fades out rather than stopping dead, and the results loop
+// plays under the panel (the win panel pauses the race's sound; the loop is not held by it).
+TEST(RaceFlowTest, BothResultPanelsHandTheRaceMusicToTheResultsLoop) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "won" : "lost");
+        RaceFixture f;
+        f.Start(1);
+        GameplayController& race = f.race();
+        if (!win)
+            for (eng::SceneObject* o : f.engine.FindAllWithTag("AiCar"))
+                if (o->GetComponent<Torvane::Kart>()) {
+                    f.FinishRace(*o);
+                    break;
+                }
+        f.FinishRace(*race.player);
+        eng::SceneObject& panel = win ? *race.completePanel : *race.failedPanel;
+        f.run.RunUntil([&] { return panel.activeSelf(); }, 10);
+        ASSERT_TRUE(panel.activeSelf());
+        f.run.RunFrames(15);
+        EXPECT_TRUE(race.resultsMusic->isPlaying());
+        EXPECT_TRUE(race.backgroundMusic->isPlaying());  // on its way down
+        EXPECT_LT(race.backgroundMusic->volume, 0.9f);
+        EXPECT_GT(race.backgroundMusic->volume, 0.6f);
+        f.run.RunSeconds(1.5);
+        EXPECT_FALSE(race.backgroundMusic->isPlaying());
+        EXPECT_TRUE(race.resultsMusic->isPlaying());
+        EXPECT_GT(race.resultsMusic->mixedGain(), 0.5f) << "faded in and heard";
+        EXPECT_EQ(race.resultsMusic->group, eng::AudioGroup::Music);
+    }
+}
+
 TEST(RaceFlowTest, FailRewardsByModeAndClock) {
     struct Case {
         int mode;

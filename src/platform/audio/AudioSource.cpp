@@ -92,6 +92,11 @@ void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     shots_.push_back(Voice{NextVoiceId(), std::move(oneShot), 0, scale, BasePitch(), false});
 }
 
+float AudioSource::FadeInGain() const {
+    if (!(fadeInSeconds > 0)) return 1;
+    return math::Clamp01(main_.sounded / fadeInSeconds);
+}
+
 bool AudioSource::isPlaying() const {
     return state_ == State::Playing && main_.clip == clip;
 }
@@ -131,6 +136,7 @@ void AudioSource::Advance(float dt) {
     if (state_ == State::Playing) {
         const float length = main_.clip->length();
         main_.position += dt * main_.mixPitch;
+        main_.sounded += dt;
         if (Finished(main_)) {
             if (loop && length > 0) {
                 main_.position = std::fmod(main_.position, length);

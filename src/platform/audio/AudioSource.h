@@ -48,6 +48,8 @@ public:
     float minDistance = 1;                     // m; full volume inside
     float maxDistance = 500;                   // m; no further attenuation beyond
     bool ignoreListenerPause = false;          // keeps playing while the audio system is paused (menus)
+    float fadeInSeconds = 0;                   // Play() rises from silence over this long (a loop
+                                               // starting mid-wave would click)
     bool updateVelocityInPhysicsStep = false;  // measure velocity per physics step (moved by physics)
 
     // Starts the clip: from time() when stopped (0 unless set), from the start when playing or paused.
@@ -90,6 +92,7 @@ private:
         float volumeScale = 1;
         float mixPitch = 1;  // effective rate used to advance the position
         bool seek = false;
+        float sounded = 0;  // seconds of unscaled time since it started
     };
 
     void EnsureRegistered();
@@ -99,6 +102,8 @@ private:
     static bool Finished(const Voice& v);
     // Advances by `dt` seconds of unscaled time; ends non-looping clips.
     void Advance(float dt);
+    // 0..1 on the main clip's gain while it fades in.
+    float FadeInGain() const;
 
     State state_ = State::Stopped;
     Voice main_;

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -83,9 +84,22 @@ void AudioSystem::BeginFrame(Engine& engine) {
 void AudioSystem::Advance(float dt) {
     std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
     std::erase_if(listeners_, [](const Ref<AudioListener>& l) { return !l; });
+    // Sources go on sounding while they fade out, so the fade is of the sound, not of a held
+    // sample; they are held only after a whole frame at no gain (the mixer eases each change of
+    // gain over the next stretch it renders, and holding a voice would cut that short). Let go,
+    // they sound at no gain for a frame first, for the same reason.
+    const float fade = dt / kPauseFadeSeconds;
+    if (paused_) {
+        holding_ = pauseGain_ <= 0;
+        pauseGain_ = std::max(pauseGain_ - fade, 0.0f);
+    } else if (holding_) {
+        holding_ = false;
+    } else {
+        pauseGain_ = std::min(pauseGain_ + fade, 1.0f);
+    }
     for (const Ref<AudioSource>& ref : sources_) {
         AudioSource& s = *ref.get();
-        if (paused_ && !s.ignoreListenerPause) continue;
+        if (holding_ && !s.ignoreListenerPause) continue;
         s.Advance(dt);
     }
 }
@@ -134,19 +148,20 @@ void AudioSystem::SubmitMix(float dt) {
         }
         // A NaN from game code (a volume, a position) silences that source instead of the mixer.
         float pitch = s->BasePitch() * spatial.dopplerPitch;
-        float gain = math::Clamp01(s->volume) * masterVolume_ * groupVolume(s->group) * spatial.gain;
+        float gain = math::Clamp01(s->volume) * masterVolume_ * groupVolume(s->group) * spatial.gain *
+                     (s->ignoreListenerPause ? 1.0f : pauseGain_);
         if (!std::isfinite(pitch)) pitch = s->BasePitch();
         if (!std::isfinite(gain) || !math::IsFinite(spatial.direction)) {
             gain = 0;
             spatial.direction = math::kForward;
         }
-        const bool held = s->state_ == AudioSource::State::Paused || (paused_ && !s->ignoreListenerPause);
+        const bool held = s->state_ == AudioSource::State::Paused || (holding_ && !s->ignoreListenerPause);
 
         s->mixedGain_ = main ? gain : 0.0f;
         const size_t first = mix_.size();
         if (main) {
             s->main_.mixPitch = pitch;
-            AddVoice(s->main_, s->loop, gain, spatial.direction, held);
+            AddVoice(s->main_, s->loop, gain * s->FadeInGain(), spatial.direction, held);
             s->main_.seek = false;
         }
         for (AudioSource::Voice& shot : s->shots_) {

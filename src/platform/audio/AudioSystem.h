@@ -30,9 +30,14 @@ public:
     AudioBackendKind backendKind() const { return backend_->kind(); }
     const AudioSettings& settings() const { return settings_; }
 
-    // Pauses every source except those with ignoreListenerPause; their positions hold.
+    // Pauses every source except those with ignoreListenerPause: they fade out over
+    // kPauseFadeSeconds of unscaled time, then their positions hold; unpaused, they go on from there
+    // and fade back in as long. A cut to silence in one sample is heard as a click.
     void SetPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
+    static constexpr float kPauseFadeSeconds = 0.08f;
+    // 1 while nothing is paused, 0 once the pause holds: the gain on every source that heeds it.
+    float pauseGain() const { return pauseGain_; }
     // 0..1, applied on top of every source's volume.
     void SetMasterVolume(float volume) { masterVolume_ = math::Clamp01(volume); }
     float masterVolume() const { return masterVolume_; }
@@ -84,6 +89,8 @@ private:
     std::vector<Ref<AudioListener>> listeners_;
     std::vector<VoiceMix> mix_;
     bool paused_ = false;
+    float pauseGain_ = 1;
+    bool holding_ = false;  // the pause holds every source that heeds it
     float masterVolume_ = 1;
     float groupVolume_[audio::kAudioGroups] = {1, 1};
     float headroom_ = 1;

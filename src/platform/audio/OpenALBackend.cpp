@@ -223,6 +223,9 @@ void OpenALBackend::Start(const VoiceMix& v) {
     if (!buffer) return;
     ALuint source = free_.back();
     free_.pop_back();
+    // A source given back stopped stays stopped: rewound, one started held (under a pause) plays
+    // when Update lets it go, as a fresh one does.
+    alSourceRewind(source);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     Apply(source, v);
     alSourcef(source, AL_SEC_OFFSET, Offset(v));
