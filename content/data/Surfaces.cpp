@@ -25,7 +25,8 @@ SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
     SurfaceTable table;
     for (auto it = list.value().begin(); it != list.value().end(); ++it) {
         eng::JsonReader r = list[it.key()];
-        r.AllowKeys({"friction", "speed", "alwaysSlide", "useColliderFriction", "tire", "mark"});
+        r.AllowKeys({"friction", "speed", "alwaysSlide", "useColliderFriction", "tire", "mark", "spray",
+                     "sprayColor"});
         SurfaceInfo s;
         s.preset = std::make_shared<Torvane::GroundSurfacePreset>();
         s.preset->friction = Tuned(r, "friction", 1);
@@ -37,6 +38,14 @@ SurfaceTable ParseSurfaces(const std::string& file, const eng::Json& json) {
         if (s.tire != "asphalt" && s.tire != "dirt" && s.tire != "grass")
             r["tire"].Fail("must be asphalt, dirt or grass, got \"" + s.tire + "\"");
         if (r.Has("mark")) s.mark = r["mark"].AsColor();
+        const std::string spray = r.String("spray", "dust");
+        if (spray == "none")
+            s.preset->spray = Torvane::GroundSpray::None;
+        else if (spray == "splash")
+            s.preset->spray = Torvane::GroundSpray::Splash;
+        else if (spray != "dust")
+            r["spray"].Fail("must be dust, splash or none, got \"" + spray + "\"");
+        if (r.Has("sprayColor")) s.preset->sprayColor = r["sprayColor"].AsColor();
         table.emplace(it.key(), std::move(s));
     }
     if (table.empty()) list.Fail("needs at least one surface");

@@ -1,8 +1,12 @@
 #include "content/scenes/KartDressing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
+#include "content/models/Shapes.h"
+#include "content/scenes/SceneBuild.h"
 #include "control/ItemCaster.h"
 #include "kart/KartWheel.h"
 #include "platform/audio/AudioListener.h"
@@ -10,7 +14,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "presentation/AirStreaks.h"
 #include "presentation/BlobShadow.h"
+#include "presentation/CameraShake.h"
 
 namespace content {
 
@@ -102,10 +108,11 @@ struct Emitter {
     float gravity = 0;
     float cone = 15;  // degrees
     bool glow = false;
+    bool local = false;  // moves with the kart (a jet) rather than being left behind in the world
 };
 
 eng::ParticleSystem& AddParticles(eng::Engine& e, eng::Transform& parent, const std::string& name,
-                                  const Vec3& at, const Vec3& facing, const Emitter& em) {
+                                  const Vec3& at, const Vec3& facing, const Emitter& em, float share) {
     eng::SceneObject& o = e.CreateObject(name, &parent);
     o.transform().SetLocalPosition(at);
     o.transform().SetLocalRotation(LookRotation(facing, kUp));
@@ -114,21 +121,24 @@ eng::ParticleSystem& AddParticles(eng::Engine& e, eng::Transform& parent, const 
     p.startColor = em.color;
     p.startSpeed = em.speed;
     p.startSpeedRandom = em.speed * 0.3f;
-    p.startSize = em.size;
     p.startLifetime = em.lifetime;
     p.startLifetimeRandom = em.lifetime * 0.3f;
     p.endSizeMultiplier = em.grow;
     p.gravityModifier = em.gravity;
     p.coneAngle = em.cone;
     p.radius = 0.05f;
-    p.maxParticles = 200;
-    p.rateOverTime = em.rate;
+    // Fewer particles at a lower quality, each a little larger so the effect still reads.
+    share = std::clamp(share, 0.1f, 1.0f);
+    p.startSize = em.size / std::sqrt(std::sqrt(share));
+    p.maxParticles = std::max(1, static_cast<int>(std::lround(200 * share)));
+    p.rateOverTime = em.rate * share;
     p.material = em.glow ? EffectLooks().glow : EffectLooks().smoke;
+    if (em.local) p.simulationSpace = eng::SimulationSpace::Local;
     if (em.burst > 0) {
         p.loop = false;
         p.duration = 0.3f;
         p.rateOverTime = 0;
-        p.bursts = {{0, em.burst}};
+        p.bursts = {{0, std::max(1, static_cast<int>(std::lround(em.burst * share)))}};
     }
     return p;
 }
@@ -151,11 +161,12 @@ Vec3 RearRightWheel(const Kart& kart, const eng::Transform& holder) {
 // clang-format off
 const Emitter kExhaust{.color = Color(0.5f, 0.5f, 0.5f, 0.3f), .size = 0.2f, .grow = 2.5f};
 const Emitter kReadyExhaust{.color = Color(0.55f, 0.8f, 1, 0.6f), .rate = 35, .speed = 1.5f, .size = 0.2f, .grow = 2, .glow = true};
-const Emitter kFlame{.color = Color(1, 0.5f, 0.1f, 0.9f), .rate = 60, .speed = 4, .size = 0.35f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};
-const Emitter kFlameCore{.color = Color(1, 0.9f, 0.4f, 1), .rate = 60, .speed = 4, .size = 0.2f, .lifetime = 0.25f, .grow = 0.3f, .cone = 8, .glow = true};
+const Emitter kFlame{.color = Color(1, 0.45f, 0.08f, 0.9f), .rate = 70, .speed = 5, .size = 0.42f, .lifetime = 0.16f, .grow = 0.2f, .cone = 6, .glow = true, .local = true};
+const Emitter kFlameCore{.color = Color(1, 0.92f, 0.55f, 1), .rate = 70, .speed = 4, .size = 0.24f, .lifetime = 0.12f, .grow = 0.3f, .cone = 4, .glow = true, .local = true};
 const Emitter kBoostBurst{.color = Color(1, 0.95f, 0.7f, 1), .burst = 30, .speed = 6, .size = 0.3f, .lifetime = 0.4f, .grow = 0.2f, .cone = 35, .glow = true};
-const Emitter kDriftSparks{.color = Color(1, 1, 1, 1), .rate = 40, .speed = 3, .size = 0.12f, .lifetime = 0.3f, .grow = 0.2f, .gravity = 1, .cone = 30, .glow = true};
+const Emitter kDriftSparks{.color = Color(1, 1, 1, 1), .rate = 40, .speed = 3, .size = 0.12f, .lifetime = 0.3f, .grow = 0.2f, .gravity = 1, .cone = 30, .glow = true, .local = true};
 const Emitter kDust{.color = Color(0.62f, 0.52f, 0.36f, 0.35f), .rate = 25, .speed = 1.5f, .size = 0.35f, .lifetime = 0.7f, .grow = 2.5f, .cone = 25};
+const Emitter kSplash{.color = Color(0.86f, 0.94f, 1, 0.6f), .rate = 45, .speed = 4, .size = 0.16f, .lifetime = 0.55f, .grow = 1.8f, .gravity = 1.2f, .cone = 25};
 const Emitter kCollisionSparks{.color = Color(1, 0.8f, 0.3f, 1), .burst = 25, .speed = 5, .size = 0.1f, .lifetime = 0.5f, .grow = 0.2f, .gravity = 1, .cone = 40, .glow = true};
 // Drift boost levels 1 to 3: blue, orange, purple (the sparks take these colours).
 const Color kDriftStageColors[] = {Color(0.3f, 0.6f, 1, 1), Color(1, 0.55f, 0.1f, 1), Color(0.7f, 0.3f, 1, 1)};
@@ -164,14 +175,17 @@ const Color kDriftStageColors[] = {Color(0.3f, 0.6f, 1, 1), Color(1, 0.55f, 0.1f
 KartEffects& AddEffects(eng::Engine& e, Kart& kart, eng::Transform& holder,
                         const KartDressingOptions& options) {
     auto& fx = kart.object().AddComponent<KartEffects>();
+    const float share = options.effects;
+    const auto add = [&](eng::Transform& at, const std::string& name, const Vec3& from, const Vec3& facing,
+                         const Emitter& em) { return &AddParticles(e, at, name, from, facing, em, share); };
     const Vec3 out = options.exhaust;
     const Vec3 smokeDir = kBack + Vec3(0, 0.2f, 0);  // a little upwards
-    fx.exhaustParticles.particles = {&AddParticles(e, holder, "Exhaust", out, smokeDir, kExhaust)};
+    fx.exhaustParticles.particles = {add(holder, "Exhaust", out, smokeDir, kExhaust)};
     fx.exhaustBoostReadyParticles.particles = {
-        &AddParticles(e, holder, "Exhaust Boost Ready", out, smokeDir, kReadyExhaust)};
-    fx.boostParticles.particles = {&AddParticles(e, holder, "Boost Flame", out, kBack, kFlame),
-                                   &AddParticles(e, holder, "Boost Flame Core", out, kBack, kFlameCore)};
-    fx.boostStartParticles = &AddParticles(e, holder, "Boost Start", out, kBack, kBoostBurst);
+        add(holder, "Exhaust Boost Ready", out, smokeDir, kReadyExhaust)};
+    fx.boostParticles.particles = {add(holder, "Boost Flame", out, kBack, kFlame),
+                                   add(holder, "Boost Flame Core", out, kBack, kFlameCore)};
+    fx.boostStartParticles = add(holder, "Boost Start", out, kBack, kBoostBurst);
 
     // Sparks fly back and outwards from the rear wheel.
     const Vec3 wheel = RearRightWheel(kart, holder);
@@ -179,23 +193,29 @@ KartEffects& AddEffects(eng::Engine& e, Kart& kart, eng::Transform& holder,
     for (size_t i = 0; i < std::size(kDriftStageColors); ++i) {
         Emitter sparks = kDriftSparks;
         sparks.color = kDriftStageColors[i];
-        fx.driftBoostParticles.emplace_back(&AddParticles(e, holder, "Drift Sparks " + std::to_string(i + 1),
-                                                          wheel, Vec3(0.5f, 0.4f, -1), sparks));
+        fx.driftBoostParticles.emplace_back(
+            add(holder, "Drift Sparks " + std::to_string(i + 1), wheel, Vec3(0.5f, 0.4f, -1), sparks));
     }
 
-    auto& hit = AddParticles(e, kart.transform(), "Collision Sparks", kZero, kForward, kCollisionSparks);
+    eng::ParticleSystem& hit = *add(kart.transform(), "Collision Sparks", kZero, kForward, kCollisionSparks);
     hit.simulationSpace = eng::SimulationSpace::World;
     fx.collisionParticles = &hit;
+    kart.object().AddComponent<ChainDriftSparks>().effects = &fx;
     return fx;
 }
 
-OffRoadDust& AddDust(eng::Engine& e, Kart& kart, eng::Transform& holder) {
+OffRoadDust& AddDust(eng::Engine& e, Kart& kart, eng::Transform& holder, float share) {
     auto& dust = kart.object().AddComponent<OffRoadDust>();
     const Vec3 wheel = RearRightWheel(kart, holder);
-    for (float side : {-1.0f, 1.0f})
-        dust.dust.particles.emplace_back(&AddParticles(e, holder, side < 0 ? "Dust Left" : "Dust Right",
-                                                       Vec3(wheel.x * side, wheel.y - 0.2f, wheel.z),
-                                                       Vec3(0.3f * side, 0.5f, -1), kDust));
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 at(wheel.x * side, wheel.y - 0.2f, wheel.z);
+        const char* left = side < 0 ? "Left" : "Right";
+        dust.dust.particles.push_back(&AddParticles(e, holder, std::string("Dust ") + left, at,
+                                                    Vec3(0.3f * side, 0.5f, -1), kDust, share));
+        // Water thrown higher and outwards, falling back.
+        dust.splash.particles.push_back(&AddParticles(e, holder, std::string("Splash ") + left, at,
+                                                      Vec3(0.6f * side, 1.1f, -0.8f), kSplash, share));
+    }
     return dust;
 }
 
@@ -218,7 +238,8 @@ void WireEvents(Kart& kart, KartAudio& audio, KartEffects& fx) {
 
 void OffRoadDust::OnCreate() {
     if (!kart) kart = GetComponent<Kart>();
-    dust.condition = [this] { return Raising(); };
+    dust.condition = [this] { return Spray() == GroundSpray::Dust; };
+    splash.condition = [this] { return Spray() == GroundSpray::Splash; };
 }
 
 bool OffRoadDust::Raising() const {
@@ -226,8 +247,24 @@ bool OffRoadDust::Raising() const {
     return k && k->grounded && k->maxGroundSpeed < slowSurface && k->velMag > minSpeed;
 }
 
+GroundSpray OffRoadDust::Spray() const {
+    if (!Raising()) return GroundSpray::None;
+    const auto surface = kart->GetWheelSurface();
+    return surface ? surface->spray : GroundSpray::Dust;
+}
+
 void OffRoadDust::OnFrame() {
+    // The dust takes the colour of the ground it comes from (particles already out keep theirs).
+    if (const Kart* k = kart.get())
+        if (const auto surface = k->GetWheelSurface())
+            for (const auto& p : dust.particles)
+                if (p) p->startColor = surface->sprayColor;
     dust.Update();
+    splash.Update();
+}
+
+float EffectsShare(eng::Quality quality) {
+    return eng::ForQuality(quality, 0.35f, 0.6f, 1.0f);
 }
 
 std::shared_ptr<eng::Material> DefaultTireMarkMaterial() {
@@ -265,7 +302,7 @@ KartDressing DressKart(Kart& kart, const KartClips& clips, const KartDressingOpt
         eng::Engine::CreationBatch batch(e);
         out.audio = &AddAudio(e, kart, rotator, clips, options);
         out.effects = &AddEffects(e, kart, holder, options);
-        out.dust = &AddDust(e, kart, holder);
+        out.dust = &AddDust(e, kart, holder, options.effects);
         kart.object().AddComponent<BlobShadow>();  // shows only when no shadow map is drawn
         const auto material = options.tireMarkMaterial ? options.tireMarkMaterial : DefaultTireMarkMaterial();
         for (const auto& w : kart.wheels) {
@@ -280,6 +317,44 @@ KartDressing DressKart(Kart& kart, const KartClips& clips, const KartDressingOpt
     return out;
 }
 
+namespace {
+
+// Thin streaks round the edge of the view, in the camera's frame (+z ahead): parallel to the
+// view, so they run out from the middle towards the edges as they come closer.
+std::shared_ptr<eng::Mesh> SpeedStreaks() {
+    static const std::shared_ptr<eng::Mesh> mesh = [] {
+        ShapeBuilder b;
+        const Color white(1, 1, 1, 1);
+        constexpr int kStreaks = 18;
+        for (int i = 0; i < kStreaks; ++i) {
+            // Uneven spacing and depth, so they do not read as a ring.
+            const float a = (static_cast<float>(i) + 0.37f * std::sin(i * 2.3f)) * 2 *
+                            std::numbers::pi_v<float> / kStreaks;
+            const float z = 2.6f + 0.5f * std::sin(i * 1.7f);
+            b.Box(At(Vec3(1.55f * std::cos(a), 0.85f * std::sin(a), z)), Vec3(0.01f, 0.01f, 0.9f), white);
+        }
+        return b.Build();
+    }();
+    return mesh;
+}
+
+void AddSpeedLines(eng::Engine& e, eng::SceneObject& camera) {
+    eng::SceneObject& lines = e.CreateObject("SpeedLines", &camera.transform());
+    auto material = eng::Material::Create(Color(1, 1, 1, 0), "SpeedLines");
+    material->transparent = material->unlit = true;
+    Render(lines, SpeedStreaks(), material).castShadows = eng::ShadowCasting::Off;
+    lines.SetActive(false);
+    auto& shown = camera.AddComponent<SpeedLines>();
+    shown.lines = &lines;
+    shown.material = material;
+    shown.opacity = 0.4f;
+    shown.fadeRate = 5;
+    shown.flowSpeed = 9;
+    shown.flowLength = 1.4f;
+}
+
+}  // namespace
+
 KartCamera& CreateRaceCamera(eng::Engine& engine, Kart* follow) {
     KartCamera* camera = nullptr;
     {
@@ -288,6 +363,8 @@ KartCamera& CreateRaceCamera(eng::Engine& engine, Kart* follow) {
         o.AddComponent<eng::Camera>();
         o.AddComponent<eng::AudioListener>();
         camera = &o.AddComponent<KartCamera>();
+        o.AddComponent<CameraShake>();
+        AddSpeedLines(engine, o);
     }
     if (follow) camera->Initialize(follow);
     return *camera;

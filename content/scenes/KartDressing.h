@@ -15,6 +15,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
+#include "platform/render/Quality.h"
 #include "presentation/KartAudio.h"
 #include "presentation/KartCamera.h"
 #include "presentation/KartEffects.h"
@@ -50,17 +51,27 @@ struct KartDressingOptions {
     bool spatialSound = true;
     // Tire marks on surfaces without a mark material; none: DefaultTireMarkMaterial().
     std::shared_ptr<eng::Material> tireMarkMaterial;
+    // The share of particles the effects emit (EffectsShare of the quality): a cheaper frame
+    // with sparser sparks, smoke and dust.
+    float effects = 1;
 };
 
+// The share of the kart effects' particles a quality draws.
+float EffectsShare(eng::Quality quality);
+
 // Dust thrown up behind the rear wheels while a kart runs fast on a slow surface (grass, dirt,
-// sand): what shows a player that they have left the road.
+// sand, snow), in the surface's colour, or a splash on wet ground: what shows a player that they
+// have left the road.
 class OffRoadDust : public eng::Component {
 public:
     eng::Ref<Torvane::Kart> kart;
     Torvane::ConditionalParticles dust;
+    Torvane::ConditionalParticles splash;
     float minSpeed = 4;         // units/s
     float slowSurface = 0.95f;  // surfaces whose speed factor is below this raise dust
     bool Raising() const;
+    // What the wheels on the ground throw up now (None while not Raising).
+    Torvane::GroundSpray Spray() const;
 
 protected:
     void OnCreate() override;
@@ -86,8 +97,8 @@ void WireItemSounds(Torvane::ItemCaster& caster, Torvane::KartAudio& audio);
 // Dark, see-through skid marks.
 std::shared_ptr<eng::Material> DefaultTireMarkMaterial();
 
-// The race camera object "Race Camera": Camera, AudioListener and KartCamera. It follows the race
-// controller's player, or `follow` when given.
+// The race camera object "Race Camera": Camera, AudioListener, KartCamera, a CameraShake (on) and
+// speed lines for boosts. It follows the race controller's player, or `follow` when given.
 Torvane::KartCamera& CreateRaceCamera(eng::Engine& engine, Torvane::Kart* follow = nullptr);
 
 }  // namespace content

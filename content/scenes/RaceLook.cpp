@@ -78,15 +78,7 @@ void BuildRaceLight(eng::Engine& e, const Theme& theme, int environment, bool sk
 }
 
 float SceneryDensity(eng::Quality q) {
-    switch (q) {
-        case eng::Quality::Low:
-            return 0.35f;
-        case eng::Quality::Medium:
-            return 0.7f;
-        case eng::Quality::High:
-            break;
-    }
-    return 1.0f;
+    return eng::ForQuality(q, 0.35f, 0.7f, 1.0f);
 }
 
 void BuildRaceScenery(eng::Engine& e, eng::SceneObject& root, const TrackLayout& layout,

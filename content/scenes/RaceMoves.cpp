@@ -4,7 +4,7 @@
 #include "content/scenes/SceneBuild.h"
 #include "control/RacingMoves.h"
 #include "kart/Kart.h"
-#include "presentation/SlipstreamLines.h"
+#include "presentation/AirStreaks.h"
 
 namespace content {
 

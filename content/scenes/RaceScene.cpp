@@ -23,6 +23,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
+#include "presentation/CameraShake.h"
 #include "progress/PlayerPrefsController.h"
 #include "screens/DesktopControls.h"
 #include "screens/ShopItems.h"
@@ -81,7 +82,9 @@ std::vector<AiKartSpec> GridOfKarts(int count, size_t vehicles) {
 void RaceCamera(eng::Engine& e, const TrackPalette& palette, bool presentation) {
     if (presentation) {
         // The chase camera follows the controller's player, which the controller sets first.
-        auto& camera = *CreateRaceCamera(e).GetComponent<eng::Camera>();
+        Torvane::KartCamera& chase = CreateRaceCamera(e);
+        chase.GetComponent<Torvane::CameraShake>()->enabled = PlayerPrefsController::instance(e)->cameraShake;
+        auto& camera = *chase.GetComponent<eng::Camera>();
         camera.backgroundColor = palette.fog;
         camera.farClipPlane = 3000;  // the horizon's hills stand a kilometre and more away
     } else {
@@ -138,6 +141,7 @@ BuiltTrack RaceTracks(eng::Engine& e, GameplayController& gc, const RaceData& da
     in.rivals = &data.rivals;
     in.presentation = options.presentation;
     in.palette = palette;
+    in.wetShoulders = theme.water;
     // The scenery beyond the walls takes the place of the track's own props.
     in.props = false;
     BuiltTrack built;
@@ -267,7 +271,9 @@ void BuildRace(eng::Engine& e, const RaceSceneOptions& options) {
     Torvane::Kart* playerKart = GarageVehicles(e, gc, data, options, built);
     if (options.presentation) {
         const KartClips clips = KartClipsFrom(Sounds());
-        for (Torvane::Kart* k : e.FindObjectsOfType<Torvane::Kart>(true)) DressKart(*k, clips);
+        KartDressingOptions look;
+        look.effects = EffectsShare(CurrentQuality(e));
+        for (Torvane::Kart* k : e.FindObjectsOfType<Torvane::Kart>(true)) DressKart(*k, clips, look);
     }
     AddRaceMode(e, gc, data, built, playerKart);
     if (status) status->targetKart = playerKart;

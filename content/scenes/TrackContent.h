@@ -59,6 +59,9 @@ struct TrackContentInputs {
     bool presentation = true;                        // what only shows (the slipstream's air lines)
     TrackPalette palette;
     bool props = true;
+    // A level by the water: its shoulders are wet ground and splash instead of raising dust (only
+    // drawn: the grip and speed stay the shoulder surface's).
+    bool wetShoulders = false;
 };
 
 BuiltTrack BuildTrackContent(eng::Engine& engine, eng::SceneObject& root, const TrackContentInputs& in);

@@ -214,18 +214,47 @@ std::shared_ptr<eng::Texture> DrawTrackPicture(const TrackLayout& layout, const 
     return texture;
 }
 
-std::shared_ptr<eng::Texture> LevelPicture(int level, int environment, TrackPictureSize size) {
-    static std::mutex mutex;
-    static std::map<std::tuple<int, int, int, int>, std::shared_ptr<eng::Texture>> pictures;
-    const int palette = environment == 1 ? 1 : 2;  // every other environment looks like the second
+namespace {
+const RaceData& LevelData(int level) {
     // The game reads every layout at start-up; this is the same checked copy.
     const RaceData& data = LoadRaceData();
     if (level < 0 || static_cast<size_t>(level) >= data.layouts.size())
         throw std::out_of_range("LevelPicture: there is no level " + std::to_string(level));
+    return data;
+}
+}  // namespace
+
+TrackPalette LevelPalette(int level, int environment) {
+    const RaceData& data = LevelData(level);
+    const Theme& theme = data.themes.For(data.layouts[static_cast<size_t>(level)].file);
+    TrackPalette p = PaletteFor(environment == 1 ? 1 : 2);
+    p.grass = theme.groundColor;
+    if (environment != 1) {
+        // The ground as the dusk light shows it beside the day's: sun and sky together.
+        const ThemeLight &day = theme.day, &dusk = theme.dusk;
+        auto lit = [](const ThemeLight& l) {
+            return Color(0.6f * l.sun.r + 0.4f * l.ambient.r, 0.6f * l.sun.g + 0.4f * l.ambient.g,
+                         0.6f * l.sun.b + 0.4f * l.ambient.b, 1);
+        };
+        const Color a = lit(day), b = lit(dusk);
+        const Color& g = theme.groundColor;
+        p.grass = Color(std::min(g.r * b.r / std::max(a.r, 0.01f), 1.0f) * 0.85f,
+                        std::min(g.g * b.g / std::max(a.g, 0.01f), 1.0f) * 0.85f,
+                        std::min(g.b * b.b / std::max(a.b, 0.01f), 1.0f) * 0.85f, 1);
+    }
+    return p;
+}
+
+std::shared_ptr<eng::Texture> LevelPicture(int level, int environment, TrackPictureSize size) {
+    static std::mutex mutex;
+    static std::map<std::tuple<int, int, int, int>, std::shared_ptr<eng::Texture>> pictures;
+    const int palette = environment == 1 ? 1 : 2;  // every other environment looks like the second
+    const RaceData& data = LevelData(level);
     std::lock_guard lock(mutex);
     auto& picture = pictures[{level, palette, size.width, size.height}];
     if (!picture)
-        picture = DrawTrackPicture(data.layouts[static_cast<size_t>(level)], PaletteFor(palette), size);
+        picture =
+            DrawTrackPicture(data.layouts[static_cast<size_t>(level)], LevelPalette(level, palette), size);
     return picture;
 }
 

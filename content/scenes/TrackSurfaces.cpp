@@ -84,7 +84,11 @@ namespace content::track {
 void TrackAssembly::Surfaces() const {
     const SurfaceTable& surfaces = *in.surfaces;
     const SurfaceInfo& road = FindSurface(surfaces, L.roadSurface, L.file, "roadSurface");
-    const SurfaceInfo& shoulder = FindSurface(surfaces, L.shoulderSurface, L.file, "shoulderSurface");
+    SurfaceInfo shoulder = FindSurface(surfaces, L.shoulderSurface, L.file, "shoulderSurface");
+    if (in.wetShoulders && shoulder.preset->spray != Torvane::GroundSpray::None) {
+        shoulder.preset = std::make_shared<Torvane::GroundSurfacePreset>(*shoulder.preset);
+        shoulder.preset->spray = Torvane::GroundSpray::Splash;
+    }
     const TrackPalette dayPalette = PaletteFor(1);
     const Color day = dayPalette.grass;
     const Color& paint = in.palette.paint;

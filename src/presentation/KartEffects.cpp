@@ -46,16 +46,44 @@ void KartEffects::UpdateDriftStages(Kart& kart) {
             return theKart && theKart->boostType == KartBoostType::DriftAuto && theKart->boostCount == level;
         };
         stage.Update();
-        eng::ParticleSystem* p = stage.particles.get();
-        if (!moveParticlesWithDrift || !p || i >= recorded || !stage.condition()) continue;
-        // Placed for one side in the scene; mirrored onto the side the kart drifts towards.
-        const float side = static_cast<float>(kart.driftDir);
-        const Vec3 pos = driftBoostStartPositions[i];
-        const Vec3 f = driftBoostStartRotations[i] * kForward;
-        const Vec3 u = driftBoostStartRotations[i] * kUp;
-        p->transform().SetLocalPosition(Vec3(std::fabs(pos.x) * side, pos.y, pos.z));
-        p->transform().SetLocalRotation(
-            LookRotation(Vec3(std::fabs(f.x) * side, f.y, f.z), Vec3(std::fabs(u.x) * side, u.y, u.z)));
+        if (!moveParticlesWithDrift || !stage.particles || i >= recorded || !stage.condition()) continue;
+        PlaceStageOnDriftSide(i, kart.driftDir);
+    }
+}
+
+void KartEffects::PlaceStageOnDriftSide(size_t i, int driftSide) {
+    if (i >= driftBoostParticles.size() || i >= driftBoostStartPositions.size() ||
+        i >= driftBoostStartRotations.size())
+        return;
+    eng::ParticleSystem* p = driftBoostParticles[i].particles.get();
+    if (!p) return;
+    // Placed for one side in the scene; mirrored onto the side the kart drifts towards.
+    const float side = static_cast<float>(driftSide);
+    const Vec3 pos = driftBoostStartPositions[i];
+    const Vec3 f = driftBoostStartRotations[i] * kForward;
+    const Vec3 u = driftBoostStartRotations[i] * kUp;
+    p->transform().SetLocalPosition(Vec3(std::fabs(pos.x) * side, pos.y, pos.z));
+    p->transform().SetLocalRotation(
+        LookRotation(Vec3(std::fabs(f.x) * side, f.y, f.z), Vec3(std::fabs(u.x) * side, u.y, u.z)));
+}
+
+void ChainDriftSparks::OnCreate() {
+    if (!effects) effects = GetComponent<KartEffects>();
+}
+
+void ChainDriftSparks::OnFrame() {
+    KartEffects* fx = effects.get();
+    const Kart* kart = fx ? fx->theKart.get() : nullptr;
+    if (!kart || kart->boostType != KartBoostType::DriftManual) return;
+    const int stages = static_cast<int>(fx->driftBoostParticles.size());
+    const int level = kart->drifting ? std::min(kart->boostCount, stages) : 0;
+    for (int i = 0; i < stages; ++i) {
+        ConditionalParticle& stage = fx->driftBoostParticles[static_cast<size_t>(i)];
+        const bool on = i + 1 == level;
+        stage.condition = [on] { return on; };
+        stage.Update();
+        if (on && fx->moveParticlesWithDrift)
+            fx->PlaceStageOnDriftSide(static_cast<size_t>(i), kart->driftDir);
     }
 }
 

@@ -26,6 +26,10 @@ public:
     std::vector<eng::Quat> driftBoostStartRotations;
     eng::Ref<eng::ParticleSystem> collisionParticles;
 
+    // Puts stage effect i on the side the kart drifts to (`side`: -1 left, +1 right, 0 the middle),
+    // mirrored from its recorded pose; nothing if it has none.
+    void PlaceStageOnDriftSide(size_t i, int side);
+
     // Event listeners.
     void PlayBoostStartParticles();
     void PlayCollisionParticles(const eng::Vec3& pos, const eng::Vec3& dir);
@@ -36,6 +40,18 @@ protected:
 
 private:
     void UpdateDriftStages(Kart& kart);
+};
+
+// Drift sparks for a kart whose drift boost comes from timed presses (DriftManual): while it
+// drifts, the kart's stage effect for the length of its chain of good presses (1 to 3; none before
+// the first) shows on the drift side, in the colour an automatic drift's charge would show.
+class ChainDriftSparks : public eng::Component {
+public:
+    eng::Ref<KartEffects> effects;  // on this object
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
 };
 
 }  // namespace Torvane

@@ -170,6 +170,16 @@ eng::SceneObject& BuildDrivingPage(eng::Engine& e, eng::Transform& canvas, MainM
             a.Save(e);
         });
     }
+    // The race camera's shake on hits, a setting of the player's like the sound.
+    eng::Button& shake = ui::Button(e, "CameraShakeButton", *d.box, {0.5f, 0.5f}, {290, -130},
+                                    {540, ui::kTouch}, "镜头晃动: 开");
+    Follow(ButtonText(shake), [&e] {
+        const PlayerPrefsController* p = Prefs(e);
+        return !p || p->cameraShake ? "镜头晃动: 开" : "镜头晃动: 关";
+    });
+    ui::OnClick(shake, menu, [&e] {
+        if (PlayerPrefsController* p = Prefs(e)) p->SetCameraShake(!p->cameraShake);
+    });
     ui::Switches(ui::Button(e, "DrivingCloseButton", *d.box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "返回",
                             Theme::kButtonAlt),
                  menu, &settings, d.root);

@@ -89,6 +89,8 @@ const Corruption kCorruptions[] = {
     {"AbsurdSurfaceSpeed", "data/surfaces.json", [](Json& j) { j["surfaces"]["ice"]["speed"] = 1e30; },
      nullptr,
      "data/surfaces.json: surfaces.ice.speed: must lie within 0.01..10 x the kart's top speed, got 1e+30"},
+    {"UnknownSpray", "data/surfaces.json", [](Json& j) { j["surfaces"]["sand"]["spray"] = "smoke"; }, nullptr,
+     "data/surfaces.json: surfaces.sand.spray: must be dust, splash or none, got \"smoke\""},
     {"OnePointTrack", "tracks/level02.json",
      [](Json& j) {
          j.erase("path");

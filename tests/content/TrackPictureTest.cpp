@@ -88,7 +88,7 @@ TEST(TrackPictureTest, EveryLevelFitsItsPictureAndIsDrawnOncePerEnvironment) {
             ASSERT_TRUE(picture);
             EXPECT_EQ(picture, LevelPicture(level, environment));  // shared, not drawn again
             const Texture& t = *picture;
-            const TrackPalette palette = PaletteFor(environment);
+            const TrackPalette palette = LevelPalette(level, environment);
             EXPECT_GT(RoadPixels(t, palette, 0, t.width(), 0, t.height()), 200);
             // A ring of bare ground all round: no track is cut off at the picture's edge.
             for (int x = 0; x < t.width(); ++x)
@@ -103,6 +103,23 @@ TEST(TrackPictureTest, EveryLevelFitsItsPictureAndIsDrawnOncePerEnvironment) {
     }
     for (int missing : {-1, kLevelCount + 1})
         EXPECT_THROW(LevelPicture(missing, 1), std::out_of_range) << missing;
+}
+
+TEST(TrackPictureTest, ALevelsPictureStandsOnItsThemesGround) {
+    const RaceData& data = LoadRaceData();
+    for (int level = 0; level <= kLevelCount; ++level) {
+        const Theme& theme = data.themes.For(data.layouts[static_cast<size_t>(level)].file);
+        EXPECT_EQ(LevelPalette(level, 1).grass, theme.groundColor) << level;
+        const Color dusk = LevelPalette(level, 2).grass;
+        EXPECT_LT(dusk.r + dusk.g + dusk.b, theme.groundColor.r + theme.groundColor.g + theme.groundColor.b)
+            << level << ": the dusk ground is darker";
+    }
+    // The desert's sand, the glacier's snow and the meadow's grass tell the tiles apart.
+    const Color meadow = LevelPalette(1, 1).grass, desert = LevelPalette(5, 1).grass,
+                glacier = LevelPalette(10, 1).grass;
+    EXPECT_GT(meadow.g, meadow.r);
+    EXPECT_GT(desert.r, desert.b + 0.2f);
+    EXPECT_GT(glacier.b, 0.8f);
 }
 
 TEST(TrackPictureTest, ALayoutWithoutARoadGivesBareGround) {

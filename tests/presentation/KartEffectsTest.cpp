@@ -116,6 +116,34 @@ TEST(KartEffectsTest, DriftStageEffectsShowTheChargeLevelOnTheDriftSide) {
     EXPECT_FALSE(rig.Stage(0).isEmitting());
 }
 
+TEST(KartEffectsTest, APressedDriftChainShowsItsLengthOnTheDriftSideWhileDrifting) {
+    EffectsRig rig;
+    Torvane::Kart& kart = *rig.kart;
+    {
+        eng::Engine::CreationBatch batch(rig.engine());
+        kart.object().AddComponent<Torvane::ChainDriftSparks>();
+    }
+    kart.boostType = KartBoostType::DriftManual;
+    struct Case {
+        bool drifting;
+        int count, driftDir;
+        int shown;  // stage level, 0 none
+    };
+    for (const Case c : {Case{true, 0, 1, 0}, Case{true, 1, 1, 1}, Case{true, 2, -1, 2}, Case{true, 5, -1, 3},
+                         Case{false, 2, 0, 0}}) {
+        kart.drifting = c.drifting;
+        kart.boostCount = c.count;
+        kart.driftDir = c.driftDir;
+        rig.Steps(1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(rig.Stage(i).isEmitting(), i + 1 == c.shown)
+                << "count " << c.count << " stage " << i + 1;
+        if (c.shown > 0) {
+            EXPECT_NEAR(rig.Stage(c.shown - 1).transform().localPosition().x, 0.5f * c.driftDir, 1e-6f);
+        }
+    }
+}
+
 TEST(KartEffectsTest, BurstsPlayOnceAndCollisionSparksFaceTheImpact) {
     EffectsRig rig;
     rig.effects->PlayBoostStartParticles();

@@ -13,9 +13,11 @@ Mat4 Camera::ViewMatrix() const {
     // Rigid inverse of the camera pose as it is drawn (between the last two physics steps);
     // scale on a camera is ignored.
     const Mat4 pose = transform().drawMatrix();
-    const Quat r = glm::normalize(glm::quat_cast(Mat3(pose)));
+    const Quat turn = glm::normalize(glm::quat_cast(Mat3(pose)));
+    const Vec3 at = Vec3(pose[3]) + turn * viewOffset;
+    const Quat r = viewRoll == 0 ? turn : turn * glm::angleAxis(viewRoll * math::kDeg2Rad, Vec3(0, 0, 1));
     Mat4 inv = glm::mat4_cast(glm::conjugate(r));
-    return glm::translate(inv, -Vec3(pose[3]));
+    return glm::translate(inv, -at);
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {

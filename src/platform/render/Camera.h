@@ -14,6 +14,10 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     bool clearColor = true;  // false: only depth is cleared (an overlay camera)
     float depth = 0;
+    // A nudge of the view in the camera's own frame that only drawing sees (a shake): the
+    // transform, and whatever reads it, stays where it is.
+    Vec3 viewOffset{0.0f};
+    float viewRoll = 0;  // degrees about the view axis
 
     // World to camera space (camera space: x right, y up, z forward).
     Mat4 ViewMatrix() const;

@@ -21,6 +21,12 @@ inline const char* QualityName(Quality q) {
     return "high";
 }
 
+// The value that goes with a quality.
+template <class T>
+T ForQuality(Quality q, T low, T medium, T high) {
+    return q == Quality::Low ? low : q == Quality::Medium ? medium : high;
+}
+
 // "low", "medium" or "high"; anything else is nullopt.
 inline std::optional<Quality> ParseQuality(std::string_view name) {
     if (name == "low") return Quality::Low;
