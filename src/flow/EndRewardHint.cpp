@@ -14,7 +14,13 @@ void EndRewardHint::OnEnable() {
     const int wholeMinutes = static_cast<int>(std::lround(race->EndRewardSeconds() / 60));
     const bool oneMinute = wholeMinutes <= 1;
     const std::string minutes = std::to_string(wholeMinutes);
-    switch (race->WhyEndPaysNothing()) {
+    const Block block = race->WhyEndPaysNothing();
+    // In a cup, End asks, then leaves the cup: no race reward, and the points so far are lost.
+    if (block != Block::Decided && race->LeavingEndsTheCup()) {
+        t->text = "结束将退出杯赛, 不发奖励";
+        return;
+    }
+    switch (block) {
         case Block::None:
             t->text = "结束可得安慰奖励";
             break;

@@ -383,9 +383,13 @@ void GameplayController::Home() {
     LeaveTo("MainMenu");
 }
 
-bool GameplayController::AskBeforeLeavingCup() {
+bool GameplayController::LeavingEndsTheCup() const {
     const RacePlan& plan = RacePlan::Of(engine());
-    if (plan.kind != RacePlan::Kind::Cup || plan.cupOver() || !leaveCupPanel) return false;
+    return plan.kind == RacePlan::Kind::Cup && !plan.cupOver() && leaveCupPanel;
+}
+
+bool GameplayController::AskBeforeLeavingCup() {
+    if (!LeavingEndsTheCup()) return false;
     playButtonClick();
     leaveCupPanel->SetActive(true);
     return true;

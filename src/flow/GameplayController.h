@@ -89,6 +89,8 @@ public:
     EndBlock WhyEndPaysNothing() const;
     // Race-clock seconds before End may pay: the rule's time for each lap of this race.
     float EndRewardSeconds() const;
+    // In a cup not over yet, End and Home leave the whole cup (after asking), and pay nothing.
+    bool LeavingEndsTheCup() const;
     // The race has its result: a win or a fail paid or showing, or the player's route finished.
     // From then on nothing pauses it.
     bool ResultDecided() const;

@@ -185,6 +185,19 @@ TEST(RaceModes, ACupRaceFinishedBehindTheWinnerGoesOnToTheNextRace) {
     EXPECT_EQ(TextOn(lost, "NextButton"), "下一关");
 }
 
+// The pause panel's line under End says what End does: in a cup it leaves the cup and pays nothing,
+// however long and far the race has gone.
+TEST(RaceModes, InACupThePausePanelSaysEndLeavesTheCup) {
+    RaceFixture f;
+    RacePlan::Of(f.engine).StartCup(f.prefs(), 1, content::LoadRaceData().cups.cups[0]);
+    f.engine.scenes().Load("Gameplay");
+    f.run.RunFrames(2);
+    f.race().timePassed = f.race().EndRewardSeconds() + 1;
+    f.progress(*f.race().player).bestProgress = f.progress(*f.race().player).route->finishProgress() * 0.6f;
+    f.race().Pause();
+    EXPECT_EQ(f.Find("EndHint").GetComponent<eng::Text>()->text, "结束将退出杯赛, 不发奖励");
+}
+
 TEST(RaceModes, LeavingACupMidwayAsksFirstAndPaysNothing) {
     RaceFixture f;
     const content::RaceData& data = content::LoadRaceData();
