@@ -1,12 +1,12 @@
 // The browser test: the built page in headless Chromium, played by touch as on a phone.
 //   node web/test.mjs [PAGE_DIR] [OUT_DIR]      (make test-web; part of make test)
 // Splash and main menu with the storage quota used up (the red line shows; once there is room the
-// save is written), garage (the simulated rewarded video pays 5000 coins), level selection,
-// level 1 with throttle and steering held by two fingers at once; the race pauses and goes quiet
-// while the page is hidden, and draws again after its GL context was lost; a second tab only
-// reads until it takes over, so no coin is lost or counted twice; then the coins must still be
-// there after a reload, after a browser restart and with no network at all. Any console error
-// fails the test. The race's screenshot is kept in OUT_DIR.
+// save is written), garage (the simulated rewarded video pays 5000 coins; its write-back, answered
+// late, is retried quietly), level selection, level 1 with throttle and steering held by two
+// fingers at once; the race pauses and goes quiet while the page is hidden, and draws again
+// after its GL context was lost; a second tab only reads until it takes over, so no coin is lost
+// or counted twice; then the coins must still be there after a reload, after a browser restart
+// and with no network at all. Any console error fails the test. The race's screenshot is kept in OUT_DIR.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -175,6 +175,42 @@ async function fullStorage(page) {
   page.problems = page.problems.filter((p) => !/saving progress to the browser's storage failed: QuotaExceededError/.test(p));
 }
 
+// A phone too busy for IndexedDB to answer in time: the next write-back's answer comes 3 s late.
+// It is tried again quietly (a warning, no red line, no console error) and the write is kept.
+async function slowWriteBack(page, act) {
+  await page.evaluate(() => {
+    const plain = Object.getOwnPropertyDescriptor(IDBTransaction.prototype, 'oncomplete');
+    let late = true;
+    Object.defineProperty(IDBTransaction.prototype, 'oncomplete', {
+      configurable: true,
+      get: plain.get,
+      set(done) {
+        if (!late || this.mode !== 'readwrite') return plain.set.call(this, done);
+        late = false;
+        window.kartLateSince = performance.now();
+        return plain.set.call(this, (e) => setTimeout(() => done.call(this, e), 3000));
+      },
+    });
+    window.kartPlainOncomplete = plain;
+    window.kartProblemsSeen = [];
+    window.addEventListener('kart-storage', (e) => { if (e.detail.problem) window.kartProblemsSeen.push(e.detail.detail); });
+  });
+  const result = await act();
+  // Past the stall time and the retry after it.
+  await waitFor(page, 'the late write-back', () => page.evaluate(() => window.kartLateSince !== undefined), 10).catch(() => {});
+  await waitFor(page, 'the retry', () => page.evaluate(() => performance.now() - window.kartLateSince > 6000), 15).catch(() => {});
+  await page.evaluate(() => { Object.defineProperty(IDBTransaction.prototype, 'oncomplete', window.kartPlainOncomplete); });
+  const saved = await waitFor(page, 'the write-back after the slow one', () => page.evaluate(() => {
+    const s = Module.kartStorage;
+    return !s.syncing && !s.again && !s.retry && s.problem === 0;
+  }), 10).catch(() => false);
+  const shown = await page.evaluate(() => window.kartProblemsSeen.join(', '));
+  const warned = page.logLines.some((l) => /storage is slow to answer/.test(l));
+  check('a write-back answered late is tried again quietly and kept', warned && !shown && saved,
+    `${warned ? 'warned' : 'no warning'}, ${shown ? `shown: ${shown}` : 'no red line'}`);
+  return result;
+}
+
 // A second tab of the game only reads the save and says so; taking over there turns the first
 // one read-only, and the coins earned in the second are kept, with those of the first.
 async function secondTab(browser, url, first) {
@@ -276,9 +312,11 @@ try {
 
   await tap(page, 'PlayButton');
   await waitForScene(page, 'PlayerSelection');
-  await tap(page, 'AddMoneyButton');
-  const paid = await waitFor(page, 'the video reward', async () => (await ask(page, 'text GarageCoins')).text === VIDEO_COINS, 10)
-    .catch(() => false);
+  const paid = await slowWriteBack(page, async () => {
+    await tap(page, 'AddMoneyButton');
+    return waitFor(page, 'the video reward', async () => (await ask(page, 'text GarageCoins')).text === VIDEO_COINS, 10)
+      .catch(() => false);
+  });
   check('the simulated rewarded video paid its coins', paid);
   await tap(page, 'SelectButton');
   await tap(page, 'AnimalSelectButton');

@@ -16,16 +16,16 @@ namespace {
 // State lives on Module.kartStorage. A write-back that fails is a console error and a problem
 // code the game's store reports (its red status line), never silent; one that neither finishes
 // nor fails (IDBFS misses an aborted transaction, whose callback then never comes) counts as
-// failed after kStall ms. Either way another one runs a few seconds later, so the next write is
-// saved once there is room again. The page hears of every change as a "kart-storage" event.
-// (clang-format would split JavaScript's === into two C++ tokens.)
+// failed once it has stalled for kStall ms twice in a row. Either way another one runs a few seconds later,
+// so the next write is saved once there is room again. The page hears of every change as a "kart-storage"
+// event. (clang-format would split JavaScript's === into two C++ tokens.)
 // clang-format off
 EM_JS(void, kart_mount_storage, (const char* dir), {
     var path = UTF8ToString(dir);
     var kStall = 1500, kRetry = 2500, kLock = "kart-progress";
     var state = Module.kartStorage = {
         loaded: false, decided: false, syncing: false, again: false, path: path,
-        problem: 0, detail: "", elsewhere: false, generation: 0, retry: 0,
+        problem: 0, detail: "", elsewhere: false, generation: 0, retry: 0, stalls: 0,
     };
     var PROBLEM = {none: 0, full: 1, failed: 2, blocked: 3, elsewhere: 4};
     function tell() {
@@ -57,7 +57,12 @@ EM_JS(void, kart_mount_storage, (const char* dir), {
         if (generation !== state.generation || !state.syncing) return;
         state.syncing = false;
         clearTimeout(state.stall);
-        if (err) {
+        // A phone busy drawing can keep IndexedDB's answer past the stall time: the first stall
+        // in a row is tried again quietly, a second one is shown.
+        if (err && err.name === "TimeoutError" && ++state.stalls < 2) {
+            console.warn("kart: the browser's storage is slow to answer; the save is tried again");
+            scheduleRetry();
+        } else if (err) {
             console.error("kart: saving progress to the browser's storage failed: " + (err.name || err) +
                           (err.message ? " (" + err.message + ")" : ""));
             setProblem(problemOf(err), String(err.name || err));
@@ -65,6 +70,7 @@ EM_JS(void, kart_mount_storage, (const char* dir), {
         } else {
             setProblem(PROBLEM.none, "");
             state.opened = true;
+            state.stalls = 0;
         }
         if (state.again) {
             state.again = false;
