@@ -471,3 +471,29 @@ TEST(RaceFlowTest, MissilePickupAddsOneAndHidesItself) {
     f.run.RunSeconds(2.1);
     EXPECT_FALSE(pickup.activeSelf());
 }
+
+// A coin pays the player once, as the rules say, and leaves the track; a computer kart driving
+// through one takes nothing and leaves it there.
+TEST(RaceFlowTest, ACoinPaysThePlayerOnceAndComputerKartsNothing) {
+    RaceFixture f;
+    f.Start(1);
+    eng::SceneObject& coin = f.Find("Coin");
+    const int before = f.prefs().totalCoinsValue;
+    eng::SceneObject& computer = *f.engine.FindWithTag("AiCar");
+    f.Touch(computer, coin);
+    EXPECT_EQ(f.race().coinsCollected, 0);
+    EXPECT_EQ(f.prefs().totalCoinsValue, before);
+    ASSERT_EQ(f.engine.Find("Coin"), &coin);
+    const eng::Vec3 at = coin.transform().position();
+    computer.transform().SetPosition(at + eng::Vec3(0, 0.8f, 12));
+    f.Touch(*f.race().player, coin);
+    EXPECT_EQ(f.race().coinsCollected, 1);
+    EXPECT_EQ(f.prefs().totalCoinsValue, before + f.race().rules.coinReward);
+    // Driving back over the spot pays nothing more.
+    f.race().player->transform().SetPosition(at + eng::Vec3(0, 5, 0));
+    f.run.RunFrames(3);
+    f.race().player->transform().SetPosition(at + eng::Vec3(0, 0.8f, 0));
+    f.run.RunFrames(3);
+    EXPECT_EQ(f.race().coinsCollected, 1);
+    EXPECT_EQ(f.prefs().totalCoinsValue, before + f.race().rules.coinReward);
+}
