@@ -108,6 +108,29 @@ TEST(RespawnTest, CheckpointsAreCountedAsPassedAndARespawnStandsAtTheLastAtSpawn
     }
 }
 
+// A respawn onto a checkpoint where another kart stands comes back a lane beside it, clear of it
+// and still on the road, not inside it.
+TEST(RespawnTest, ARespawnWhereAKartStandsComesBackInTheNextLane) {
+    RaceFixture f;
+    f.Start(1);
+    eng::SceneObject& kart = *f.race().player;
+    RouteProgress& p = f.progress(kart);
+    f.DriveAlongRoute(kart, p.progress, 100);
+    ASSERT_GE(p.lastCheckpoint, 1);
+    const Torvane::RaceRoute& route = *p.route;
+    const float at = route.checkpoints[static_cast<size_t>(p.lastCheckpoint)];
+    const Torvane::RouteSample& s = route.samples[route.SampleIndexAt(route.DistanceOf(at))];
+    eng::SceneObject& other = *f.engine.FindWithTag("AiCar");
+    other.transform().SetPosition(s.center + s.up * 0.6f);
+    auto& respawner = *kart.GetComponent<KartRespawner>();
+    respawner.Respawn();
+    const eng::Vec3 back = kart.transform().position();
+    const float aside = eng::math::Dot(back - s.center, s.right);
+    EXPECT_NEAR(std::fabs(aside), respawner.laneSpacing, 0.05f);
+    EXPECT_LT(std::fabs(aside), s.roadHalfWidth);
+    EXPECT_GT(eng::math::Distance(back, other.transform().position()), 2.0f);
+}
+
 // Every computer kart of a level comes back too, and is sent on along the route.
 TEST(RespawnTest, AComputerKartThatFallsDrivesOnFromItsCheckpoint) {
     RaceFixture f;
