@@ -2,8 +2,12 @@
 // the HUD and the on-screen controls. Run under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_race_frame
 // Reports the median and the 95th percentile of 600 frames at each quality (BM_RaceFrame/low,
-// /medium, /high) and with no renderer, and the resident memory at the end.
+// /medium, /high) and with no renderer, and the resident memory at the end. cpu_ms is the median
+// of the main thread's own CPU time per frame: with LP_NUM_THREADS=0 llvmpipe draws on that
+// thread, so on a shared, loaded machine it is the steadier figure (wall time counts the waits
+// for a core as well).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +32,12 @@ double ResidentMegabytes() {
     return 0;
 }
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void RaceFrames(benchmark::State& state, bool render, eng::Quality quality = eng::Quality::High) {
     if (render && !std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display (run under xvfb-run)");
@@ -49,15 +59,20 @@ void RaceFrames(benchmark::State& state, bool render, eng::Quality quality = eng
         engine.scenes().Load("Gameplay");
         // Past the countdown, so everyone is driving.
         for (int i = 0; i < 300; ++i) engine.Frame(1.0f / 60);
-        std::vector<double> ms;
+        std::vector<double> ms, cpu;
         ms.reserve(600);
+        cpu.reserve(600);
         for (int i = 0; i < 600; ++i) {
+            const double c0 = ThreadCpuMs();
             auto t0 = std::chrono::steady_clock::now();
             engine.Frame(1.0f / 60);
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            cpu.push_back(ThreadCpuMs() - c0);
         }
         std::sort(ms.begin(), ms.end());
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_ms"] = cpu[cpu.size() / 2];
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
         state.counters["median_fps"] = 1000.0 / ms[ms.size() / 2];

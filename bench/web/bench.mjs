@@ -6,7 +6,9 @@
 // and the download sizes. make bench-web; docs/benchmarks.md keeps the figures.
 //   node bench/web/bench.mjs [PAGE_DIR] [SECONDS]
 // KART_BENCH_QUERY adds page settings to every run (e.g. "dev": development mode, which asks the
-// GL driver for errors every frame). KART_BENCH_ONLY=frames or =load runs one half.
+// GL driver for errors every frame). KART_BENCH_ONLY=frames or =load runs one half;
+// KART_BENCH_ROWS keeps the frame rows whose scene and size match it (a regular expression, e.g.
+// "race.*915x412@1$").
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -17,6 +19,7 @@ const pageDir = path.resolve(process.argv[2] || 'build/web');
 const seconds = Number(process.argv[3] || 6);
 const extra = process.env.KART_BENCH_QUERY ? `&${process.env.KART_BENCH_QUERY}` : '';
 const only = process.env.KART_BENCH_ONLY || '';
+const rowFilter = process.env.KART_BENCH_ROWS ? new RegExp(process.env.KART_BENCH_ROWS) : null;
 const PHONE = { width: 915, height: 412 };
 const DESKTOP = { width: 1280, height: 720 };
 // Level 1 has 4 karts; level 8 is the first with 6 (the player and 5 computer karts).
@@ -49,6 +52,42 @@ async function firstFrame(page) {
   return page.evaluate(() => Module.kartFirstFrameAt);
 }
 
+// CPU seconds the browser's GPU process has used (SwiftShader draws there, on several threads):
+// per frame, the drawing's cost, which a loaded machine stretches far less than the frame rate.
+function gpuProcessSeconds(browser) {
+  const root = browser.process()?.pid;
+  if (!root) return NaN;
+  const procs = [];
+  for (const pid of fs.readdirSync('/proc').filter((f) => /^\d+$/.test(f))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      procs.push({ pid: Number(pid), ppid: Number(fields[1]), seconds: (Number(fields[11]) + Number(fields[12])) / 100 });
+    } catch {
+      // a process that ended while we looked
+    }
+  }
+  // The browser's descendants (the GPU process hangs under a zygote).
+  const ours = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of procs) if (!ours.has(p.pid) && ours.has(p.ppid)) ours.add(p.pid), (grew = true);
+  }
+  for (const p of procs) {
+    if (p.pid === root || !ours.has(p.pid)) continue;
+    try {
+      if (fs.readFileSync(`/proc/${p.pid}/cmdline`, 'utf8').includes('--type=gpu-process')) return p.seconds;
+    } catch {
+      // gone
+    }
+  }
+  return NaN;
+}
+
+function rowName(row) {
+  return `${row.size.width}x${row.size.height}@${row.ratio}${row.throttle ? ` cpu/${row.throttle}` : ''}`;
+}
+
 async function frameRow(browser, url, row) {
   const page = await phonePage(browser, { ...row.size, ratio: row.ratio });
   await page.goto(`${url}?fullscreen=0${row.query ? `&${row.query}` : ''}${extra}`);
@@ -56,15 +95,17 @@ async function frameRow(browser, url, row) {
   await waitForScene(page, row.scene, 30);
   if (row.throttle) await page.touch.send('Emulation.setCPUThrottlingRate', { rate: row.throttle });
   await sleep(row.settle * 1000);  // past the countdown and the computer karts' start
+  const gpu0 = gpuProcessSeconds(browser);
   const m = await measureFrames(page, seconds);
+  const gpuMs = ((gpuProcessSeconds(browser) - gpu0) * 1000) / m.frames;
   const canvas = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
   const scale = await page.evaluate(() => Module.kartRenderScale ?? 1);
   const heapMB = await page.evaluate(() => (Module.HEAP8 ? Module.HEAP8.length / 1048576 : NaN));
   if (row.throttle) await page.touch.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await page.close();
   return {
-    scene: row.name, size: `${row.size.width}x${row.size.height}@${row.ratio}${row.throttle ? ` cpu/${row.throttle}` : ''}`,
-    canvas, scale, firstFrameMs, heapMB, ...m, problems: page.problems.length,
+    scene: row.name, size: rowName(row),
+    canvas, scale, firstFrameMs, heapMB, gpuMs, ...m, problems: page.problems.length,
   };
 }
 
@@ -99,7 +140,10 @@ try {
   if (only !== 'load') {
     const browser = await launch(profile);
     try {
-      for (const row of FRAME_ROWS) rows.push(await frameRow(browser, server.url, row));
+      for (const row of FRAME_ROWS) {
+        if (rowFilter && !rowFilter.test(`${row.name} ${rowName(row)}`)) continue;
+        rows.push(await frameRow(browser, server.url, row));
+      }
     } finally {
       await browser.close();
     }
@@ -123,10 +167,10 @@ const pageFiles = ['index.html', 'kart.js', 'kart.wasm', 'kart.data'].filter((f)
 const totalGzip = pageFiles.reduce((a, f) => a + files[f].gzip, 0);
 const totalBr = pageFiles.reduce((a, f) => a + files[f].br, 0);
 if (rows.length) {
-  console.log('scene                       size              canvas     scale   fps  mean fps  main ms (median / p95)  first frame  heap');
+  console.log('scene                       size              canvas     scale   fps  mean fps  main ms (median / p95)  gpu ms  first frame  heap');
   for (const r of rows) {
     console.log(`${r.scene.padEnd(27)} ${r.size.padEnd(17)} ${r.canvas.padEnd(10)} ${r.scale.toFixed(2).padStart(5)} ${r.fps.toFixed(1).padStart(5)} ${r.meanFps.toFixed(1).padStart(8)}` +
-      `  ${r.mainMsMedian.toFixed(2).padStart(7)} / ${r.mainMsP95.toFixed(2).padEnd(12)} ${String(Math.round(r.firstFrameMs)).padStart(7)} ms` +
+      `  ${r.mainMsMedian.toFixed(2).padStart(7)} / ${r.mainMsP95.toFixed(2).padEnd(12)} ${r.gpuMs.toFixed(1).padStart(6)} ${String(Math.round(r.firstFrameMs)).padStart(7)} ms` +
       `  ${r.heapMB.toFixed(0)} MB${r.problems ? `  (${r.problems} console errors)` : ''}`);
   }
 }
