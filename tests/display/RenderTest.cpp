@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GpuResources.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -224,10 +225,40 @@ TEST(RenderTest, SkyDomeFillsOnlyWhatNothingElseCovers) {
     fog.fogStart = 0;
     fog.fogEnd = 1;
     fog.fogColor = Color(0, 0, 1);  // the sky takes no fog; the boxes, 6 m off, are all fog
-    const FrameCapture& f = s.Capture();
-    EXPECT_TRUE(Near(f.Pixel(1270, 10), Color(0.9f, 0.6f, 0.2f)));
-    Vec2 red = s.Screen({0, 0, 0});
-    EXPECT_TRUE(Near(f.Pixel(static_cast<int>(red.x), static_cast<int>(red.y)), Color(0, 0, 1)));
+    // Low leaves the dome out: the camera's background shows in its place.
+    for (const auto& [quality, sky] : {std::pair{Quality::High, Color(0.9f, 0.6f, 0.2f)},
+                                       {Quality::Medium, Color(0.9f, 0.6f, 0.2f)},
+                                       {Quality::Low, kSky}}) {
+        SCOPED_TRACE(QualityName(quality));
+        s.renderer.SetQuality(quality);
+        const FrameCapture& f = s.Capture();
+        EXPECT_TRUE(Near(f.Pixel(1270, 10), sky));
+        Vec2 red = s.Screen({0, 0, 0});
+        EXPECT_TRUE(Near(f.Pixel(static_cast<int>(red.x), static_cast<int>(red.y)), Color(0, 0, 1)));
+    }
+}
+
+// Below high a texture is read from its nearest mip level, not a blend of two: the textures
+// already held change with the setting, and those uploaded later follow it.
+TEST(RenderTest, MipLevelsBlendOnlyOnHigh) {
+    Scene s(false);
+    GpuResources gpu;
+    auto filter = [&](const std::shared_ptr<Texture>& tex) {
+        glBindTexture(GL_TEXTURE_2D, gpu.TextureId(tex));
+        GLint f = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &f);
+        return f;
+    };
+    auto held = Texture::Solid(Color(1, 0, 0, 1)), pixelArt = Texture::Solid(Color(0, 1, 0, 1));
+    pixelArt->linearFilter = false;
+    EXPECT_EQ(filter(held), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(filter(pixelArt), GL_NEAREST);
+    gpu.SetBlendMipLevels(false);
+    EXPECT_EQ(filter(held), GL_LINEAR_MIPMAP_NEAREST);
+    EXPECT_EQ(filter(Texture::SoftDot(8)), GL_LINEAR_MIPMAP_NEAREST);
+    EXPECT_EQ(filter(pixelArt), GL_NEAREST);
+    gpu.SetBlendMipLevels(true);
+    EXPECT_EQ(filter(held), GL_LINEAR_MIPMAP_LINEAR);
 }
 
 // Ambient light comes from the sky above and the ground below: with the sun straight down, a

@@ -115,8 +115,7 @@ GLuint GpuResources::TextureId(const std::shared_ptr<Texture>& tex) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      tex->pixels().data());
         GLint filter = tex->linearFilter ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        tex->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(*tex));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -124,6 +123,22 @@ GLuint GpuResources::TextureId(const std::shared_ptr<Texture>& tex) {
         if (tex->linearFilter) glGenerateMipmap(GL_TEXTURE_2D);
     }
     return e.id;
+}
+
+GLint GpuResources::MinFilter(const Texture& tex) const {
+    if (!tex.linearFilter) return GL_NEAREST;
+    return blendMips_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
+void GpuResources::SetBlendMipLevels(bool on) {
+    if (on == blendMips_) return;
+    blendMips_ = on;
+    for (const auto& [key, e] : textures_) {
+        const auto tex = e.owner.lock();
+        if (!tex || !e.id) continue;
+        glBindTexture(GL_TEXTURE_2D, e.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(*tex));
+    }
 }
 
 void GpuResources::Collect() {

@@ -38,6 +38,9 @@ public:
     GpuBuffer& MeshBuffer(const std::shared_ptr<Mesh>& mesh);
     GLuint TextureId(const std::shared_ptr<Texture>& tex);
     GLuint white() { return TextureId(white_); }
+    // Whether a filtered texture blends its two nearest mip levels (trilinear) or reads the
+    // nearest one: a software rasteriser pays for every texel read. Applies to every texture held.
+    void SetBlendMipLevels(bool on);
     // Forgets copies of assets that no longer exist.
     void Collect();
 
@@ -55,6 +58,8 @@ private:
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
     std::shared_ptr<Texture> white_ = Texture::Solid(Color());
+    bool blendMips_ = true;
+    GLint MinFilter(const Texture& tex) const;
     std::vector<GpuVertex> scratchV_;
     std::vector<uint32_t> scratchI_;
 };

@@ -38,7 +38,7 @@ constexpr int kCollectEveryFrames = 120;
 // A map of 48 m each way: 9 cm a texel at medium, under 5 cm at high.
 constexpr int kShadowMapSize = 512;
 constexpr int kHighShadowMapSize = 1024;
-constexpr float kLowSceneScale = 0.72f;  // half the pixels
+constexpr float kLowSceneScale = 0.6f;  // about a third of the pixels
 #ifdef NDEBUG
 constexpr bool kCheckGlErrors = false;
 #else
@@ -153,6 +153,7 @@ void Renderer::BuildGpuState() {
     im.programs.BuildCommon();
     im.ui = std::make_unique<UiPainter>(win.gles());
     im.UseShadowMap(quality_ == Quality::High ? kHighShadowMapSize : kShadowMapSize);
+    im.gpu.SetBlendMipLevels(quality_ == Quality::High);
     im.defaultParticles = Material::Create();
     im.defaultParticles->texture = Texture::SoftDot();
     im.defaultParticles->transparent = true;
@@ -187,6 +188,7 @@ void Renderer::SetQuality(Quality q) {
     quality_ = q;
     shadows_ = q != Quality::Low;
     softShadows_ = q == Quality::High;
+    impl_->gpu.SetBlendMipLevels(q == Quality::High);
     impl_->UseShadowMap(q == Quality::High ? kHighShadowMapSize : kShadowMapSize);
 }
 
@@ -446,7 +448,8 @@ void Renderer::DrawCamera(Engine& engine, const Camera& cam, Vec2 viewport) {
             im.Draw(im.gpu.MeshBuffer(o.mesh->mesh), o.mesh->transform().drawMatrix(), stats_);
         }
     }
-    if (!im.skies.empty()) {
+    // Low leaves the sky dome out: the camera's background colour shows there instead.
+    if (!im.skies.empty() && quality_ != Quality::Low) {
         glDepthMask(GL_FALSE);
         const Mat4 atCamera = glm::translate(Mat4(1.0f), camPos);
         for (const MeshRenderer* r : im.skies) {

@@ -56,9 +56,10 @@ public:
     const std::string& screenshotError() const { return screenshotError_; }
     const FrameCapture& lastCapture() const { return capture_; }
     const RenderStats& stats() const { return stats_; }
-    // Low: no shadow map (the game draws blob shadows instead) and the 3D scene at 0.72 of the
-    // window's size; medium: a 512 map with hard edges; high: a 1024 map with soft edges. Medium
-    // until set.
+    // Low: no shadow map (the game draws blob shadows instead), no sky dome (the camera's
+    // background instead) and the 3D scene at 0.6 of the window's size; medium: a 512 map with
+    // hard edges; high: a 1024 map with soft edges. Below high, textures are read from the one
+    // nearest mip level instead of blending two (half the texture reads). Medium until set.
     void SetQuality(Quality q);
     Quality quality() const { return quality_; }
     // The platform's own choice when the player has made none: high on the desktop, medium in
