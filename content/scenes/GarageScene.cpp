@@ -89,10 +89,11 @@ void BuildVehiclePage(eng::Engine& e, Garage& g, eng::Transform& canvas) {
         const float y = 120.0f + 168.0f * static_cast<float>(i);
         ui::Label(e, std::string(s.name) + "Caption", p, {0, 1}, {20, y}, {108, 40}, s.caption, 30);
         g.*s.bar =
-            &ui::Bar(e, std::string(s.name) + "Slider", p, {0, 1}, {130, y + 8}, {170, 24}, Theme::kButton);
-        // What the upgrades bought add in a race, beside the bar.
-        g.*s.effect = &ui::Label(e, std::string(s.name) + "Effect", p, {0, 1}, {306, y}, {96, 40}, "", 28,
-                                 Theme::kButton);
+            &ui::Bar(e, std::string(s.name) + "Slider", p, {0, 1}, {130, y + 8}, {110, 24}, Theme::kButton);
+        // What the upgrades bought add in a race, beside the bar and within the button's width:
+        // further right the turntable comes.
+        g.*s.effect = &ui::Label(e, std::string(s.name) + "Effect", p, {0, 1}, {244, y}, {56, 40}, "", 24,
+                                 Theme::kButton, eng::TextAlign::MiddleLeft);
         eng::Button& b = Entry(e, g, std::string(s.name) + "Upgrade", p, {0, 1}, {24, y + 44},
                                {276, ui::kTouch}, "升级", s.upgrade, Theme::kButtonAlt);
         g.*s.button = &b;
@@ -203,7 +204,7 @@ void BuildGarage(eng::Engine& e) {
     for (size_t i = 0; i < animals.size(); ++i)
         caption.entries.push_back({room.animals[i], animals[i].label});
     g.loadingPanel = &LoadingPanel(e, canvas);
-    ui::SaveStatus(e, canvas);
+    ui::SaveStatus(e, canvas, 156);
 }
 
 }  // namespace content::menus

@@ -121,7 +121,7 @@ void BuildTimeTrialPanel(eng::Engine& e, LevelSelectionController& ls, eng::Tran
         const TileParts parts = PartsOf(style);
         times.tracks.push_back(track);
         times.notes.emplace_back(&ui::Label(e, tile.object().name() + "Ghost", tile.transform(), {1, 0},
-                                            {kTileInset, kTileInset}, parts.note, "", 26, Theme::kText,
+                                            {kTileInset, kTileInset}, parts.note, "", 30, Theme::kText,
                                             eng::TextAlign::MiddleRight));
     }
     BackToModes(e, ls, panel, mode);

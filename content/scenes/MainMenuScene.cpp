@@ -84,7 +84,7 @@ void StoreItems(eng::Engine& e, eng::Transform& s, PurchasHandler& shop, const S
             ui::Button(e, name + "Lock", handler.transform(), {0.5f, 0}, Vec2(0.0f), {300, ui::kTouch},
                        "购买 " + std::to_string(item.price), Theme::kButtonAlt);
         // What it does, so a player knows before paying.
-        ui::Label(e, name + "Effect", use.transform(), {0.5f, 0}, {0, -34}, {300, 30}, item.effect, 22);
+        ui::Label(e, name + "Effect", use.transform(), {0.5f, 0}, {0, -34}, {300, 30}, item.effect, 24);
         eng::Ref<eng::SceneObject> sureRoot = dialogs.sure, poorRoot = dialogs.poor;
         ui::OnClick(lock, shop, [&shop, id, &item, sureRoot, poorRoot] {
             shop.Current_Item_Id = id;
@@ -264,7 +264,7 @@ void BuildMainMenu(eng::Engine& e, const MenuSceneOptions& options) {
             menu, menu.exitPanel.get(), nullptr);
     BuildDailyCard(e, m, menu);
     menu.loadingPanel = &LoadingPanel(e, canvas);
-    ui::SaveStatus(e, canvas);
+    ui::SaveStatus(e, canvas, 134);
 }
 
 }  // namespace content::menus

@@ -8,6 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/UiAppear.h"
 #include "platform/ui/UiNavigation.h"
+#include "screens/ButtonRow.h"
 #include "screens/DesktopControls.h"
 #include "screens/DrivingLayout.h"
 #include "screens/Icons.h"
@@ -226,15 +227,15 @@ struct RaceScreen {
                                     "0 km/h", 38, Theme::kText, eng::TextAlign::MiddleLeft));
         ui::Node(e, "BoostGauge", speedBox.transform(), {1, 0.5f}, {0, 0}, {146, 52});
         standings.view.wrongWay =
-            &Notice(e, h, "WrongWay", "逆行! 请掉头", {460, 64}, Color(1, 0.32f, 0.26f, 1));
+            &Notice(e, h, "WrongWay", "逆行! 请掉头", {460, 60}, Color(1, 0.32f, 0.26f, 1));
         standings.view.respawnNotice =
-            &Notice(e, h, "RespawnNotice", "已回到赛道", {340, 56}, Color(0.55f, 0.85f, 1, 1));
+            &Notice(e, h, "RespawnNotice", "已回到赛道", {340, 52}, Color(0.55f, 0.85f, 1, 1));
         auto& laps = h.object().AddComponent<screens::LapCounter>();
         eng::SceneObject& lapBox = ui::Node(e, "LapBox", h, {0, 1}, {26, 104}, {240, 48});
         laps.lapBox = &lapBox;
         laps.lapText = &ui::Outlined(ui::Label(e, "LapText", lapBox.transform(), {0.5f, 0.5f}, {0, 0},
                                                {240, 48}, "", 36, Theme::kText, eng::TextAlign::MiddleLeft));
-        laps.lastLapNotice = &Notice(e, h, "LastLapNotice", "最后一圈!", {400, 60}, Theme::kHighlight);
+        laps.lastLapNotice = &Notice(e, h, "LastLapNotice", "最后一圈!", {400, 56}, Theme::kHighlight);
     }
 
     // On-screen driving controls, held buttons wired to the control state, placed by
@@ -314,20 +315,27 @@ struct RaceScreen {
         return p;
     }
 
+    // Next (after a result), Home and Retry in a row; a cup's race hides Retry, and the row keeps
+    // what is left centred.
     void LeaveButtons(eng::Transform& p, bool next, float y) const {
-        float x = next ? -300 : -160;
+        auto& row = p.object().AddComponent<screens::ButtonRow>();
+        row.y = y;
+        auto add = [&](eng::Button& b) { row.buttons.emplace_back(b.GetComponent<eng::UiRect>()); };
         if (next) {
-            ui::OnClick(ui::Button(e, "NextButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "下一关"), gc,
-                        [&gc = gc] { gc.Next(); });
-            x += 300;
+            eng::Button& b =
+                ui::Button(e, "NextButton", p, {0.5f, 0.5f}, Vec2(0.0f), {260, ui::kTouch}, "下一关");
+            ui::OnClick(b, gc, [&gc = gc] { gc.Next(); });
+            add(b);
         }
-        ui::OnClick(ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "主页",
-                               Theme::kButtonAlt),
-                    gc, [&gc = gc] { gc.Home(); });
-        x += 300;
-        ui::OnClick(ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, {x, y}, {260, ui::kTouch}, "重试",
-                               Theme::kButtonAlt),
-                    gc, [&gc = gc] { gc.Retry(); });
+        eng::Button& home = ui::Button(e, "HomeButton", p, {0.5f, 0.5f}, Vec2(0.0f), {260, ui::kTouch},
+                                       "主页", Theme::kButtonAlt);
+        ui::OnClick(home, gc, [&gc = gc] { gc.Home(); });
+        add(home);
+        eng::Button& retry = ui::Button(e, "RetryButton", p, {0.5f, 0.5f}, Vec2(0.0f), {260, ui::kTouch},
+                                        "重试", Theme::kButtonAlt);
+        ui::OnClick(retry, gc, [&gc = gc] { gc.Retry(); });
+        add(retry);
+        row.Arrange();
     }
 
     // The run on the left (place, time, best time, then the reward line), the field's finishing
@@ -459,8 +467,9 @@ Torvane::UIControl* BuildRaceUi(eng::Engine& e, GameplayController& gc, Torvane:
     for (eng::SceneObject* o :
          {standings.view.respawnNotice.get(), standings.view.wrongWay.get(), e.Find("LastLapNotice")})
         if (o) tips.giveWayTo.emplace_back(o);
-    // Below the time; over the panels too, so a reward that could not be saved is seen.
-    ui::SaveStatus(e, s.c, 132);
+    // Along the top between the minimap and the pause buttons, over the notices' highest reach; over
+    // the panels too, so a reward that could not be saved is seen.
+    ui::SaveStatus(e, s.c, 4);
     return &status;
 }
 

@@ -83,6 +83,8 @@ void BuildRaceModeUi(eng::Engine& e, GameplayController& gc) {
     trophy.root->SetActive(false);
 
     ui::DialogParts leave = ui::Dialog(e, "LeaveCupPanel", canvas, {760, 380}, "退出杯赛?");
+    // Over the pause panel: its buttons, dimmed as lightly as a menu is, still read as choices.
+    leave.root->GetComponent<eng::Image>()->color.a = 0.86f;
     ui::Label(e, "LeaveCupNote", *leave.box, {0.5f, 0.5f}, {0, 20}, {700, 50}, "已得的积分作废, 不发奖励",
               32);
     ui::OnClick(ui::Button(e, "LeaveCupYes", *leave.box, {0, 0}, {40, 30}, {300, ui::kTouch}, "退出杯赛",

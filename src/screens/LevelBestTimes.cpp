@@ -43,7 +43,7 @@ void AddLevelBestTimes(eng::Engine& e, eng::SceneObject& owner,
             // In the number's colour.
             times.labels.emplace_back(static_cast<int32_t>(i) + 1,
                                       &ui::Label(e, b->object().name() + "Best", b->transform(), place.anchor,
-                                                 place.position, place.size, "", 28, ui::Theme::kText));
+                                                 place.position, place.size, "", 30, ui::Theme::kText));
         }
 }
 

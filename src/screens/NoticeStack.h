@@ -16,7 +16,7 @@ public:
     std::vector<eng::Ref<eng::UiRect>> notices;  // the first lowest
     eng::Ref<eng::UiRect> above;
     float bottom = 0;  // canvas units above the centre, without `above`
-    float gap = 12;
+    float gap = 8;
 
     // Places the notices shown now; the late frame runs it, after the notices were shown or hidden.
     void Arrange();

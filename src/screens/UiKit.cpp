@@ -140,15 +140,17 @@ DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& pare
 
 void SaveStatus(eng::Engine& e, eng::Transform& canvas, float top) {
     static constexpr eng::Color kWarning{0.55f, 0.08f, 0.06f, 0.92f};
-    // Along the top edge, above the coin labels, drawn over whatever is shown.
-    const Vec2 size{760, 38};
+    // Drawn over whatever is shown, where each screen has room for it; it never takes a touch.
+    const Vec2 size{520, 36};
     eng::SceneObject& holder = Node(e, "SaveStatus", canvas, {0.5f, 1}, {0, top}, size);
     auto& line = holder.AddComponent<SaveStatusLine>();
     eng::Image& strip =
         Box(e, "SaveStatusStrip", holder.transform(), {0.5f, 0.5f}, Vec2(0.0f), size, kWarning);
+    strip.shape.cornerRadius = size.y * 0.5f;
+    strip.raycastTarget = false;
     line.strip = &strip.object();
     line.text =
-        &Label(e, "SaveStatusText", strip.transform(), {0.5f, 0.5f}, Vec2(0.0f), size - Vec2(16, 4), "", 26);
+        &Label(e, "SaveStatusText", strip.transform(), {0.5f, 0.5f}, Vec2(0.0f), size - Vec2(16, 4), "", 24);
 }
 
 namespace {

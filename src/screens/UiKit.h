@@ -73,7 +73,8 @@ struct DialogParts {
 DialogParts Dialog(eng::Engine& e, const std::string& name, eng::Transform& parent, eng::Vec2 size,
                    const std::string& title);
 
-// The strip at the top of a screen that says when progress is not being saved (SaveStatusLine).
+// The strip near the top of a screen that says when progress is not being saved (SaveStatusLine),
+// `top` canvas units down: below the screen's title and its top row of buttons.
 void SaveStatus(eng::Engine& e, eng::Transform& canvas, float top = 0);
 
 // The clip every kit button clicks with, one per engine. The kit knows no sound bank: the game's

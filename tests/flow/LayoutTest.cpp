@@ -32,6 +32,7 @@
 #include "progress/PlayerSelecionController.h"
 #include "progress/RacePlan.h"
 #include "screens/DrivingLayout.h"
+#include "support/FlakyStore.h"
 #include "support/WholeGame.h"
 
 namespace {
@@ -132,6 +133,8 @@ protected:
         run.RunFrames(1);
     }
 
+    void ExpectReadable(const Screen& screen, const char* root);
+
     std::vector<Printed> PrintedThings(const char* root) {
         std::vector<Printed> out;
         const eng::SceneObject* under = root ? &Any(root) : nullptr;
@@ -223,6 +226,22 @@ void Arrange(LayoutTest& t, const Torvane::DrivingAssists& assists) {
     t.Any("ControlsPanel").GetComponent<screens::DrivingLayout>()->Apply(assists);
 }
 
+// Every word big enough to read on the phone: its font at least 2 mm high, and a tile's record
+// (its best time or its ghost's), read at a glance across the grid of tiles, at least 2.5 mm.
+void LayoutTest::ExpectReadable(const Screen& screen, const char* root) {
+    const eng::SceneObject* under = root ? &Any(root) : nullptr;
+    std::vector<eng::UiDrawItem> items;
+    engine.Service<eng::UiSystem>().BuildDrawList(items);
+    for (const eng::UiDrawItem& item : items) {
+        if (item.kind != eng::UiDrawItem::Kind::Text || item.text->text.empty()) continue;
+        if (under && !item.text->transform().IsChildOf(under->transform())) continue;
+        const std::string& name = item.text->object().name();
+        const float least = name.ends_with("Best") || name.ends_with("Ghost") ? 2.5f : 2.0f;
+        EXPECT_GE(Millimetres(screen, item.pixelFontSize), least)
+            << name << " \"" << item.label << "\" is " << item.pixelFontSize << " px";
+    }
+}
+
 TEST_P(LayoutTest, ButtonsStayOnScreenApartAndBigEnoughForAThumb) {
     const View& view = GetParam();
     Open(view);
@@ -261,6 +280,7 @@ TEST_P(LayoutTest, ButtonsStayOnScreenApartAndBigEnoughForAThumb) {
                 EXPECT_FALSE(Overlap(r, buttons[j].rect)) << b.name << " covers " << buttons[j].name;
         }
         ExpectPrintedClear(buttons, PrintedThings(view.root));
+        ExpectReadable(screen, view.root);
     }
 }
 
@@ -384,6 +404,13 @@ void StartCup(LayoutTest& t, bool lastRace) {
     PlayerPrefsController::instance(t.engine)->currentPlayer = 1;
 }
 
+// A save that can only be read: the red line along the top of every screen says so.
+void ReadOnlySave(LayoutTest& t) {
+    auto store = std::make_unique<test::FlakyStore>();
+    store->failing = eng::StoreProblem::ReadOnly;
+    t.engine.Install<eng::SettingsStore>(std::move(store));
+}
+
 void OpenStorePanel(LayoutTest& t, const char* dialog) {
     t.Show("StorePanel");
     if (dialog) t.Show(dialog);
@@ -496,10 +523,147 @@ const View kViews[] = {
     {"RacePaused", "Gameplay", [](LayoutTest& t) { t.race().Pause(); }, "PausePanel"},
     {"RaceWon", "Gameplay", [](LayoutTest& t) { t.race().completePanel->SetActive(true); }, "CompletePanel"},
     {"RaceFailed", "Gameplay", [](LayoutTest& t) { t.race().failedPanel->SetActive(true); }, "FailedPanel"},
+    {"MainMenuReadOnlySave", "MainMenu", nullptr, nullptr, ReadOnlySave},
+    {"GarageReadOnlySave", "PlayerSelection", nullptr, nullptr, ReadOnlySave},
+    {"LevelModesReadOnlySave", "LevelSelection", nullptr, nullptr, ReadOnlySave},
+    {"RaceReadOnlySave", "Gameplay", nullptr, nullptr, ReadOnlySave},
     {"RewardedVideo", "PlayerSelection",
      [](LayoutTest& t) { eng::ads::VideoPanel::Show(t.engine, {}, nullptr); },
      eng::ads::VideoPanel::kObjectName},
 };
+
+// The ways out of a pause or a result stay centred under what is above them whichever are
+// shown: a cup's race has no Retry, and its Home is not left off to one side.
+TEST_F(LayoutTest, TheWaysOutStayCentredWhenACupHidesRetry) {
+    struct Case {
+        const char* name;
+        bool cup;
+        const char* panel;
+        std::vector<const char*> row;  // shown, left to right
+    };
+    const Case cases[] = {
+        {"a race paused", false, "PausePanel", {"HomeButton", "RetryButton"}},
+        {"a cup's race paused", true, "PausePanel", {"HomeButton"}},
+        {"a race won", false, "CompletePanel", {"NextButton", "HomeButton", "RetryButton"}},
+        {"a cup's race won", true, "CompletePanel", {"NextButton", "HomeButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open({c.name, "Gameplay", nullptr, nullptr, [&](LayoutTest& t) {
+                  if (c.cup)
+                      StartCup(t, false);
+                  else
+                      RacePlan::Of(t.engine).kind = RacePlan::Kind::Race;
+              }});
+        if (std::string_view(c.panel) == "PausePanel")
+            race().Pause();
+        else
+            FinishAsPlayer(*this);
+        run.RunFrames(2);
+        const eng::Transform& panel = Any(c.panel).transform();
+        ASSERT_TRUE(panel.object().activeInHierarchy());
+        const float middle = Any(std::string(c.panel) == "PausePanel" ? "ResumeButton" : "Title")
+                                 .GetComponent<eng::UiRect>()
+                                 ->ScreenRect()
+                                 .center()
+                                 .x;
+        float left = 1e9f, right = -1e9f;
+        std::vector<std::string> shown;
+        for (const char* name : {"NextButton", "HomeButton", "RetryButton"}) {
+            const eng::Transform* t = panel.Find(name);
+            if (!t || !t->object().activeSelf()) continue;
+            shown.emplace_back(name);
+            const eng::Rect r = t->object().GetComponent<eng::UiRect>()->ScreenRect();
+            left = std::min(left, r.min.x);
+            right = std::max(right, r.max.x);
+        }
+        EXPECT_EQ(shown, std::vector<std::string>(c.row.begin(), c.row.end()));
+        EXPECT_NEAR((left + right) / 2, middle, 1.0f) << "the row's middle";
+    }
+}
+
+// A dialog takes the screen: no word of the screen behind is drawn over its dim, through its box
+// the words behind it are gone (less than a tenth of them shows), and beside it they are dimmed.
+TEST_F(LayoutTest, ADialogHidesTheScreenBehindIt) {
+    struct Case {
+        View view;
+        const char* root;
+        bool wordsBehind;  // the screen has words where the box comes
+        float around;      // the most of a word behind that shows through the dim beside the box
+    };
+    const Case cases[] = {
+        {{"Settings", "MainMenu", [](LayoutTest& t) { t.Show("SettingPanel"); }},
+         "SettingPanel",
+         true,
+         0.45f},
+        {{"ExitDialog", "MainMenu", [](LayoutTest& t) { t.Show("ExitPanel"); }}, "ExitPanel", false, 0.45f},
+        {{"StoreNotEnoughCoins", "MainMenu", [](LayoutTest& t) { OpenStorePanel(t, "NotEnough"); }},
+         "NotEnough",
+         true,
+         0.45f},
+        {{"RaceLeaveCup", "Gameplay",
+          [](LayoutTest& t) {
+              t.race().Pause();
+              t.race().Home();
+          },
+          nullptr, [](LayoutTest& t) { StartCup(t, false); }},
+         // Over the pause panel's own buttons: those must not read as choices of the dialog.
+         "LeaveCupPanel",
+         true,
+         0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view.name);
+        Open(c.view);
+        run.RunSeconds(0.3);  // the dim has faded in
+        const eng::SceneObject& root = Any(c.root);
+        ASSERT_TRUE(root.activeInHierarchy());
+        const eng::Rect screen = root.GetComponent<eng::UiRect>()->ScreenRect();
+        const eng::Rect box = Any(std::string(c.root) + "Box").GetComponent<eng::UiRect>()->ScreenRect();
+        const eng::Color dim = root.GetComponent<eng::Image>()->color;
+        std::vector<eng::UiDrawItem> items;
+        engine.Service<eng::UiSystem>().BuildDrawList(items);
+        // The dim is the dialog's first quad: the whole screen in its colour.
+        size_t first = items.size();
+        for (size_t i = 0; i < items.size() && first == items.size(); ++i) {
+            const eng::UiDrawItem& d = items[i];
+            if (d.kind == eng::UiDrawItem::Kind::Quad && d.rect.min == screen.min &&
+                d.rect.max == screen.max && std::abs(d.color.a - dim.a) < 1e-3f && !d.texture)
+                first = i;
+        }
+        ASSERT_LT(first, items.size()) << "the dialog's dim is drawn";
+        int behind = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const eng::UiDrawItem& d = items[i];
+            if (d.kind != eng::UiDrawItem::Kind::Text || d.label.empty()) continue;
+            const std::string name = d.text->object().name();
+            const bool mine = d.text->transform().IsChildOf(root.transform());
+            if (i > first) {
+                // Only the dialog, and the line about saving that stays over everything.
+                EXPECT_TRUE(mine || name == "SaveStatusText") << name << " is drawn over the dialog";
+                continue;
+            }
+            const eng::Vec2 at = d.rect.center();
+            const bool inBox = at.x > box.min.x && at.x < box.max.x && at.y > box.min.y && at.y < box.max.y;
+            behind += inBox;
+            float through = 1;
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const eng::UiDrawItem& q = items[j];
+                if (q.kind == eng::UiDrawItem::Kind::Quad && !q.texture && at.x > q.rect.min.x &&
+                    at.x < q.rect.max.x && at.y > q.rect.min.y && at.y < q.rect.max.y)
+                    through *= 1 - q.color.a;
+            }
+            if (inBox) {
+                EXPECT_LT(through, 0.1f) << name << " shows through the dialog";
+            } else {
+                EXPECT_LE(through, c.around) << name << " shows bright beside the dialog";
+            }
+        }
+        if (c.wordsBehind) {
+            EXPECT_GT(behind, 0) << "the screen behind has words where the box is";
+        }
+    }
+}
 
 // The name over the turntable stays clear of what stands on it (a vehicle, or an animal seated in
 // its kart) as the table turns, at every screen shape; the box round each mesh is the measure.
@@ -545,6 +709,41 @@ TEST_F(LayoutTest, TheTurntablesNameStaysClearOfItsModel) {
             run.RunFrames(1);
             expectClear("animal " + std::to_string(a) + " at " + std::to_string(int(yaw)) + " degrees");
         }
+}
+
+// The upgrade figures beside the garage's bars stay clear of the turntable's disc at every screen
+// shape.
+TEST_F(LayoutTest, TheUpgradeFiguresStayClearOfTheTurntable) {
+    Open({"Garage", "PlayerSelection", nullptr});
+    auto& ui = engine.Service<eng::UiSystem>();
+    const eng::Camera& camera = *eng::Camera::Main(engine);
+    eng::SceneObject& table = *engine.Find("Turntable");
+    const eng::MeshRenderer& disc = *table.GetComponent<eng::MeshRenderer>();
+    const eng::Bounds& b = disc.mesh->bounds();
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        ui.SetScreenSize(screen.size);
+        // The disc's rim, top and bottom (its box's corners reach well beyond it).
+        eng::Rect shown{eng::Vec2(1e9f), eng::Vec2(-1e9f)};
+        const float radius = (b.max().x - b.min().x) / 2;
+        for (int step = 0; step < 36; ++step)
+            for (const float y : {b.min().y, b.max().y}) {
+                const float a = glm::radians(10.0f * static_cast<float>(step));
+                const eng::Vec3 local{b.center.x + radius * std::cos(a), y,
+                                      b.center.z + radius * std::sin(a)};
+                const eng::Vec3 at =
+                    camera.WorldToScreenPoint(table.transform().TransformPoint(local), screen.size);
+                shown.min = glm::min(shown.min, eng::Vec2(at));
+                shown.max = glm::max(shown.max, eng::Vec2(at));
+            }
+        int figures = 0;
+        for (const Printed& p : PrintedThings(nullptr)) {
+            if (!p.name.ends_with("Effect")) continue;
+            ++figures;
+            EXPECT_FALSE(Overlap(p.ink, shown)) << p.name << " lies on the turntable";
+        }
+        EXPECT_EQ(figures, 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kViews),
