@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "progress/PurchasHandler.h"
 #include "screens/DailyChallengeCard.h"
+#include "screens/Icons.h"
 #include "screens/SettingsPanel.h"
 #include "screens/ShopItems.h"
 
@@ -184,7 +185,15 @@ eng::Text& MainPanel(eng::Engine& e, eng::Transform& canvas, MainMenuController&
     eng::SceneObject& main = ui::Panel(e, "MainMenuPanel", canvas, eng::Color(0, 0, 0, 0));
     eng::Transform& m = main.transform();
     menu.mainMenuPanel = &main;
-    ui::Label(e, "MenuTitle", m, {0.5f, 1}, {0, 24}, {800, 100}, "卡丁车大赛", 84, Theme::kButton);
+    // The name on its badge, narrow enough to leave the top corners to the coins and the buttons.
+    eng::Image& logo = ui::Box(e, "MenuLogo", m, {0.5f, 1}, {0, 10},
+                               {500, 500.0f * screens::icons::kLogoHeight / screens::icons::kLogoWidth},
+                               eng::Color(1, 1, 1, 1));
+    logo.texture = screens::icons::Logo();
+    logo.raycastTarget = false;
+    ui::Outlined(ui::Label(e, "MenuTitle", logo.transform(), {0.5f, 0.5f}, {8, 2}, {440, 100}, "卡丁车大赛",
+                           76, Theme::kText))
+        .outlineWidth = 4;
     ui::Label(e, "MenuCoinsCaption", m, {0, 1}, {30, 30}, {120, 50}, "金币:", 36);
     eng::Text& coins = ui::Label(e, "MenuCoins", m, {0, 1}, {150, 30}, {260, 50}, "0", 36, Theme::kButton,
                                  eng::TextAlign::MiddleLeft);

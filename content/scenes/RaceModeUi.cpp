@@ -62,11 +62,12 @@ void BuildRaceModeUi(eng::Engine& e, GameplayController& gc) {
     auto& view = gc.HudPanel->AddComponent<screens::RaceModeView>();
     if (eng::Transform* place = hud.Find("PlaceBox")) view.placeBox = &place->object();
     // Where the place shows in a race: racing alone, the gap to the ghost is the news.
-    eng::SceneObject& gapBox = ui::Node(e, "GhostGapBox", hud, {0.5f, 1}, {0, 12}, {360, 84});
-    gapBox.AddComponent<eng::Image>().color = Theme::kPanel;
-    gapBox.GetComponent<eng::Image>()->raycastTarget = false;
+    // In the place's corner, in outlined words as the place is, clear of the minimap beside it.
+    eng::SceneObject& gapBox = ui::Node(e, "GhostGapBox", hud, {0, 1}, {22, 4}, {270, 100});
     view.gapBox = &gapBox;
-    view.gap = &ui::Label(e, "GhostGapText", gapBox.transform(), {0.5f, 0.5f}, {0, 0}, {340, 80}, "", 52);
+    view.gap = &ui::Outlined(ui::Label(e, "GhostGapText", gapBox.transform(), {0.5f, 0.5f}, {0, 0},
+                                       {270, 100}, "", 46, Theme::kText, eng::TextAlign::MiddleLeft));
+    view.gap->outlineWidth = 4;
     gapBox.SetActive(false);
 
     FindLines(e, view.complete, *gc.completePanel, "Complete");

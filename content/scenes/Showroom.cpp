@@ -1,8 +1,10 @@
 #include "content/scenes/Showroom.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/models/Models.h"
+#include "content/models/Shapes.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -81,6 +83,37 @@ void ModelCaption::OnLateFrame() {
     }
 }
 
+// The room the turntable stands in: a tiled floor under it, and round it, far enough that the
+// orbiting view never reaches it, a wall of panels on a warm skirting with a lamp over each.
+std::shared_ptr<eng::Mesh> StageMesh() {
+    using eng::Color;
+    constexpr float kFloorRadius = 19, kWallRadius = 16, kWallHeight = 5, kTile = 1.6f;
+    constexpr int kPanels = 28;
+    ShapeBuilder b;
+    b.Cylinder(At({0, -0.23f, 0}), kFloorRadius, 0.04f, 1, 48, Color(0.16f, 0.18f, 0.24f));
+    const int half = static_cast<int>(kWallRadius / kTile);
+    for (int i = -half; i < half; ++i)
+        for (int j = -half; j < half; ++j) {
+            if ((i + j) % 2 == 0) continue;
+            const float x = (static_cast<float>(i) + 0.5f) * kTile,
+                        z = (static_cast<float>(j) + 0.5f) * kTile;
+            if (std::hypot(x, z) > kWallRadius - kTile) continue;
+            b.Box(At({x, -0.205f, z}), {kTile * 0.96f, 0.01f, kTile * 0.96f}, Color(0.22f, 0.25f, 0.32f));
+        }
+    const float width = 2 * 3.14159265f * kWallRadius / kPanels + 0.05f;
+    for (int k = 0; k < kPanels; ++k) {
+        const float a = 360.0f * static_cast<float>(k) / kPanels;
+        const eng::Quat turn = eng::math::Euler(0, a, 0);
+        auto on = [&](float up, float in) {
+            return At(turn * Vec3(0, up, kWallRadius - in), Vec3(1.0f), turn);
+        };
+        b.Box(on(kWallHeight / 2 - 0.2f, 0), {width, kWallHeight, 0.3f}, Color(0.2f, 0.24f, 0.34f));
+        b.Box(on(0.05f, 0.2f), {width, 0.3f, 0.1f}, Color(0.85f, 0.47f, 0.14f));  // the skirting
+        b.Box(on(kWallHeight - 0.9f, 0.25f), {width * 0.5f, 0.22f, 0.1f}, Color(1.0f, 0.95f, 0.82f));
+    }
+    return b.Build();
+}
+
 Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
                        const std::vector<AnimalInfo>& animals) {
     Showroom room;
@@ -90,6 +123,8 @@ Showroom BuildShowroom(eng::Engine& e, const std::vector<VehicleInfo>& vehicles,
     sun.AddComponent<eng::Light>();
     sun.transform().SetRotation(eng::math::Euler(50, -30, 0));
 
+    Render(e, "Stage", stage.transform(), StageMesh(),
+           eng::Material::Create(eng::Color(1, 1, 1, 1), "stage"));
     eng::SceneObject& table = Render(e, "Turntable", stage.transform(), models::Turntable(kTurntableRadius),
                                      eng::Material::Create(eng::Color(1, 1, 1, 1), "turntable"));
     table.AddComponent<TurntableMotor>();

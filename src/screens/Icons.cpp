@@ -417,6 +417,45 @@ std::shared_ptr<eng::Texture> Get(Icon icon) {
     return made[index];
 }
 
+std::shared_ptr<eng::Texture> Logo() {
+    static std::shared_ptr<eng::Texture> made;
+    if (made) return made;
+    made = std::make_shared<eng::Texture>(
+        kLogoWidth, kLogoHeight, std::function<std::vector<uint8_t>()>([] {
+            VectorImage v(kLogoWidth, kLogoHeight);
+            const float w = kLogoWidth, h = kLogoHeight, slant = 26, m = 12;
+            // A banner leaning forward, as if moving: its lower half deeper, its upper half lit.
+            const Points banner = {{m, m}, {w - m - slant, m}, {w - m, h - m}, {m + slant, h - m}};
+            RoundPolygon(v, banner, 10, Color(0.93f, 0.42f, 0.08f, 1));
+            const float mid = h * 0.52f, midSlant = slant * (mid - m) / (h - 2 * m);
+            RoundPolygon(
+                v, {{m + midSlant, mid}, {w - m - slant + midSlant, mid}, {w - m, h - m}, {m + slant, h - m}},
+                10, Color(1.0f, 0.62f, 0.2f, 1));
+            // A chequered band along the foot, and speed lines off the back.
+            const float cell = 11, y0 = m + 6;
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 40; ++col) {
+                    const float x =
+                        m + 40 + cell * static_cast<float>(col) + slant * 0.1f * static_cast<float>(row);
+                    if (x + cell > w - m - slant - 30) break;
+                    const float y = y0 + cell * static_cast<float>(row);
+                    const bool dark = (row + col) % 2 == 0;
+                    v.FillRoundedRect({x, y}, {x + cell, y + cell}, 0,
+                                      dark ? Color(0.1f, 0.08f, 0.12f, 0.85f) : Color(1, 0.95f, 0.85f, 0.9f));
+                }
+            for (int i = 0; i < 3; ++i) {
+                const float y = h * (0.4f + 0.16f * static_cast<float>(i));
+                const float x = m + slant * (y - m) / (h - 2 * m);
+                const Points line = {{x + 8, y}, {x + 40 - 8.0f * static_cast<float>(i), y}};
+                v.Stroke(line, 5, Color(1, 1, 1, 0.75f));
+            }
+            v.Rim(7, kRim);
+            return v.ToRgba();
+        }));
+    made->repeat = false;
+    return made;
+}
+
 Icon ForItem(std::string_view itemName) {
     if (itemName == "Boost") return Icon::Boost;
     if (itemName == "Homing") return Icon::Homing;

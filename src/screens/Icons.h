@@ -46,6 +46,10 @@ enum class Icon {
 inline constexpr int kSize = 128;
 
 std::shared_ptr<eng::Texture> Get(Icon icon);
+// The title's badge: a banner leaning forward with a chequered foot, for the game's name to stand
+// on (kLogoWidth x kLogoHeight texels); painted once per run.
+inline constexpr int kLogoWidth = 512, kLogoHeight = 144;
+std::shared_ptr<eng::Texture> Logo();
 // The icon of a held item by its name ("Boost", "Homing", "Bouncer", "Rocket"); the item box's
 // for any other, and for none.
 Icon ForItem(std::string_view itemName);

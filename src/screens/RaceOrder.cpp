@@ -51,6 +51,8 @@ void RaceOrder::OnStart() {
             f.name = "电脑 " + std::to_string(++computer);
         faces_.push_back(std::move(f));
     }
+    // Racing alone (a time trial) there is no order to show.
+    if (faces_.size() < 2) return;
     Build(std::min(static_cast<int>(faces_.size()), mostRows));
     Fill();
 }
