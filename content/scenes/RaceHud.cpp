@@ -41,18 +41,16 @@ eng::SceneObject& Toggle(eng::SceneObject& o, bool active) {
     return o;
 }
 
-// A control's plate: dark and see-through so the world shows, a light rim inside and a dark halo
-// outside, so its edge reads against a bright sky and a dark road alike. It lights up when held.
+// A control's plate: dark and see-through so the world shows, with a light rim that reads against
+// a bright sky and a dark road alike. No shadow: one layer a control, as the driving controls
+// cover much of the screen and a phone's GPU pays for every blended pixel. It lights up when held.
 void ControlLook(eng::Button& b, float corner) {
     auto& plate = *b.GetComponent<eng::Image>();
     plate.color = Theme::kControl;
     plate.shape = {};
     plate.shape.cornerRadius = corner;
     plate.shape.outlineWidth = 3;
-    plate.shape.outlineColor = Color(1, 1, 1, 0.5f);
-    plate.shape.shadowColor = Color(0, 0, 0, 0.45f);
-    plate.shape.shadowOffset = Vec2(0.0f);
-    plate.shape.shadowBlur = 8;
+    plate.shape.outlineColor = Color(1, 1, 1, 0.55f);
     b.pressedColor = Color(5, 6, 8, 1.7f);
 }
 

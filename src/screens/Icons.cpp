@@ -1,5 +1,6 @@
 #include "screens/Icons.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -468,13 +469,24 @@ std::shared_ptr<eng::Texture> Face(std::string_view model, const eng::Color& fur
                                    const eng::Color& disc) {
     auto t = std::make_shared<eng::Texture>(
         kSize, kSize, std::function<std::vector<uint8_t>()>([model = std::string(model), fur, accent, disc] {
+            // Circles, not strokes, and the disc's edge cut from the finished bytes: a race paints
+            // every rider's face as it starts, and a stroke round the whole disc costs a hundred
+            // times as much.
             VectorImage v(kSize, kSize);
             v.FillCircle({64, 64}, 62, disc);
-            v.StrokeArc({64, 64}, 59, 0, 360, 5, Color(1, 1, 1, 0.85f));
+            v.FillCircle({64, 64}, 61.5f, Color(1, 1, 1, 0.85f));
+            v.FillCircle({64, 64}, 56.5f, disc);
             FaceOf(v, model, fur, accent);
+            std::vector<uint8_t> rgba = v.ToRgba();
             // Ears and all kept inside the disc.
-            v.StrokeArc({64, 64}, 104, 0, 360, 80, kWhite, Mode::Erase);
-            return v.ToRgba();
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const float d =
+                        std::hypot(static_cast<float>(x) + 0.5f - 64, static_cast<float>(y) + 0.5f - 64);
+                    uint8_t& alpha = rgba[static_cast<size_t>((y * kSize + x) * 4 + 3)];
+                    alpha = static_cast<uint8_t>(std::lround(alpha * std::clamp(62.5f - d, 0.0f, 1.0f)));
+                }
+            return rgba;
         }));
     t->repeat = false;
     return t;
