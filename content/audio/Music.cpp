@@ -131,9 +131,9 @@ eng::AudioClipPtr Render(const Song& song) {
             AddWrapped(mix, Bass(NoteHz(float(midi)), length * stepSeconds * 0.9f), at, song.bassLevel);
         }
         // Arpeggio: chord tones upwards, an octave above the pad.
-        if (song.arp[inBar] == 'x') {
-            int tones = 0;
-            while (tones < 4 && chord.pad[tones] != 0) ++tones;
+        int tones = 0;
+        while (tones < 4 && chord.pad[tones] != 0) ++tones;
+        if (song.arp[inBar] == 'x' && tones > 0) {  // a bar without a pad chord has nothing to climb
             int midi = chord.pad[inBar % tones] + 12;
             AddWrapped(mix, Pluck(NoteHz(float(midi)), stepSeconds * 1.5f, song.squareArp), at,
                        song.arpLevel);
