@@ -134,6 +134,20 @@ eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, Main
     return *d.root;
 }
 
+// The quality button's captions: the platform's own choice, then low, medium and high.
+constexpr const char* kQualityLabels[] = {"画质: 自动", "画质: 低", "画质: 中", "画质: 高"};
+constexpr float kSwitchFont = 30;
+
+}  // namespace
+
+std::optional<eng::Quality> NextQuality(std::optional<eng::Quality> q) {
+    if (!q) return eng::Quality::Low;
+    if (*q == eng::Quality::High) return std::nullopt;
+    return static_cast<eng::Quality>(static_cast<int>(*q) + 1);
+}
+
+namespace {
+
 // The driving assists and the controls' layout, each a switch that says its state; every change
 // is saved at once and used by the next race.
 eng::SceneObject& BuildDrivingPage(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu,
@@ -147,19 +161,26 @@ eng::SceneObject& BuildDrivingPage(eng::Engine& e, eng::Transform& canvas, MainM
         const char* on;
         const char* off;
     };
+    // Three to a row: the assists, then the layout and the camera, then the picture.
+    constexpr float kColumn = 395, kWidth = 375;
     const Switch switches[] = {
         {"AutoAccelerateButton",
-         {-290, 150},
+         {-kColumn, 150},
          &DrivingAssists::autoAccelerate,
          "自动油门: 开",
          "自动油门: 关"},
-        {"EasyDriftButton", {290, 150}, &DrivingAssists::easyDrift, "轻松漂移: 开", "轻松漂移: 关"},
-        {"SteeringAssistButton", {-290, 10}, &DrivingAssists::steeringAssist, "转向辅助: 开", "转向辅助: 关"},
-        {"HandButton", {290, 10}, &DrivingAssists::leftHanded, "布局: 左手", "布局: 右手"},
-        {"ButtonSizeButton", {-290, -130}, &DrivingAssists::largeButtons, "按钮: 大", "按钮: 普通"},
+        {"EasyDriftButton", {0, 150}, &DrivingAssists::easyDrift, "轻松漂移: 开", "轻松漂移: 关"},
+        {"SteeringAssistButton",
+         {kColumn, 150},
+         &DrivingAssists::steeringAssist,
+         "转向辅助: 开",
+         "转向辅助: 关"},
+        {"HandButton", {-kColumn, 10}, &DrivingAssists::leftHanded, "布局: 左手", "布局: 右手"},
+        {"ButtonSizeButton", {0, 10}, &DrivingAssists::largeButtons, "按钮: 大", "按钮: 普通"},
     };
     for (const Switch& sw : switches) {
-        eng::Button& b = ui::Button(e, sw.name, *d.box, {0.5f, 0.5f}, sw.at, {540, ui::kTouch}, sw.off);
+        eng::Button& b = ui::Button(e, sw.name, *d.box, {0.5f, 0.5f}, sw.at, {kWidth, ui::kTouch}, sw.off,
+                                    Theme::kButton, kSwitchFont);
         const auto field = sw.field;
         const char* on = sw.on;
         const char* off = sw.off;
@@ -171,14 +192,25 @@ eng::SceneObject& BuildDrivingPage(eng::Engine& e, eng::Transform& canvas, MainM
         });
     }
     // The race camera's shake on hits, a setting of the player's like the sound.
-    eng::Button& shake = ui::Button(e, "CameraShakeButton", *d.box, {0.5f, 0.5f}, {290, -130},
-                                    {540, ui::kTouch}, "镜头晃动: 开");
+    eng::Button& shake = ui::Button(e, "CameraShakeButton", *d.box, {0.5f, 0.5f}, {kColumn, 10},
+                                    {kWidth, ui::kTouch}, "镜头晃动: 开", Theme::kButton, kSwitchFont);
     Follow(ButtonText(shake), [&e] {
         const PlayerPrefsController* p = Prefs(e);
         return !p || p->cameraShake ? "镜头晃动: 开" : "镜头晃动: 关";
     });
     ui::OnClick(shake, menu, [&e] {
         if (PlayerPrefsController* p = Prefs(e)) p->SetCameraShake(!p->cameraShake);
+    });
+    // The picture: the platform's own choice (the browser steps down by its frame rate), or one
+    // the player holds to; each press goes on to the next, and a change draws at once.
+    eng::Button& picture = ui::Button(e, "QualityButton", *d.box, {0.5f, 0.5f}, {0, -130},
+                                      {kWidth, ui::kTouch}, kQualityLabels[0], Theme::kButton, kSwitchFont);
+    Follow(ButtonText(picture), [&e] {
+        const PlayerPrefsController* p = Prefs(e);
+        return kQualityLabels[p && p->quality ? static_cast<int>(*p->quality) : 0];
+    });
+    ui::OnClick(picture, menu, [&e] {
+        if (PlayerPrefsController* p = Prefs(e)) p->SetQuality(NextQuality(p->quality));
     });
     ui::Switches(ui::Button(e, "DrivingCloseButton", *d.box, {0.5f, 0}, {0, 20}, {240, ui::kTouch}, "返回",
                             Theme::kButtonAlt),

@@ -119,3 +119,23 @@ TEST_F(SettingsPanelTest, TheControlsPageOpensFromSettingsWithTouchKeyboardAndGa
 }
 
 }  // namespace
+
+// The picture button on the driving page goes round the platform's own choice, low, medium and
+// high, says which, and stores it (QualityTest follows a stored one to the renderer).
+TEST_F(SettingsPanelTest, ThePictureButtonGoesRoundTheQualitiesAndStoresEach) {
+    game->Press("DrivingButton");
+    EXPECT_EQ(game->TextOf("QualityButton"), "画质: 自动");
+    EXPECT_FALSE(prefs().quality.has_value());
+    struct Step {
+        const char* caption;
+        int stored;
+    };
+    const Step steps[] = {{"画质: 低", 1}, {"画质: 中", 2}, {"画质: 高", 3}, {"画质: 自动", 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.caption);
+        game->Press("QualityButton");
+        EXPECT_EQ(game->TextOf("QualityButton"), s.caption);
+        EXPECT_EQ(store->GetInt("Quality"), s.stored);
+        EXPECT_EQ(prefs().quality ? static_cast<int>(*prefs().quality) : 0, s.stored);
+    }
+}
