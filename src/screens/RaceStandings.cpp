@@ -274,7 +274,9 @@ void RaceStandings::FillResult(eng::SceneObject* panel, bool& filled, const Resu
 void RaceStandings::FillBest(const ResultView& lines) {
     eng::Text* label = lines.best.get();
     if (!label) return;
-    int32_t best = best_.best;
+    // A record the save refused is none: the line shows what the save keeps.
+    const bool record = best_.record && best_.saved;
+    int32_t best = best_.saved ? best_.best : best_.previous;
     // Not finished (yet): the record as it stands.
     if (!bestTaken_)
         if (const eng::SettingsStore* store = engine().TryService<eng::SettingsStore>())
@@ -283,12 +285,12 @@ void RaceStandings::FillBest(const ResultView& lines) {
     if (best > 0) {
         std::snprintf(buf, sizeof buf, kBestLine, best_times::Format(best).c_str());
         scratch_.assign(buf);
-        if (best_.record) scratch_.append(kNewRecord);
+        if (record) scratch_.append(kNewRecord);
     } else {
         scratch_.assign(kNoBest);
     }
     Write(label, scratch_);
-    if (best_.record) label->color = kRecordColor;
+    if (record) label->color = kRecordColor;
 }
 
 void RaceStandings::FillOrder(const ResultView& lines) {

@@ -10,6 +10,7 @@
 #include "progress/RacePlan.h"
 #include "screens/RaceMinimap.h"
 #include "screens/RaceStandings.h"
+#include "support/FlakyStore.h"
 #include "support/RaceFixture.h"
 
 namespace {
@@ -311,6 +312,7 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
         bool oneLap;     // stored under the key from before laps: a one-lap race's record
         bool finish;     // the player drives to the line; otherwise the race is ended
         bool record;
+        bool refused = false;  // the save refuses the new record
     };
     // Level 1's two laps cannot be driven in less than 41.7 s (the route at the fastest vehicle's
     // boosted top speed); the player crosses the line after 46 s.
@@ -324,17 +326,22 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
         {"a one-lap record is another race's", 4200, true, true, true},
         {"no finish, no record", 0, false, false, false},
         {"no finish beside a record", 4200, false, false, false},
+        {"a record the save refused", 359999, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StandingsRace f;
         eng::ScopedLogCapture quiet;
+        auto flaky = std::make_unique<test::FlakyStore>();
+        test::FlakyStore& save = *flaky;
+        f.engine.Install<eng::SettingsStore>(std::move(flaky));
         const std::string stored = c.oneLap ? "BestTime2_1" : kKey;
         if (c.stored != 0) f.store().SetInt(stored, c.stored);
         f.Start(1);
         for (const char* held : {"AiActivator", "DriftAi"})
             if (eng::SceneObject* o = f.engine.Find(held)) o->SetActive(false);
         f.run.RunSeconds(46);
+        if (c.refused) save.failing = eng::StoreProblem::ReadOnly;
         if (c.finish) {
             f.FinishRace(*f.race().player);
         } else {
@@ -346,6 +353,9 @@ TEST(RaceStandingsTest, AFinishIsWeighedAgainstTheBestTimeOfItsLevelAndMode) {
         if (c.record) {
             EXPECT_EQ(line, "最佳 " + f.Hundredths(time) + "  新纪录!");
             EXPECT_EQ(f.store().GetInt(kKey), best_times::Hundredths(time));
+        } else if (c.refused) {
+            EXPECT_EQ(line, "最佳 " + best_times::Format(c.stored)) << "what the save keeps";
+            EXPECT_EQ(f.store().GetInt(kKey), c.stored);
         } else {
             EXPECT_EQ(line, c.stored > 0 ? "最佳 0:42.00" : "最佳 暂无");
             EXPECT_EQ(f.store().GetInt(kKey), c.stored);
