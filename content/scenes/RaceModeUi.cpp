@@ -50,7 +50,14 @@ void FindLines(eng::Engine& e, screens::RaceModeView::ResultLines& lines, eng::S
     if (eng::Transform* order = p.Find(prefix + "Order")) lines.order = &order->object();
     if (eng::Transform* next = p.Find("NextButton"))
         lines.nextCaption = next->object().GetComponentInChildren<eng::Text>();
-    if (eng::Transform* retry = p.Find("RetryButton")) lines.retry.emplace_back(&retry->object());
+    if (eng::Transform* next = p.Find("NextButton")) lines.next = &next->object();
+    if (eng::Transform* home = p.Find("HomeButton")) lines.home = &home->object();
+    if (eng::Transform* retry = p.Find("RetryButton")) {
+        lines.retry.emplace_back(&retry->object());
+        lines.again = &retry->object();
+        lines.againCaption = retry->object().GetComponentInChildren<eng::Text>();
+    }
+    lines.row = panel.GetComponent<screens::ButtonRow>();
     CupBox(e, lines, prefix);
 }
 

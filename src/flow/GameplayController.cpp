@@ -247,6 +247,13 @@ void GameplayController::gameComplete() {
         Log::Info("Unlocked Next");
     }
     prefs.AddTotalCoins(rules.winReward);
+    // The coins picked up were paid as they were taken: the panel shows them beside the reward,
+    // so the two add up to what the race paid.
+    const int32_t pickedUp = coinsCollected * rules.coinReward;
+    if (rewardTextComplete)
+        rewardTextComplete->text =
+            pickedUp > 0 ? "奖励 " + std::to_string(rules.winReward) + " + 拾取 " + std::to_string(pickedUp)
+                         : "奖励 : " + std::to_string(rules.winReward);
     StartRoutine(GameCompleteUi());
 }
 

@@ -5,6 +5,7 @@
 
 #include "control/KartIdentity.h"
 #include "progress/BestTimes.h"
+#include "progress/PlayerPrefsController.h"
 #include "progress/RacePlan.h"
 #include "screens/Printf.h"
 #include "screens/UiKit.h"
@@ -39,6 +40,18 @@ constexpr const char* kDailyPaid = "奖励 : %d · 挑战 +%d";
 constexpr const char* kDailyDone = "奖励 : %d · 挑战今日已完成";
 constexpr const char* kDailyMissed = "奖励 : %d · 挑战未完成";
 constexpr eng::Color kRecordColor{1, 0.85f, 0.1f, 1};
+// Free mode is raced for its own sake: its result is a finish or an end, never a next level.
+constexpr const char* kFreeFinished = "完赛";
+constexpr const char* kFreeEnded = "比赛结束";
+constexpr const char* kAgain = "再来一次";
+constexpr const char* kLevelList = "关卡列表";
+
+void Paint(eng::SceneObject* button, const eng::Color& color) {
+    eng::Image* face = button ? button->GetComponent<eng::Image>() : nullptr;
+    if (!face) return;
+    face->color = color;
+    ui::ButtonLook(*face, face->shape.cornerRadius);
+}
 
 void Set(const eng::Ref<eng::Text>& label, const std::string& text) {
     if (eng::Text* t = label.get()) t->text = text;
@@ -126,6 +139,43 @@ void RaceModeView::Fill(ResultLines& lines, bool& filled) {
     if (trial_) FillTimeTrial(lines);
     if (cup_) FillCup(lines);
     if (daily_) FillDaily(lines);
+    FillWaysOut(lines);
+}
+
+bool RaceModeView::NextLevelOpen() const {
+    const GameplayController& race = *race_;
+    const PlayerPrefsController* prefs = PlayerPrefsController::instance(engine()).get();
+    return prefs && race.currentMode != best_times::kFreeMode && race.currentLevel < race.rules.levelCount &&
+           prefs->totalLevelsUnlocked1 > race.currentLevel;
+}
+
+void RaceModeView::FillWaysOut(const ResultLines& lines) {
+    // A cup goes on to its next race whatever the place, and a win leads on to the next level.
+    if (cup_ || !race_) return;
+    const bool freeMode = race_->currentMode == best_times::kFreeMode;
+    const bool lost = &lines == &failed;
+    if (!freeMode && !lost) return;
+    // After a loss the way on is the same race again; Next is shown only where it leads somewhere
+    // open: free mode's goes to the level list, a level's to the list with the next level open.
+    if (freeMode) {
+        Set(lines.nextCaption, kLevelList);
+        Set(lines.againCaption, kAgain);
+        if (lost) {
+            const Torvane::RouteProgress* me =
+                race_->player ? race_->player->GetComponent<Torvane::RouteProgress>() : nullptr;
+            Set(lines.title, me && me->finished ? kFreeFinished : kFreeEnded);
+            if (lines.title) lines.title->color = ui::Theme::kButton;
+        }
+    }
+    if (lines.next) lines.next->SetActive(freeMode || (!daily_ && NextLevelOpen()));
+    Paint(lines.again.get(), ui::Theme::kButton);
+    Paint(lines.next.get(), ui::Theme::kButtonAlt);
+    if (ButtonRow* row = lines.row.get()) {
+        row->buttons = {lines.again ? lines.again->GetComponent<eng::UiRect>() : nullptr,
+                        lines.home ? lines.home->GetComponent<eng::UiRect>() : nullptr,
+                        lines.next ? lines.next->GetComponent<eng::UiRect>() : nullptr};
+        row->Arrange();
+    }
 }
 
 void RaceModeView::FillTimeTrial(const ResultLines& lines) {

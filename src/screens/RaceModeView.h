@@ -12,6 +12,7 @@
 #include "flow/TimeTrial.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "screens/ButtonRow.h"
 
 namespace screens {
 
@@ -40,6 +41,10 @@ public:
         eng::Ref<eng::Text> cupTitle, cupPlaces, cupNames, cupPoints;
         eng::Ref<eng::Text> nextCaption;
         std::vector<eng::Ref<eng::SceneObject>> retry;  // a cup's race is raced once
+        // The panel's own ways out and the row that lays them out.
+        eng::Ref<eng::SceneObject> next, home, again;
+        eng::Ref<eng::Text> againCaption;
+        eng::Ref<ButtonRow> row;
     };
     ResultLines complete, failed;
     // After a cup's last race, over its result: the trophy won and what it paid.
@@ -57,6 +62,9 @@ private:
     void FillTimeTrial(const ResultLines& lines);
     void FillCup(const ResultLines& lines);
     void FillDaily(const ResultLines& lines);
+    void FillWaysOut(const ResultLines& lines);
+    // The level after this race's is open to race next.
+    bool NextLevelOpen() const;
 
     eng::Ref<GameplayController> race_;
     eng::Ref<TimeTrial> trial_;

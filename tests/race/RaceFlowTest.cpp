@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "control/BasicWaypoint.h"
 #include "control/ItemCaster.h"
 #include "flow/RaceTriggers.h"
 #include "progress/BestTimes.h"
+#include "screens/UiKit.h"
 #include "support/RaceFixture.h"
 
 namespace {
@@ -496,4 +499,96 @@ TEST(RaceFlowTest, ACoinPaysThePlayerOnceAndComputerKartsNothing) {
     f.run.RunFrames(3);
     EXPECT_EQ(f.race().coinsCollected, 1);
     EXPECT_EQ(f.prefs().totalCoinsValue, before + f.race().rules.coinReward);
+}
+
+// The coins picked up were paid as they were taken; the win panel shows them beside the reward, so
+// its line adds up to what the race paid.
+TEST(RaceFlowTest, TheWinPanelShowsThePickedUpCoinsBesideTheReward) {
+    struct Case {
+        int coins;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "奖励 : 2000"}, Case{11, "奖励 2000 + 拾取 550"}}) {
+        SCOPED_TRACE(c.text);
+        RaceFixture f;
+        f.Start(1);
+        const int before = f.prefs().totalCoinsValue;
+        for (int i = 0; i < c.coins; ++i) f.race().PickupCoin();
+        f.FinishRace(*f.race().player);
+        f.run.RunSeconds(2.2);
+        ASSERT_TRUE(f.race().completePanel->activeSelf());
+        EXPECT_EQ(f.race().rewardTextComplete->text, c.text);
+        EXPECT_EQ(f.prefs().totalCoinsValue, before + 2000 + 50 * c.coins);
+    }
+}
+
+namespace {
+// The result panel's buttons that show, left to right, by their captions.
+std::vector<std::string> WaysOut(const eng::SceneObject& panel) {
+    std::vector<std::pair<float, std::string>> shown;
+    for (const char* name : {"NextButton", "HomeButton", "RetryButton"}) {
+        const eng::Transform* t = panel.transform().Find(name);
+        if (!t || !t->object().activeSelf()) continue;
+        shown.emplace_back(t->object().GetComponent<eng::UiRect>()->anchoredPosition.x,
+                           t->object().GetComponentInChildren<eng::Text>()->text);
+    }
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> captions;
+    for (auto& s : shown) captions.push_back(s.second);
+    return captions;
+}
+}  // namespace
+
+// After a loss the way on is the race again, in the main colour; Next shows only where it leads to
+// something open. Free mode is raced for itself: no "failed", and its Next is the level list.
+TEST(RaceFlowTest, AResultPanelOffersOnlyTheWaysThatLeadSomewhere) {
+    enum class End { Won, Second, Ended };
+    struct Case {
+        const char* name;
+        int level, mode, unlocked;
+        End end;
+        const char* title;
+        std::vector<std::string> row;  // left to right; the first in the main colour
+    };
+    const Case cases[] = {
+        {"lost, the next level locked", 2, 2, 2, End::Second, "失败", {"重试", "主页"}},
+        {"lost, the next level open", 2, 2, 5, End::Second, "失败", {"重试", "主页", "下一关"}},
+        {"lost the last level", 11, 2, 11, End::Second, "失败", {"重试", "主页"}},
+        {"won", 2, 2, 2, End::Won, "胜利!", {"下一关", "主页", "重试"}},
+        {"free mode, second", 1, 1, 5, End::Second, "完赛", {"再来一次", "主页", "关卡列表"}},
+        {"free mode, ended", 1, 1, 5, End::Ended, "比赛结束", {"再来一次", "主页", "关卡列表"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceFixture f;
+        f.engine.Service<eng::SettingsStore>().SetInt("LevelUnlocked1", c.unlocked);
+        f.prefs().PlayerPrefTotalLevelsUnlocked1();
+        f.Start(c.level, c.mode);
+        if (c.end == End::Second) {
+            for (eng::SceneObject* o : f.engine.FindAllWithTag("AiCar"))
+                if (o->GetComponent<Torvane::Kart>()) {
+                    f.FinishRace(*o);
+                    break;
+                }
+        }
+        if (c.end == End::Ended) {
+            f.race().gameFail();
+        } else {
+            f.FinishRace(*f.race().player);
+        }
+        f.run.RunSeconds(2.5);
+        eng::SceneObject& panel = *(c.end == End::Won ? f.race().completePanel : f.race().failedPanel);
+        ASSERT_TRUE(panel.activeSelf());
+        EXPECT_EQ(panel.transform().Find("Title")->object().GetComponent<eng::Text>()->text, c.title);
+        const std::vector<std::string> row = WaysOut(panel);
+        EXPECT_EQ(row, c.row);
+        for (const char* name : {"NextButton", "HomeButton", "RetryButton"}) {
+            const eng::SceneObject& b = panel.transform().Find(name)->object();
+            if (!b.activeSelf()) continue;
+            const bool main = b.GetComponentInChildren<eng::Text>()->text == c.row.front();
+            const eng::Color face = b.GetComponent<eng::Image>()->color;
+            const eng::Color want = main ? screens::ui::Theme::kButton : screens::ui::Theme::kButtonAlt;
+            EXPECT_EQ(std::tie(face.r, face.g, face.b), std::tie(want.r, want.g, want.b)) << name;
+        }
+    }
 }

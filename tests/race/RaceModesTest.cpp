@@ -176,13 +176,15 @@ TEST(RaceModes, ACupRaceFinishedBehindTheWinnerGoesOnToTheNextRace) {
     EXPECT_EQ(TextOn(failed, "NextButton"), "下一场");
     EXPECT_EQ(TextOn(failed, "RewardText"), "本场积分 +8");
 
-    // Outside a cup a race lost is still lost.
+    // Outside a cup a race lost is still lost, and its way on is the race again: level 2 is
+    // still locked, so there is no next level to offer.
     RaceFixture plain;
     plain.Start(1);
     eng::SceneObject& lost = FinishSecond(plain);
     ASSERT_TRUE(lost.activeSelf());
     EXPECT_EQ(TextOn(lost, "Title"), "失败");
-    EXPECT_EQ(TextOn(lost, "NextButton"), "下一关");
+    EXPECT_FALSE(lost.transform().Find("NextButton")->object().activeSelf());
+    EXPECT_EQ(TextOn(lost, "RetryButton"), "重试");
 }
 
 // The pause panel's line under End says what End does: in a cup it leaves the cup and pays nothing,
