@@ -64,7 +64,9 @@ std::string CheckKarts(eng::Engine& engine) {
 int32_t RewardsPaid(const GameplayController& race) {
     int32_t paid = race.coinsCollected * 50;
     if (race.winPaid()) paid += 2000;
-    const std::string& failed = race.rewardTextFailed ? race.rewardTextFailed->text : std::string();
+    // A finish behind the winner pays no reward; its panel names only the coins picked up.
+    const std::string& failed =
+        race.failPaid() && race.rewardTextFailed ? race.rewardTextFailed->text : std::string();
     if (failed.find("3000") != std::string::npos) {
         paid += 3000;
     } else if (failed.find("1000") != std::string::npos) {

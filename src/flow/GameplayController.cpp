@@ -254,6 +254,7 @@ void GameplayController::gameComplete() {
         rewardTextComplete->text =
             pickedUp > 0 ? "奖励 " + std::to_string(rules.winReward) + " + 拾取 " + std::to_string(pickedUp)
                          : "奖励 : " + std::to_string(rules.winReward);
+    updateCoin();
     StartRoutine(GameCompleteUi());
 }
 

@@ -45,6 +45,7 @@ constexpr const char* kFreeFinished = "完赛";
 constexpr const char* kFreeEnded = "比赛结束";
 constexpr const char* kAgain = "再来一次";
 constexpr const char* kLevelList = "关卡列表";
+constexpr const char* kPickedUp = "拾取 %d";
 
 void Paint(eng::SceneObject* button, const eng::Color& color) {
     eng::Image* face = button ? button->GetComponent<eng::Image>() : nullptr;
@@ -139,6 +140,10 @@ void RaceModeView::Fill(ResultLines& lines, bool& filled) {
     if (trial_) FillTimeTrial(lines);
     if (cup_) FillCup(lines);
     if (daily_) FillDaily(lines);
+    // Finished behind the winner pays no reward, but the coins picked up on the way were paid.
+    const int32_t pickedUp = race_ ? race_->coinsCollected * race_->rules.coinReward : 0;
+    if (&lines == &failed && !trial_ && !cup_ && !daily_ && !race_->failPaid() && pickedUp > 0)
+        Set(lines.reward, Printf(kPickedUp, pickedUp));
     FillWaysOut(lines);
 }
 

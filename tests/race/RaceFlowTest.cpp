@@ -128,11 +128,14 @@ TEST(RaceFlowTest, AComputerKartFirstMeansTheFailPanelWithoutPay) {
         if (o->GetComponent<Torvane::Kart>()) aiKart = o;
     ASSERT_NE(aiKart, nullptr);
     f.FinishRace(*aiKart);
+    f.race().PickupCoin();  // paid when taken
     int before = f.prefs().totalCoinsValue;
     f.FinishRace(*f.race().player);
     EXPECT_TRUE(f.race().failedPanel->activeSelf());
     EXPECT_FALSE(f.race().winPaid());
     EXPECT_EQ(f.prefs().totalCoinsValue, before);
+    f.run.RunFrames(1);
+    EXPECT_EQ(f.race().rewardTextFailed->text, "拾取 50") << "no reward, but the coin was paid";
     EXPECT_EQ(f.engine.time().timeScale(), 1.0f);  // the race goes on
     auto* route = f.engine.FindObjectOfType<Torvane::RaceRoute>();
     ASSERT_EQ(route->finishes.size(), 2u);
@@ -519,6 +522,9 @@ TEST(RaceFlowTest, TheWinPanelShowsThePickedUpCoinsBesideTheReward) {
         ASSERT_TRUE(f.race().completePanel->activeSelf());
         EXPECT_EQ(f.race().rewardTextComplete->text, c.text);
         EXPECT_EQ(f.prefs().totalCoinsValue, before + 2000 + 50 * c.coins);
+        // The panel's coin count is the total after the pay.
+        for (const auto& t : f.race().coinTexts)
+            EXPECT_EQ(t->text, std::to_string(f.prefs().totalCoinsValue));
     }
 }
 
