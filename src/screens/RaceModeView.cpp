@@ -159,7 +159,14 @@ void RaceModeView::FillWaysOut(const ResultLines& lines) {
     if (cup_ || !race_) return;
     const bool freeMode = race_->currentMode == best_times::kFreeMode;
     const bool lost = &lines == &failed;
-    if (!freeMode && !lost) return;
+    if (!freeMode && !lost) {
+        // After the day's challenge or the last level, Next would only go home: Home says so.
+        if (!trial_ && (daily_ || race_->currentLevel == race_->rules.levelCount)) {
+            if (lines.next) lines.next->SetActive(false);
+            Paint(lines.home.get(), ui::Theme::kButton);
+        }
+        return;
+    }
     // After a loss the way on is the same race again; Next is shown only where it leads somewhere
     // open: free mode's goes to the level list, a level's to the list with the next level open.
     if (freeMode) {

@@ -561,6 +561,7 @@ TEST(RaceFlowTest, AResultPanelOffersOnlyTheWaysThatLeadSomewhere) {
         {"lost, the next level open", 2, 2, 5, End::Second, "失败", {"重试", "主页", "下一关"}},
         {"lost the last level", 11, 2, 11, End::Second, "失败", {"重试", "主页"}},
         {"won", 2, 2, 2, End::Won, "胜利!", {"下一关", "主页", "重试"}},
+        {"won the last level", 11, 2, 11, End::Won, "胜利!", {"主页", "重试"}},
         {"free mode, second", 1, 1, 5, End::Second, "完赛", {"再来一次", "主页", "关卡列表"}},
         {"free mode, ended", 1, 1, 5, End::Ended, "比赛结束", {"再来一次", "主页", "关卡列表"}},
     };

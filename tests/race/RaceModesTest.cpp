@@ -251,6 +251,10 @@ TEST(RaceModes, TheDaysChallengeLendsItsVehicleAndPaysOnceADay) {
         EXPECT_EQ(day.outcome().doneBefore, attempt == 1);
         // The race's own win pays as ever, the day's reward once.
         EXPECT_EQ(f.prefs().totalCoinsValue, ch.reward + (attempt + 1) * f.race().rules.winReward);
+        // Its way on is home: the win panel names no next level.
+        f.run.RunSeconds(2.5);
+        ASSERT_TRUE(f.race().completePanel->activeSelf());
+        EXPECT_FALSE(f.race().completePanel->transform().Find("NextButton")->object().activeSelf());
         f.race().Next();
         f.run.RunFrames(1);
         EXPECT_EQ(f.loads.back(), "MainMenu");
