@@ -138,15 +138,12 @@ eng::SceneObject& BuildControlsPage(eng::Engine& e, eng::Transform& canvas, Main
 constexpr const char* kQualityLabels[] = {"画质: 自动", "画质: 低", "画质: 中", "画质: 高"};
 constexpr float kSwitchFont = 30;
 
-}  // namespace
-
+// Round the platform's own choice, low, medium and high, and round again.
 std::optional<eng::Quality> NextQuality(std::optional<eng::Quality> q) {
     if (!q) return eng::Quality::Low;
     if (*q == eng::Quality::High) return std::nullopt;
     return static_cast<eng::Quality>(static_cast<int>(*q) + 1);
 }
-
-namespace {
 
 // The driving assists and the controls' layout, each a switch that says its state; every change
 // is saved at once and used by the next race.

@@ -2,11 +2,9 @@
 // The main menu's settings: music, the two volumes, the language, the controls page and the
 // privacy pages.
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "flow/MainMenuController.h"
-#include "platform/render/Quality.h"
 #include "screens/UiKit.h"
 
 namespace screens {
@@ -45,10 +43,6 @@ struct ControlsHelp {
     const char* lines;
 };
 extern const ControlsHelp kControlsHelp[3];
-
-// The quality the settings' picture button goes on to: the platform's own, low, medium, high, and
-// round again.
-std::optional<eng::Quality> NextQuality(std::optional<eng::Quality> q);
 
 // "SettingPanel" and the "ControlsPanel" it opens, on `canvas`; sets menu.settingPanel.
 void BuildSettings(eng::Engine& e, eng::Transform& canvas, MainMenuController& menu);
